@@ -1,0 +1,85 @@
+# Build helpers shared by every directory.
+#
+# Layout rules:
+#  - Subsystems 1 to 4 are compiled into both product libraries from one source list:
+#    vexa_shared_sources() adds files to the two object libraries vexa_shared_vexa and
+#    vexa_shared_vexacxp, compiled with VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP
+#    (see src/foundation/flavour.h for the namespace and component that follow).
+#  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer().
+#  - Tests that also run under ThreadSanitizer pass CONCURRENCY: the tsan build only builds
+#    the target vexa_tsan_tests and runs ctest -L concurrency.
+
+set(VEXA_SRC_DIR "${CMAKE_SOURCE_DIR}/src")
+set(VEXA_FUZZ_RUNS 20000 CACHE STRING "Executions per fuzz target in the test suite")
+
+function(vexa_define_shared_objects)
+  foreach(flavour vexa vexacxp)
+    string(TOUPPER ${flavour} up)
+    add_library(vexa_shared_${flavour} OBJECT "${VEXA_SRC_DIR}/foundation/flavour.cpp")
+    target_compile_definitions(vexa_shared_${flavour} PUBLIC VEXA_FLAVOUR_${up}=1)
+    target_include_directories(vexa_shared_${flavour} PUBLIC "${VEXA_SRC_DIR}")
+    target_compile_options(vexa_shared_${flavour} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+    target_link_libraries(vexa_shared_${flavour} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+  endforeach()
+  add_custom_target(vexa_tsan_tests)
+endfunction()
+
+# vexa_shared_sources(file...) — relative paths are taken from the calling directory.
+function(vexa_shared_sources)
+  set(files)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(abs "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND files "${abs}")
+  endforeach()
+  target_sources(vexa_shared_vexa PRIVATE ${files})
+  target_sources(vexa_shared_vexacxp PRIVATE ${files})
+endfunction()
+
+# vexa_shared_link(item...) — libraries or interface targets both flavours need.
+function(vexa_shared_link)
+  target_link_libraries(vexa_shared_vexa PUBLIC ${ARGN})
+  target_link_libraries(vexa_shared_vexacxp PUBLIC ${ARGN})
+endfunction()
+
+# vexa_add_gtest(NAME n SOURCES ... [LIBS ...] [LABELS ...] [CONCURRENCY]
+#                [ENVIRONMENT k=v ...] [WRAPPER cmd ...])
+# One CTest entry per executable; WRAPPER prefixes the command (e.g. unshare -m ...).
+function(vexa_add_gtest)
+  cmake_parse_arguments(T "CONCURRENCY" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set(labels ${T_LABELS})
+  if(T_CONCURRENCY)
+    list(APPEND labels concurrency)
+    add_dependencies(vexa_tsan_tests ${T_NAME})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  if(T_ENVIRONMENT)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+endfunction()
+
+# vexa_add_fuzzer(NAME n SOURCES ... [LIBS ...] CORPUS dir)
+# With VEXA_FUZZ (clang) it is a libFuzzer target run for VEXA_FUZZ_RUNS executions on its
+# corpus; otherwise the same entry point replays the corpus files, so every build checks them.
+function(vexa_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  get_filename_component(corpus "${F_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(VEXA_FUZZ)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    # Work on a copy so that new inputs never land in the source tree.
+    add_test(NAME ${F_NAME}
+             COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${F_NAME}>
+                     -DCORPUS=${corpus} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}.corpus
+                     -DRUNS=${VEXA_FUZZ_RUNS} -P ${CMAKE_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+  else()
+    add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp")
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    add_test(NAME ${F_NAME} COMMAND $<TARGET_FILE:${F_NAME}> ${corpus})
+  endif()
+  set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 600)
+endfunction()

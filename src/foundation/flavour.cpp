@@ -1,0 +1,5 @@
+#include "foundation/flavour.h"
+
+namespace VEXA_NS {
+const char* flavourComponent() { return VEXA_COMPONENT; }
+}
