@@ -1,0 +1,52 @@
+// Status codes: 32-bit signed values, 0 success, negative errors, positive warnings.
+// Raise sites name these constants in the "error_constant" member of a payload, so the qualified
+// names below are part of the payload contract as well as of the code.
+#pragma once
+
+#include <cstdint>
+
+// Platform layer codes.
+constexpr int32_t zuapalerr_memoryFull = -52000;
+// -52002 (semaphores not supported, ENOSYS) has no name of its own; raise sites use the number.
+constexpr int32_t zuapalerr_softwareFaultAPALInternalUseOnly = -52003;
+constexpr int32_t zuapalerr_invalidParameter = -52005;
+constexpr int32_t zuapalerr_resourceNotFound = -52006;
+constexpr int32_t zuapalerr_osFault = -52008;
+constexpr int32_t zuapalerr_unsupportedFormat = -52029;
+
+namespace ivierrors {
+// IVI errors are kErrorBase + n, IVI warnings kWarningBase + n.
+constexpr int32_t kErrorBase = static_cast<int32_t>(0xBFFA0000u);
+constexpr int32_t kWarningBase = 0x3FFA0000;
+// Driver-specific errors start here.
+constexpr int32_t kDriverSpecificErrorBase = static_cast<int32_t>(0xBFFA4000u);
+
+constexpr int32_t ERR_MISSING_OPTION_VALUE = static_cast<int32_t>(0xBFFA004Au);
+constexpr int32_t ERR_BAD_OPTION_VALUE = static_cast<int32_t>(0xBFFA004Cu);
+constexpr int32_t ERR_INVALID_SESSION_HANDLE = static_cast<int32_t>(0xBFFA1190u);
+}  // namespace ivierrors
+
+namespace Errors {
+constexpr int32_t internalSoftwareError = static_cast<int32_t>(0xBFFA0000u);
+constexpr int32_t outOfMemoryError = static_cast<int32_t>(0xBFFA0056u);
+}  // namespace Errors
+
+namespace hedera {
+namespace errors {
+constexpr int32_t kErrorInvalidDriverSetupString = static_cast<int32_t>(0xBFFA8CF0u);
+constexpr int32_t kErrorInvalidTagOrValue = static_cast<int32_t>(0xBFFA8CF2u);
+constexpr int32_t kErrorValuesMustBeIdentical = static_cast<int32_t>(0xBFFA8CF3u);
+}  // namespace errors
+}  // namespace hedera
+
+namespace zumxl {
+constexpr int32_t kErrorNULLPtr = static_cast<int32_t>(0xBFFA9053u);
+constexpr int32_t kErrorLeadingUnderscoreInString = static_cast<int32_t>(0xBFFA905Eu);
+constexpr int32_t kErrorTrailingSpaceInString = static_cast<int32_t>(0xBFFA905Fu);
+constexpr int32_t kErrorLeadingSpaceInString = static_cast<int32_t>(0xBFFA9060u);
+constexpr int32_t kErrorInvalidCharInString = static_cast<int32_t>(0xBFFA9061u);
+constexpr int32_t kErrorEmptyString = static_cast<int32_t>(0xBFFA9085u);
+constexpr int32_t kErrorNameTooLong = static_cast<int32_t>(0xBFFA9172u);
+constexpr int32_t kErrorAmbiguousResourceName = static_cast<int32_t>(0xBFFA9175u);
+constexpr int32_t kErrorOnlyOneAccessoryAllowed = static_cast<int32_t>(0xBFFA91A0u);
+}  // namespace zumxl
