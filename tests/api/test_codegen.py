@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Tests of the interface generator (tools/codegen/gen_vexa_api.py).
+
+A broken table must stop the build with a message that names the table and what is wrong; the
+trace records it resolves must be the ones the exports are specified to write.
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_vexa_api.py")
+API = os.path.join(ROOT, "api")
+
+
+def run_generator(api_dir, out_dir):
+    return subprocess.run([sys.executable, GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir],
+                          capture_output=True, text=True)
+
+
+class GeneratedOutput(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="vexa_api_")
+        res = run_generator(API, cls.tmp)
+        if res.returncode != 0:
+            raise AssertionError("generator failed on the real tables:\n" + res.stderr)
+        with open(os.path.join(cls.tmp, "vexa_api.json"), encoding="utf-8") as f:
+            cls.doc = json.load(f)
+        with open(os.path.join(cls.tmp, "vexa.h"), encoding="utf-8") as f:
+            cls.header = f.read()
+        cls.fn = {e["name"]: e for fam in cls.doc["families"] for e in fam["functions"]}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_record_counts_match_the_worked_examples(self):
+        # (export, inputs with vi != 0, inputs with vi == 0, returns with vi != 0, all pointers set)
+        cases = [
+            ("ConfigureVertical", 10, 9, 3),
+            ("ConfigureTriggerImmediate", 4, 3, 3),
+            ("ResetAttribute", 7, 6, 3),
+            ("Fetch", 8, 7, 3),
+            ("FetchComplex", 7, 6, 3),
+            ("GetFrequencyResponse", 10, 9, 7),
+            ("FetchArrayMeasurement", 9, 8, 3),
+            ("FetchMeasurementStats", 13, 12, 3),
+            ("self_test", 5, 4, 5),
+            ("SetAttributeViInt32", 8, 7, 3),
+            ("SetAttributeViSession", 7, 6, 3),
+            ("GetAttributeViReal64", 8, 7, 4),
+            ("GetScalingCoefficients", 7, 6, 4),
+            ("ImportAttributeConfigurationBuffer", 7, 6, 3),
+            ("init", 6, 6, 4),
+            ("InitWithOptions", 7, 7, 4),
+            ("close", 3, 3, 2),
+            ("ReleaseSessionForServer", 3, 3, 2),
+            ("CalStart", 4, 4, 4),
+            ("CalEnd", 4, 4, 2),
+            ("CalChangePassword", 4, 3, 3),
+            ("CalFetchCount", 6, 5, 4),
+            ("CalFetchDate", 8, 7, 6),
+            ("CalMeasureRISDistribution", 9, 8, 5),
+            ("IviInit", 7, 6, 3),
+            ("ConfigureChannel", 10, 9, 3),
+            ("ConfigureWidthTriggerSource", 10, 9, 3),
+            ("SendSWTrigger", 4, 3, 3),
+            ("ReadWaveform", 11, 10, 6),
+            ("WaitForAcquisitionToFinish", 5, 4, 3),
+            ("FetchBinary8Waveform", 13, 12, 9),
+            ("FetchMultiWaveform", 12, 11, 7),
+            ("FetchMultiBinary16Waveform", 14, 13, 9),
+            ("FetchMultiMinMaxWaveform", 13, 12, 6),
+            ("DirectDMAFetchBinary", 9, 8, 4),
+            ("FetchPeakArrayTime32Ampl16", 8, 7, 5),
+            ("FetchWaveformMeasurementStats", 13, 12, 9),
+            ("ConfigureRefLevels", 7, 6, 3),
+            ("QVInit", 6, 6, 4),
+            ("QVInitWithOptions", 7, 7, 4),
+            ("QVCalStart", 5, 5, 4),
+            ("QVInitializeForGrpcSession", 9, 9, 4),
+            ("QVAttachGrpcSession", 6, 6, 4),
+            ("QVClose", 3, 3, 2),
+            ("QVGenericFetchWDT", 16, 15, 11),
+            ("QVGenericReadWDT_TS", 17, 16, 11),
+            ("QVGenericFetchWDT_Info", 9, 8, 3),
+            ("QVGenericFetchSelfAlloc", 8, 7, 3),
+            ("QVGenericMultiFetchCluster", 9, 8, 3),
+            ("QVSingleFetchMeasurementStats", 13, 12, 9),
+            ("QVGenericMultiFetchArrayMeasurement", 16, 15, 11),
+            ("QVDirectDMAFetchBinary", 9, 8, 4),
+            ("QVDirectDMAMultiFetchBinary", 8, 7, 3),
+        ]
+        for name, entries, entries_vi0, returns in cases:
+            with self.subTest(name=name):
+                e = self.fn[name]
+                self.assertEqual(e["entry_count"], {"vi_nonzero": entries, "vi_zero": entries_vi0})
+                self.assertEqual(e["return_count"]["vi_nonzero"], returns)
+
+    def test_parameter_records_carry_the_specified_names_codes_and_sizes(self):
+        def rec(name, side, param):
+            key = "trace_inputs" if side == "in" else "trace_outputs"
+            found = [r for r in self.fn[name][key] if r.get("param") == param]
+            self.assertEqual(len(found), 1, (name, side, param))
+            return found[0]
+
+        # (export, side, parameter, expected subset of the record)
+        cases = [
+            ("ConfigureVertical", "in", "enabled", {"code": 21, "elem": 2, "total": 2}),
+            ("ConfigureVertical", "in", "channelList", {"kind": "text", "code": 45}),
+            ("init", "in", "vi", {"kind": "pointer", "code": 36, "elem": 8}),
+            ("init", "out", "vi", {"name": "*vi", "kind": "newsession", "code": 35,
+                                   "sessname": "resourceName"}),
+            ("FetchBinary16", "in", "waveform", {"kind": "pointer", "code": 8}),
+            ("GetFrequencyResponse", "out", "phases", {"name": "phases", "kind": "array",
+                                                       "code": 20, "elem": 8, "count": "bufferSize"}),
+            ("SampleRate", "out", "sampleRate", {"name": "*sampleRate", "code": 19, "elem": 8}),
+            ("self_test", "out", "selfTestResult", {"name": "selfTestResult", "code": 7, "elem": 2}),
+            ("errorHandler", "out", "errorDescription", {"kind": "text", "bound": 642}),
+            ("GetError", "in", "errorCode", {"code": 24}),
+            ("GetError", "out", "errorCode", {"name": "*errorCode", "code": 3, "elem": 4}),
+            ("GetAttributeViString", "in", "value", {"kind": "pointer", "code": 14}),
+            ("GetAttributeViString", "out", "value", {"name": "value", "bound": "bufSize"}),
+            ("GetAttributeViInt64", "out", "value", {"name": "*value", "code": 97, "elem": 8}),
+            ("ImportAttributeConfigurationBuffer", "in", "configuration",
+             {"code": 12, "bytes": {"code": 12, "elem": 1, "count": "sizeInBytes"}}),
+            ("ExportAttributeConfigurationBuffer", "out", "configuration",
+             {"kind": "bytes", "count": "sizeInBytes"}),
+            ("GetStreamEndpointHandle", "out", "writerHandle", {"name": "*writerHandle", "code": 1}),
+            ("WriteRegister", "in", "value", {"code": 1, "elem": 2, "total": 2}),
+            ("FetchBinary8Waveform", "out", "waveformArray", {"name": "waveformArray", "code": 11,
+                                                              "elem": 2}),
+            ("FetchBinary32Waveform", "out", "waveformArray", {"name": "*waveformArray", "code": 3}),
+            ("FetchPeakArrayTime32Ampl16", "out", "peakAmplitudes", {"name": "peakAmplitudes",
+                                                                     "code": 5, "elem": 2}),
+            ("CalSetFREeprom", "out", "polynomialFitCoefficients",
+             {"name": "polynomialFitCoefficients", "code": 17, "elem": 4}),
+            ("SetDDCFilterCoefficients", "out", "coefficients", {"name": "*coefficients", "code": 3}),
+            ("GetErrorInfo", "out", "secondaryError", {"name": "*secondaryError", "code": 3}),
+            ("QVGenericFetchCluster", "in", "interleaved", {"code": 11, "elem": 2, "total": 2}),
+            ("QVAttachGrpcSession", "in", "serverPort", {"code": 1, "elem": 2, "total": 2}),
+            ("QVInitializeForGrpcSession", "out", "newVi", {"sessname": "serverSessionName"}),
+            # A password never reaches a trace as text: an 8-byte placeholder keeps its index.
+            ("QVCalStart", "in", "password", {"kind": "placeholder", "code": 14, "elem": 8}),
+        ]
+        for name, side, param, expected in cases:
+            with self.subTest(name=name, side=side, param=param):
+                r = rec(name, side, param)
+                self.assertEqual({k: r.get(k) for k in expected}, expected)
+
+    def test_left_out_parameters_take_no_record(self):
+        # (export, parameter, sides on which it has no record)
+        cases = [("Read", "wfmInfo", "in out"), ("FetchComplex", "waveform", "in out"),
+                 ("FetchArrayMeasurement", "wfmInfo", "in out"), ("Fetch", "waveform", "out"),
+                 ("SetAttributeViSession", "value", "in"),
+                 ("GetScalingCoefficients", "coefficientInfo", "in out"),
+                 ("errorHandler", "errorSource", "in out"), ("errorHandler", "errorDescription", "in"),
+                 ("revision_query", "driverRevision", "in"), ("CalStart", "password", "in"),
+                 ("CalChangePassword", "newPassword", "in"),
+                 ("DirectDMAFetchBinary", "opaqueArgument2", "in"), ("QVInit", "errorText", "in out"),
+                 ("QVGenericFetchWDT", "wfm", "in"),
+                 ("QVGenericFetchArrayMeasurement", "measWfm", "in out"),
+                 ("FetchMinMaxWaveform", "maxWaveform", "out")]
+        for name, param, sides in cases:
+            for side in sides.split():
+                with self.subTest(name=name, param=param, side=side):
+                    key = "trace_inputs" if side == "in" else "trace_outputs"
+                    self.assertNotIn(param, [r.get("param") for r in self.fn[name][key]])
+
+    def test_dummyattr_stands_directly_before_the_attribute(self):
+        names = [r["name"] for r in self.fn["SetAttributeViInt32"]["trace_inputs"]]
+        self.assertEqual(names, ["vi", "channelList", "dummyattr", "attributeId", "value"])
+        names = [r["name"] for r in self.fn["IviInit"]["trace_inputs"]]
+        self.assertEqual(names, ["vi", "resourceName", "idQuery", "reset"])
+
+    def test_header_declares_every_export_with_its_exact_prototype(self):
+        declared = set(re.findall(r"^\w+\*? (\w+)\(", self.header, re.M))
+        expected = {e["symbol"] for fam in self.doc["families"] for e in fam["functions"] if e["symbol"]}
+        expected |= {e["symbol"] for e in self.doc["extra"] if not e["flags"].get("cxx")}
+        self.assertEqual(declared, expected)
+        self.assertEqual(len(expected), 287)
+        self.assertNotIn("SetCloseFunctionPointer", declared)
+        self.assertNotIn("zuxlator_exported_create", declared)
+        flat = re.sub(r"\s+", " ", self.header)
+        for proto in [
+            "ViStatus vexa_errorHandler(ViSession vi, ViStatus errorCode, ViChar* errorSource, "
+            "ViChar errorDescription[642]);",
+            "ViStatus vexa_error_message(ViSession vi, ViStatus errorCode, ViChar errorMessage[256]);",
+            "ViStatus vexa_ConfigureVertical(ViSession vi, ViConstString channelList, ViReal64 range, "
+            "ViReal64 offset, ViInt32 coupling, ViReal64 probeAttenuation, ViBoolean enabled);",
+            "void SetQVRTTLSIndexHook(ViInt32 index);",
+        ]:
+            with self.subTest(proto=proto):
+                self.assertIn(proto, flat)
+
+    def test_channel_expansion_lists_refer_to_the_tables(self):
+        symbols = {e["symbol"] for fam in self.doc["families"] for e in fam["functions"]}
+        self.assertEqual(len(self.doc["vexacxp_bindings"]), 187)
+        self.assertTrue(set(self.doc["vexacxp_bindings"]) <= symbols)
+        cxp = self.doc["vexacxp_exports"]
+        self.assertEqual(len(cxp), 115)
+        self.assertEqual(cxp[0]["symbol"], "vexaCXP_ResetAttribute")
+        qv_get_error = [c for c in cxp if c["name"] == "QVGetError"][0]
+        self.assertEqual((qv_get_error["operation"], qv_get_error["flags"]), ("GetError", ["ownvalue"]))
+
+
+class BrokenTables(unittest.TestCase):
+    """Each case breaks one table in a copy of api/ and expects the named failure."""
+
+    CASES = [
+        # (what, file, text to replace, replacement, expected fragments of the message)
+        ("main loses a row", "vexa_exports.api",
+         "ViStatus vexa_Abort(ViSession vi) | index=26 trace=26\n", "",
+         ["table 'main' has 92 rows, expected 93"]),
+        ("cal repeats a row", "vexa_exports.api",
+         "ViStatus vexa_CalEnd(ViSession vi, ViInt32 action) | index=1 trace=137 middle=close nointch\n",
+         "ViStatus vexa_CalEnd(ViSession vi, ViInt32 action) | index=1 trace=137 middle=close nointch\n" * 2,
+         ["table 'cal' has 23 rows, expected 22"]),
+        ("a name in two tables", "vexa_exports.api",
+         "ViStatus vexa_Uncommit(ViSession vi) | index=40 untraced",
+         "ViStatus vexa_Abort(ViSession vi) | index=40 untraced",
+         ["table 'all ten tables' has 'Abort' twice"]),
+        ("an index out of order", "vexa_exports.api", "| index=2 trace=2 middle=close",
+         "| index=3 trace=2 middle=close", ["table 'main'", "close has index 3, expected 2"]),
+        ("a trace number used twice", "vexa_exports.api", "| index=2 trace=138\n",
+         "| index=2 trace=137\n", ["table 'trace numbers' has 137 twice"]),
+        ("a graphical-host trace number off", "vexa_exports.api", "| index=7 trace=249",
+         "| index=7 trace=244", ["table 'qv'", "has trace 244, expected 249"]),
+        ("a misspelt return rule", "vexa_exports.api", "ViInt32* acquisitionStatus {out=value}",
+         "ViInt32* acquisitionStatus {out=valeu}", ["acquisitionStatus", "unknown out=valeu"]),
+        ("a misspelt annotation", "vexa_exports.api", "ViReal64* sampleRate {out=value}",
+         "ViReal64* sampleRate {ot=value}", ["sampleRate", "unknown annotation"]),
+        ("a traced pointer without a return rule", "vexa_exports.api",
+         "ViInt32* sampleMode {out=value}", "ViInt32* sampleMode", ["sampleMode", "needs out="]),
+        ("bindings lose a row", "vexacxp_bindings.api", "vexa_Commit\n", "",
+         ["table 'vexa bindings' has 186 rows, expected 187"]),
+        ("a binding names no export", "vexacxp_bindings.api", "vexa_Commit\n", "vexa_Comit\n",
+         ["vexa_Comit is no export"]),
+        ("channel-expansion exports lose a row", "vexacxp_exports.api", "Abort | frame |\n", "",
+         ["table 'vexacxp' has 114 rows, expected 115"]),
+        ("a null-channel flag lost", "vexacxp_exports.api", "\nFetch | frame | nullchannel\n",
+         "\nFetch | frame |\n", ["table 'vexacxp' has 57 exports with 'nullchannel', expected 58"]),
+        ("the synchronisation library loses a row",
+         "zumeld.api", "ViStatus zuMeld_IsDone(void) | index=5 unspecified\n", "",
+         ["table 'zumeld' has 21 rows, expected 22"]),
+        ("the catalogue loses a row", "attributes.api",
+         '1050004 | VEXA_ATTR_CACHE | ViBoolean | "Cache"\n', "",
+         ["table 'attributes' has 468 rows, expected 469"]),
+        ("an attribute constant twice", "attributes.api",
+         '1050005 | VEXA_ATTR_SIMULATE |', '1050005 | VEXA_ATTR_CACHE |',
+         ["table 'attributes' has 'VEXA_ATTR_CACHE' twice"]),
+        ("an attribute identifier twice", "attributes.api",
+         '1050003 | VEXA_ATTR_QUERY_INSTRUMENT_STATUS', '1050002 | VEXA_ATTR_QUERY_INSTRUMENT_STATUS',
+         ["table 'inherent'", "1050002"]),
+        ("an attribute with another value type", "attributes.api",
+         '1050004 | VEXA_ATTR_CACHE | ViBoolean', '1050004 | VEXA_ATTR_CACHE | ViInt32',
+         ["84 identifiers of type ViBoolean, expected 85"]),
+        ("a record member moved", "vexa_records.api", "actualSamples | ViInt32 | 24",
+         "actualSamples | ViInt32 | 60", ["record 'vexa_wfmInfo'"]),
+    ]
+
+    def test_broken_tables_fail_with_a_message_naming_table_and_count(self):
+        for what, name, old, new, fragments in self.CASES:
+            with self.subTest(what=what):
+                tmp = tempfile.mkdtemp(prefix="vexa_api_broken_")
+                try:
+                    api = os.path.join(tmp, "api")
+                    shutil.copytree(API, api)
+                    path = os.path.join(api, name)
+                    with open(path, encoding="utf-8") as f:
+                        text = f.read()
+                    self.assertEqual(text.count(old), 1, "the case must change exactly one place")
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text.replace(old, new))
+                    res = run_generator(api, os.path.join(tmp, "out"))
+                    self.assertNotEqual(res.returncode, 0)
+                    self.assertNotIn("Traceback", res.stderr)
+                    for frag in fragments:
+                        self.assertIn(frag, res.stderr)
+                    self.assertFalse(os.path.exists(os.path.join(tmp, "out", "vexa.h")))
+                finally:
+                    shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    unittest.main()
