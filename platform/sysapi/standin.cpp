@@ -48,11 +48,12 @@ Control& control() {
   return *c;
 }
 
-// Takes one armed failure, if any.
-HRESULT takeFailure(HRESULT& code, std::uint32_t& count) {
-  if (count == 0) return S_OK;
+// Takes one armed failure, if any: true with its result in hr.
+bool takeFailure(HRESULT code, std::uint32_t& count, HRESULT& hr) {
+  if (count == 0) return false;
   --count;
-  return code;
+  hr = code;
+  return true;
 }
 
 // ---- Wide texts ------------------------------------------------------------------------------
@@ -732,7 +733,8 @@ class Framework final : public ImxSysFramework5, public ImxSysFrameworkQuery, Co
     {
       Control& c = control();
       std::lock_guard<std::mutex> g(c.lock);
-      if (HRESULT hr = takeFailure(c.searchFailure, c.searchFailures)) return hr;
+      HRESULT hr = S_OK;
+      if (takeFailure(c.searchFailure, c.searchFailures, hr)) return hr;
     }
     static const std::wstring prefix = ZUSYSAPI_STANDIN_LOCAL_PREFIX;
     if (!target || !filter) return E_POINTER;
@@ -832,7 +834,8 @@ HRESULT zusysInstantiateFramework3(std::int32_t major, std::int32_t minor, std::
     std::lock_guard<std::mutex> g(c.lock);
     c.threadName = name;
     if (framework) *framework = nullptr;
-    if (HRESULT hr = takeFailure(c.instantiationFailure, c.instantiationFailures)) return hr;
+    HRESULT hr = S_OK;
+    if (takeFailure(c.instantiationFailure, c.instantiationFailures, hr)) return hr;
   }
   if (!framework || !experts) return E_POINTER;
   if (major != 1 || minor != 0 || mode != 2) return E_INVALIDARG;

@@ -254,11 +254,21 @@ TEST(FrameworkLoaderTest, AFailedInstantiationLeavesNothingAndTheNextCallSucceed
     EXPECT_STREQ(e.what(), "");
   }
   EXPECT_EQ(zusysStandin_instantiationCount(), 0u);
+  // A success that hands out no framework is refused rather than kept as a handle that would
+  // crash on first use.
+  zusysStandin_failInstantiations(S_OK, 1);
+  try {
+    loader.getFramework();
+    ADD_FAILURE() << "nothing raised";
+  } catch (const sysapicpp::HResultException& e) {
+    EXPECT_EQ(e.hresult(), E_UNEXPECTED);
+    EXPECT_NE(std::string(e.json()).find("\"line\":59"), std::string::npos);
+  }
   misysapiaccessor::FrameworkHandle* first = loader.getFramework();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(loader.getFramework(), first);
   EXPECT_EQ(zusysStandin_instantiationCount(), 1u);
-  EXPECT_EQ(zusysStandin_instantiationAttempts(), 2u);
+  EXPECT_EQ(zusysStandin_instantiationAttempts(), 3u);
   first->createPropertyBag();  // the handle works
 }
 
