@@ -41,7 +41,8 @@
 //       "failures": [ {"tag": "0x1024000", "hresult": "0x80004005"} ]
 //                 every read of the tag answers that HRESULT
 //   } ] }
-// Numbers may be JSON numbers or texts in decimal or "0x" hexadecimal.
+// Numbers may be JSON numbers or texts in decimal or "0x" hexadecimal. devices.example.json
+// beside this header is a complete example.
 #pragma once
 
 #include <cstddef>

@@ -273,6 +273,15 @@ TEST_F(StandinTest, DeviceBagsCarryEveryPropertyOfTheFile) {
   releaseAll(found);
 }
 
+TEST_F(StandinTest, TheExampleDeviceFileIsValid) {
+  zusysStandin_setDeviceFile(EXAMPLE_DEVICES);
+  std::vector<ImxSysPropertyBag*> found;
+  ASSERT_EQ(search({{0x100A000, "PXI1"}}, found), S_OK);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(serialOf(found[1]), "01A2B3C5");
+  releaseAll(found);
+}
+
 TEST_F(StandinTest, CollectionsHoldTheirBags) {
   ImxSysPropertyBagCollection* collection = nullptr;
   ASSERT_EQ(zusysCreatePropertyBagCollection(&collection), S_OK);
