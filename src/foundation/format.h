@@ -1,5 +1,5 @@
-// Number formatting of payload items. The platform layer's formatting hook is not wired in yet;
-// this formats directly with the C library.
+// Number formatting of payload items, through the platform layer's formatting hook
+// (VEXA_NS::nZUAPAL000::setFormatter).
 #pragma once
 
 #include <cstddef>
