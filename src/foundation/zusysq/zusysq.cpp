@@ -1,0 +1,259 @@
+#include "foundation/zusysq/zusysq.h"
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "foundation/StatusCodes.h"
+#include "foundation/zudynlib/zudynlib.h"
+#include "foundation/zuapal/apalStatus.h"
+#include "foundation/zuapal/memory.h"
+#include "foundation/zuhtl/err/Allocator.h"
+#include "jsonz/jsonz.h"
+
+namespace zusysq {
+
+namespace {
+
+const char kFile[] = "zusysq/zusysq";
+const zuerr::SourceLocation kOpenFailed = ZUERR_SOURCE_LOCATION(kFile, 224, zuapalerr_resourceNotFound);
+const zuerr::SourceLocation kReadShort = ZUERR_SOURCE_LOCATION(kFile, 249, zuapalerr_osFault);
+
+const char* const kDefaults[][2] = {
+    {"prefixdir", "/usr"},
+    {"execprefixdir", "/usr"},
+    {"bindir", "/usr/bin"},
+    {"sbindir", "/usr/sbin"},
+    {"libdir", "/usr/lib"},
+    {"lib32dir", "/usr/lib"},
+    {"lib64dir", "/usr/lib64"},
+    {"nativelibdir", "/usr/lib64"},
+    {"multiarchlibdir", "/usr/lib/x86_64-linux-gnu"},
+    {"libexecdir", "/usr/libexec"},
+    {"sharedstatedir", "/var/lib"},
+    {"datarootdir", "/usr/share"},
+    {"datadir", "/usr/share"},
+    {"sysconfdir", "/etc"},
+    {"localstatedir", "/var"},
+    {"runstatedir", "/var/run"},
+    {"includedir", "/usr/include"},
+    {"docdir", "/usr/share/doc"},
+    {"initddir", "/etc/init.d"},
+};
+
+const char kRelocationLibrary[] = "libzurelocations.so.0";
+// Answers above 0 with the directory in the buffer, 0 for "not relocated", below 0 for an error.
+using GetRelocatedDir = int (*)(const char* name, char* buffer, std::size_t size);
+constexpr std::size_t kRelocationBufferSize = 255;
+
+void relocate(StandardDirectories& table, zuerr::Status& buildStatus) {
+  zuerr::Status local;
+  void* library = zudynlib_load(kRelocationLibrary, RTLD_NOW | RTLD_GLOBAL, local);
+  auto* getRelocatedDir = reinterpret_cast<GetRelocatedDir>(zudynlib_getSymbol(library, "get_relocated_dir", local));
+  if (getRelocatedDir != nullptr) {
+    for (const auto& entry : kDefaults) {
+      if (buildStatus.isError()) break;
+      VEXA_NS::nZUAPAL000::tStatus record;
+      auto* buffer = static_cast<char*>(VEXA_NS::nZUAPAL000::allocateArray(kRelocationBufferSize, record));
+      if (buffer == nullptr) {
+        zuerr::setFromApalStatus(record, buildStatus);
+        break;
+      }
+      buffer[0] = '\0';
+      const int result = getRelocatedDir(entry[0], buffer, kRelocationBufferSize);
+      if (result > 0) {
+        // The library may fill the whole buffer without a NUL: read no further than its size.
+        if (StandardDirectory* directory = table.find(entry[0]))
+          directory->value.assign(buffer, strnlen(buffer, kRelocationBufferSize), buildStatus);
+      } else if (result < 0) {
+        buildStatus.setCode(zuapalerr_resourceNotFound);
+      }
+      VEXA_NS::nZUAPAL000::freeArray(buffer);
+    }
+  }
+  zudynlib_unload(library);
+}
+
+struct Table {
+  StandardDirectories directories;
+  zuerr::Status buildStatus;
+
+  Table() {
+    for (const auto& entry : kDefaults) directories.append(entry[0], entry[1], buildStatus);
+    relocate(directories, buildStatus);
+  }
+};
+
+Table& table() {
+  static Table instance;
+  return instance;
+}
+
+// The table is built by the library's start-up code.
+struct BuildAtLoad {
+  BuildAtLoad() { initStandardDirectories(); }
+} buildAtLoad;
+
+void assignText(zuhtl::String& out, const char* text, zuerr::Status& status) {
+  out.assign(text, std::strlen(text), status);
+}
+
+// Appends "internal_error" {"api":"errno","code":error,"string":its message} at the cursor and
+// returns the cursor after it.
+char* addErrno(char* cursor, int error, jsonz_Grower grower) {
+  char message[256];
+  const char* text = strerror_r(error, message, sizeof message);
+  cursor = jsonz_beginObject(cursor, "internal_error", grower);
+  cursor = jsonz_addString(cursor, "api", "errno", grower);
+  cursor = jsonz_addInt(cursor, "code", error, grower);
+  cursor = jsonz_addString(cursor, "string", text, grower);
+  return jsonz_endObject(cursor);
+}
+
+}  // namespace
+
+StandardDirectories::~StandardDirectories() {
+  for (std::size_t i = 0; i < size_; ++i) entries_[i].~StandardDirectory();
+  zuhtl::err::Allocator<StandardDirectory>::deallocate(entries_);
+}
+
+const StandardDirectory* StandardDirectories::find(const char* name) const noexcept {
+  for (std::size_t i = 0; i < size_; ++i)
+    if (std::strcmp(entries_[i].name.c_str(), name) == 0) return &entries_[i];
+  return nullptr;
+}
+
+StandardDirectory* StandardDirectories::find(const char* name) noexcept {
+  return const_cast<StandardDirectory*>(static_cast<const StandardDirectories*>(this)->find(name));
+}
+
+void StandardDirectories::append(const char* name, const char* defaultValue, zuerr::Status& status) noexcept {
+  if (status.isError()) return;
+  if (size_ == capacity_) {
+    std::size_t capacity = capacity_ + capacity_ / 2;
+    if (capacity < 8) capacity = 8;
+    if (capacity < size_ + 1) capacity = size_ + 1;
+    StandardDirectory* entries = zuhtl::err::Allocator<StandardDirectory>::allocate(capacity, status);
+    if (entries == nullptr) return;
+    for (std::size_t i = 0; i < size_; ++i) {
+      new (&entries[i]) StandardDirectory{std::move(entries_[i].name), std::move(entries_[i].defaultValue),
+                                          std::move(entries_[i].value)};
+      entries_[i].~StandardDirectory();
+    }
+    zuhtl::err::Allocator<StandardDirectory>::deallocate(entries_);
+    entries_ = entries;
+    capacity_ = capacity;
+  }
+  new (&entries_[size_]) StandardDirectory{zuhtl::String(name, status), zuhtl::String(defaultValue, status),
+                                           zuhtl::String(defaultValue, status)};
+  ++size_;
+}
+
+const StandardDirectories& standardDirectories(zuerr::Status& status) noexcept {
+  Table& t = table();
+  status.merge(t.buildStatus);
+  return t.directories;
+}
+
+void initStandardDirectories() noexcept {
+  zuerr::Status discarded;
+  standardDirectories(discarded);
+}
+
+void commonAppDataDir(zuhtl::String& out, zuerr::Status& status) noexcept {
+  if (status.isError()) return;
+  assignText(out, "/var/local/ambrel", status);
+}
+
+void tempDir(zuhtl::String& out, zuerr::Status& status) noexcept {
+  if (status.isError()) return;
+  const char* tmpdir = std::getenv("TMPDIR");
+  assignText(out, tmpdir != nullptr ? tmpdir : "/tmp", status);
+}
+
+void zuSharedDir(zuhtl::String& out, zuerr::Status& status) noexcept {
+  if (status.isError()) return;
+  std::vector<char> content;
+  zuerr::Status local;
+  readFile("/etc/ambrel/share/share.dir", content, local);
+  if (local.isError()) {
+    assignText(out, "/usr/local/ambrel/share", status);
+    return;
+  }
+  // The content up to its first NUL, without trailing blanks and slashes and leading blanks.
+  const char* first = content.data();
+  const char* last = first + std::strlen(first);
+  while (last > first && (std::isspace(static_cast<unsigned char>(last[-1])) || last[-1] == '/')) --last;
+  while (first < last && std::isspace(static_cast<unsigned char>(*first))) ++first;
+  out.assign(first, static_cast<std::size_t>(last - first), status);
+}
+
+void zuShared32Dir(zuhtl::String& out, zuerr::Status& status) noexcept { zuSharedDir(out, status); }
+
+void multiarchlibdir(zuhtl::String& out, zuerr::Status& status) noexcept {
+  if (status.isError()) return;
+  const StandardDirectories& directories = standardDirectories(status);
+  const StandardDirectory* entry = directories.find("multiarchlibdir");
+  if (entry == nullptr) {
+    status.setCode(zuapalerr_osFault);
+    return;
+  }
+  out.assign(entry->value.c_str(), entry->value.size(), status);
+}
+
+void readFile(const char* path, std::vector<char>& out, zuerr::Status& status) noexcept {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    if (status.setCodeWithLocation(zuapalerr_resourceNotFound, kOpenFailed)) {
+      const jsonz_Grower grower = status.grower();
+      char* cursor = addErrno(status.jsonAppendPoint(2), error, grower);
+      cursor = jsonz_beginObject(cursor, "zusysq_debug", grower);
+      cursor = jsonz_addString(cursor, "desc", "error opening file", grower);
+      jsonz_addString(cursor, "filename", path, grower);
+    }
+    return;
+  }
+  if (status.isError()) {
+    std::fclose(file);
+    return;
+  }
+  // A file that cannot be measured (a directory, a pipe) reads as size 0 and fails below.
+  long measured = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) measured = std::ftell(file);
+  int error = errno;
+  std::rewind(file);
+  const std::size_t size = measured > 0 ? static_cast<std::size_t>(measured) : 0;
+  try {
+    out.assign(size + 1, '\0');
+  } catch (const std::exception&) {
+    zuhtl::err::recordMemoryFull(status);
+    std::fclose(file);
+    return;
+  }
+  std::size_t read = 0;
+  if (measured >= 0) {
+    read = std::fread(out.data(), 1, size, file);
+    error = errno;
+  }
+  if (measured < 0 || read < size) {
+    if (status.setCodeWithLocation(zuapalerr_osFault, kReadShort)) {
+      const jsonz_Grower grower = status.grower();
+      char* cursor = addErrno(status.jsonAppendPoint(2), error, grower);
+      cursor = jsonz_beginObject(cursor, "zusysq_debug", grower);
+      cursor = jsonz_addString(cursor, "desc", "didn't read full content of file", grower);
+      cursor = jsonz_addUInt64(cursor, "fileSize", size, grower);
+      cursor = jsonz_addUInt64(cursor, "fread_return", read, grower);
+      jsonz_addString(cursor, "filename", path, grower);
+    }
+  }
+  out[size] = '\0';
+  std::fclose(file);
+}
+
+}  // namespace zusysq
