@@ -8,6 +8,7 @@
 #include "foundation/zuhtl/CharTraits.h"
 #include "foundation/zuhtl/err/Allocator.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@ template <class C, class Traits = CharTraits<C>, class Alloc = err::Allocator<C>
 class BasicString {
 public:
     static constexpr size_t kMinimumCapacity = 127;
+    // The position that the searches return when they find nothing.
+    static constexpr size_t npos = SIZE_MAX;
 
     BasicString() noexcept = default;
     // The text's characters; an empty text still gets a buffer.
@@ -150,7 +153,45 @@ public:
         return *this;
     }
 
+    // Byte-wise comparison after lower-casing each byte with the system's tolower: -1, 0 or 1; a
+    // prefix sorts first. Comparing with "" gives 0 exactly for the empty string.
+    int compareIgnoreCase(const C* text) const noexcept
+    {
+        const C* own = c_str();
+        for (size_t i = 0;; ++i) {
+            if (i == length_) return text[i] == C() ? 0 : -1;
+            if (text[i] == C()) return 1;
+            const int a = lower(own[i]);
+            const int b = lower(text[i]);
+            if (a != b) return a < b ? -1 : 1;
+        }
+    }
+
+    // The first position at or after start whose byte equals byte ignoring case, or npos.
+    size_t findIgnoreCase(C byte, size_t start) const noexcept
+    {
+        const int wanted = lower(byte);
+        for (size_t i = start; i < length_; ++i)
+            if (lower(data_[i]) == wanted) return i;
+        return npos;
+    }
+
+    // The first position at or after start where text matches ignoring case, or npos.
+    size_t findIgnoreCase(const C* text, size_t start) const noexcept
+    {
+        const size_t n = Traits::length(text);
+        if (start >= length_ || n > length_ - start) return npos;
+        for (size_t i = start; i + n <= length_; ++i) {
+            size_t j = 0;
+            while (j < n && lower(data_[i + j]) == lower(text[j])) ++j;
+            if (j == n) return i;
+        }
+        return npos;
+    }
+
 private:
+    static int lower(C c) noexcept { return std::tolower(static_cast<unsigned char>(c)); }
+
     void init(const C* from, size_t n, zuerr::Status& status) noexcept
     {
         reserve(n, status);
