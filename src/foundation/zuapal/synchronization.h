@@ -4,8 +4,11 @@
 //     namespace { nZUAPAL000::tStatus registryMutexStatus;
 //                 nZUAPAL000::tMutex registryMutex(registryMutexStatus); }
 //
-// Code that needs the mutex first raises the unit's status when it holds an error (see
-// zuerr::ThrowingApalStatus) and only then locks.
+// Code that needs the mutex first raises the unit's status when it holds an error, and only
+// then locks:
+//
+//     { zuerr::ThrowingApalStatus check; check.merge(registryMutexStatus); }  // throws at '}'
+//     nZUAPAL000::tMutexGuard lock(registryMutex);
 #pragma once
 
 #include <pthread.h>
