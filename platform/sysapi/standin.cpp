@@ -186,6 +186,16 @@ struct Value {
 using Properties = std::map<std::uint32_t, Value>;
 using Failures = std::map<std::uint32_t, HRESULT>;
 
+// Skip of both enumerators: past the end stops at the end and answers S_FALSE.
+HRESULT skipOver(std::size_t& position, std::size_t size, std::uint32_t count) {
+  if (count > size - position) {
+    position = size;
+    return S_FALSE;
+  }
+  position += count;
+  return S_OK;
+}
+
 // ---- Tag enumerator --------------------------------------------------------------------------
 class TagEnumerator final : public ImxSysEnumPropertyTag, Counted {
  public:
@@ -205,15 +215,7 @@ class TagEnumerator final : public ImxSysEnumPropertyTag, Counted {
     if (fetched) *fetched = n;
     return n < count ? S_FALSE : S_OK;
   }
-  HRESULT Skip(std::uint32_t count) override {
-    const std::size_t left = tags_->size() - position_;
-    if (count > left) {
-      position_ = tags_->size();
-      return S_FALSE;
-    }
-    position_ += count;
-    return S_OK;
-  }
+  HRESULT Skip(std::uint32_t count) override { return skipOver(position_, tags_->size(), count); }
   HRESULT Reset() override {
     position_ = 0;
     return S_OK;
@@ -412,15 +414,7 @@ class ObjectEnumerator final : public ImxSysEnumObjects, Counted {
     if (fetched) *fetched = n;
     return n < count ? S_FALSE : S_OK;
   }
-  HRESULT Skip(std::uint32_t count) override {
-    const std::size_t left = objects_->items.size() - position_;
-    if (count > left) {
-      position_ = objects_->items.size();
-      return S_FALSE;
-    }
-    position_ += count;
-    return S_OK;
-  }
+  HRESULT Skip(std::uint32_t count) override { return skipOver(position_, objects_->items.size(), count); }
   HRESULT Reset() override {
     position_ = 0;
     return S_OK;

@@ -154,6 +154,16 @@ HRESULT CmxDynamicPropertyBag::getValue(std::uint32_t tag, T& value) {
   return S_OK;
 }
 
+template <class Stored, class Out>
+HRESULT CmxDynamicPropertyBag::readInto(std::uint32_t tag, Out* value) {
+  Section s(m_lock);
+  if (!value) return E_POINTER;
+  Stored v{};
+  const HRESULT hr = getValue(tag, v);
+  if (hr == S_OK) *value = v;  // the caller's value is left as it was on failure
+  return hr;
+}
+
 HRESULT CmxDynamicPropertyBag::SetBool(std::uint32_t tag, std::int32_t value) { return setValue<bool>(tag, value != 0); }
 HRESULT CmxDynamicPropertyBag::SetInt32(std::uint32_t tag, std::int32_t value) { return setValue<int>(tag, value); }
 HRESULT CmxDynamicPropertyBag::SetUInt32(std::uint32_t tag, std::uint32_t value) {
@@ -188,41 +198,13 @@ HRESULT CmxDynamicPropertyBag::GetBool(std::uint32_t tag, std::int32_t* value) {
   return hr;
 }
 
-HRESULT CmxDynamicPropertyBag::GetInt32(std::uint32_t tag, std::int32_t* value) {
-  Section s(m_lock);
-  if (!value) return E_POINTER;
-  int v = 0;
-  const HRESULT hr = getValue(tag, v);
-  if (hr == S_OK) *value = v;
-  return hr;
-}
+HRESULT CmxDynamicPropertyBag::GetInt32(std::uint32_t tag, std::int32_t* value) { return readInto<int>(tag, value); }
 
-HRESULT CmxDynamicPropertyBag::GetUInt32(std::uint32_t tag, std::uint32_t* value) {
-  Section s(m_lock);
-  if (!value) return E_POINTER;
-  unsigned int v = 0;
-  const HRESULT hr = getValue(tag, v);
-  if (hr == S_OK) *value = v;
-  return hr;
-}
+HRESULT CmxDynamicPropertyBag::GetUInt32(std::uint32_t tag, std::uint32_t* value) { return readInto<unsigned int>(tag, value); }
 
-HRESULT CmxDynamicPropertyBag::GetDouble(std::uint32_t tag, double* value) {
-  Section s(m_lock);
-  if (!value) return E_POINTER;
-  double v = 0;
-  const HRESULT hr = getValue(tag, v);
-  if (hr == S_OK) *value = v;
-  return hr;
-}
+HRESULT CmxDynamicPropertyBag::GetDouble(std::uint32_t tag, double* value) { return readInto<double>(tag, value); }
 
-HRESULT CmxDynamicPropertyBag::GetGuid(std::uint32_t tag, _GUID* value) {
-  Section s(m_lock);
-  if (!value) return E_POINTER;
-  _GUID v{};
-  const HRESULT hr = getValue(tag, v);
-  if (hr == S_OK) *value = v;
-  return hr;
-}
+HRESULT CmxDynamicPropertyBag::GetGuid(std::uint32_t tag, _GUID* value) { return readInto<_GUID>(tag, value); }
 
 HRESULT CmxDynamicPropertyBag::GetString(std::uint32_t tag, wchar_t** value) {
   Section s(m_lock);
@@ -238,14 +220,7 @@ HRESULT CmxDynamicPropertyBag::GetString(std::uint32_t tag, wchar_t** value) {
   return *value ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CmxDynamicPropertyBag::GetTimestamp(std::uint32_t tag, mxSysAttrTimestampUTC* value) {
-  Section s(m_lock);
-  if (!value) return E_POINTER;
-  mxSysAttrTimestampUTC v{};
-  const HRESULT hr = getValue(tag, v);
-  if (hr == S_OK) *value = v;
-  return hr;
-}
+HRESULT CmxDynamicPropertyBag::GetTimestamp(std::uint32_t tag, mxSysAttrTimestampUTC* value) { return readInto<mxSysAttrTimestampUTC>(tag, value); }
 
 HRESULT CmxDynamicPropertyBag::GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year, std::int32_t* month,
                                                        std::int32_t* day, std::int32_t* hour, std::int32_t* minute,

@@ -58,6 +58,9 @@ class CmxDynamicPropertyBag : public virtual CZUComObjectRootEx<CZUComMultiThrea
   HRESULT setValue(std::uint32_t tag, const T& value);
   template <class T>
   HRESULT getValue(std::uint32_t tag, T& value);
+  // Locked typed read into a caller's pointer (E_POINTER when it is null).
+  template <class Stored, class Out>
+  HRESULT readInto(std::uint32_t tag, Out* value);
   HRESULT enumerate(const std::set<unsigned int>& tags, ImxSysEnumPropertyTag** out);
 
   CodeMart::CzuCS m_lock;

@@ -5,14 +5,22 @@
 # Usage: private_mounts.sh [--tmpfs DIR | --overlay DIR]... -- COMMAND [ARG]...
 #   --tmpfs DIR    an empty, writable file system over DIR (DIR must exist)
 #   --overlay DIR  DIR keeps its content but becomes writable; changes stay in the namespace
-# /tmp is always an empty private file system inside the namespace.
+# Overlay scratch space lives on a private file system over a fresh empty directory, never over
+# /tmp: the build tree (and so the test itself) may lie below /tmp.
 set -eu
 if [ "${VEXA_PRIVATE_MOUNTS:-}" != inside ]; then
-  VEXA_PRIVATE_MOUNTS=inside exec unshare -m --propagation private /bin/sh "$0" "$@"
+  scratch=$(mktemp -d)
+  rc=0
+  VEXA_PRIVATE_MOUNTS=inside VEXA_PRIVATE_SCRATCH="$scratch" \
+    unshare -m --propagation private /bin/sh "$0" "$@" || rc=$?
+  rmdir "$scratch"
+  exit $rc
 fi
 unset VEXA_PRIVATE_MOUNTS
+scratch=$VEXA_PRIVATE_SCRATCH
+unset VEXA_PRIVATE_SCRATCH
 
-mount -t tmpfs vexa-private-tmp /tmp
+mount -t tmpfs vexa-private-scratch "$scratch"
 n=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -21,9 +29,9 @@ while [ $# -gt 0 ]; do
       shift 2 ;;
     --overlay)
       n=$((n + 1))
-      mkdir -p "/tmp/.overlay$n/upper" "/tmp/.overlay$n/work"
+      mkdir -p "$scratch/overlay$n/upper" "$scratch/overlay$n/work"
       mount -t overlay vexa-private \
-        -o "lowerdir=$2,upperdir=/tmp/.overlay$n/upper,workdir=/tmp/.overlay$n/work" "$2"
+        -o "lowerdir=$2,upperdir=$scratch/overlay$n/upper,workdir=$scratch/overlay$n/work" "$2"
       shift 2 ;;
     --)
       shift

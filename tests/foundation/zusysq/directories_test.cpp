@@ -1,4 +1,5 @@
-// Runs over a private /etc (see CMakeLists.txt) and without the relocation library.
+// Runs over a private, writable /etc (see CMakeLists.txt) and without the relocation library;
+// the file tests write there too.
 #include "foundation/zusysq/zusysq.h"
 
 #include <gtest/gtest.h>
@@ -94,44 +95,44 @@ TEST(DirectoryFunctions, DoNothingWhenTheStatusHoldsAnError) {
 TEST(ReadFile, AMissingFileNamesErrnoAndThePath) {
   zuerr::Status status;
   std::vector<char> out{'x'};
-  zusysq::readFile("/tmp/no-such-file", out, status);
+  zusysq::readFile("/etc/no-such-file", out, status);
   EXPECT_EQ(-52006, status.code);
   ASSERT_NE(nullptr, status.json);
   EXPECT_STREQ(
       "{\"error_constant\":\"zuapalerr_resourceNotFound\",\"file\":\"zusysq/zusysq\",\"line\":224,"
       "\"component\":\"vexa\",\"internal_error\":{\"api\":\"errno\",\"code\":2,"
       "\"string\":\"No such file or directory\"},"
-      "\"zusysq_debug\":{\"desc\":\"error opening file\",\"filename\":\"/tmp/no-such-file\"}}",
+      "\"zusysq_debug\":{\"desc\":\"error opening file\",\"filename\":\"/etc/no-such-file\"}}",
       status.json);
   EXPECT_EQ(std::vector<char>{'x'}, out);
 }
 
 TEST(ReadFile, ReadsEveryByteAndAddsANul) {
-  writeFile("/tmp/content", std::string("ab\0cd", 5));
+  writeFile("/etc/content", std::string("ab\0cd", 5));
   zuerr::Status status;
   status.setCode(9);  // a warning does not stop the read
   std::vector<char> out;
-  zusysq::readFile("/tmp/content", out, status);
+  zusysq::readFile("/etc/content", out, status);
   EXPECT_EQ(9, status.code);
   EXPECT_EQ((std::vector<char>{'a', 'b', '\0', 'c', 'd', '\0'}), out);
 
-  writeFile("/tmp/empty", "");
-  zusysq::readFile("/tmp/empty", out, status);
+  writeFile("/etc/empty", "");
+  zusysq::readFile("/etc/empty", out, status);
   EXPECT_EQ(std::vector<char>{'\0'}, out);
 
   zuerr::Status failed;
   failed.setCode(-4);
   std::vector<char> untouched{'u'};
-  zusysq::readFile("/tmp/content", untouched, failed);
+  zusysq::readFile("/etc/content", untouched, failed);
   EXPECT_EQ(-4, failed.code);
   EXPECT_EQ(std::vector<char>{'u'}, untouched);
 }
 
 TEST(ReadFile, AFileThatCannotBeReadInFullIsAnOsFault) {
-  ASSERT_EQ(0, mkdir("/tmp/a-directory", 0700));
+  ASSERT_EQ(0, mkdir("/etc/a-directory", 0700));
   zuerr::Status status;
   std::vector<char> out;
-  zusysq::readFile("/tmp/a-directory", out, status);
+  zusysq::readFile("/etc/a-directory", out, status);
   EXPECT_EQ(-52008, status.code);
   ASSERT_NE(nullptr, status.json);
   const std::string json = status.json;
@@ -139,7 +140,7 @@ TEST(ReadFile, AFileThatCannotBeReadInFullIsAnOsFault) {
   EXPECT_NE(std::string::npos, json.find("\"internal_error\":{\"api\":\"errno\",\"code\":"));
   EXPECT_NE(std::string::npos,
             json.find("\"zusysq_debug\":{\"desc\":\"didn't read full content of file\",\"fileSize\":"));
-  EXPECT_NE(std::string::npos, json.find("\"filename\":\"/tmp/a-directory\"}}"));
+  EXPECT_NE(std::string::npos, json.find("\"filename\":\"/etc/a-directory\"}}"));
   EXPECT_EQ(std::vector<char>{'\0'}, out);
 }
 
