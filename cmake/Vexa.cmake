@@ -83,3 +83,25 @@ function(vexa_add_fuzzer)
   endif()
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 600)
 endfunction()
+
+# The two product libraries. Each is the flavour's object library plus the sources that directories
+# add with target_sources(vexa|vexacxp PRIVATE ...). Code both libraries need goes through
+# vexa_shared_sources(); tests link the object libraries, end-to-end tests the shared libraries.
+#  - libvexa: file libvexa.so.23.8.0 with libvexa.so beside it, because plug-ins open it by the bare
+#    name; links the IVI engine and the system configuration library.
+#  - libvexacxp: the channel expansion plug-in, libvexacxp.so; links libvexa as well.
+# Both land in lib/ of the build tree, the directory tests put on the loader path.
+# Exported names are marked VEXA_EXPORT (foundation/Export.h); everything else stays hidden.
+function(vexa_define_product_libraries)
+  add_library(vexa SHARED)
+  set_target_properties(vexa PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
+                                        OUTPUT_NAME vexa VERSION ${PROJECT_VERSION}
+                                        SOVERSION ${PROJECT_VERSION}
+                                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(vexa PRIVATE vexa_shared_vexa vexa_ivi_standin zusysapi)
+  add_library(vexacxp SHARED)
+  set_target_properties(vexacxp PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
+                                           OUTPUT_NAME vexacxp
+                                           CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(vexacxp PRIVATE vexa_shared_vexacxp vexa vexa_ivi_standin zusysapi)
+endfunction()
