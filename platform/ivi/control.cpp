@@ -10,64 +10,65 @@ namespace ivistandin {
 namespace {
 
 struct Control {
-    std::atomic<std::int64_t> calls[kFunctionCount];
-    std::atomic<bool> forcedPending[kFunctionCount];
-    std::atomic<ViInt32> forcedValue[kFunctionCount];
+  std::atomic<std::int64_t> calls[kFunctionCount];
+  std::atomic<bool> forcedPending[kFunctionCount];
+  std::atomic<ViInt32> forcedValue[kFunctionCount];
 };
 
 Control &control() {
-    static Control *c = [] {
-        Control *made = new Control;  // never destroyed: calls may come during exit
-        for (int i = 0; i < kFunctionCount; ++i) {
-            made->calls[i] = 0;
-            made->forcedPending[i] = false;
-            made->forcedValue[i] = 0;
-        }
-        return made;
-    }();
-    return *c;
+  static Control *c = [] {
+    Control *made = new Control;  // never destroyed: calls may come during exit
+    for (int i = 0; i < kFunctionCount; ++i) {
+      made->calls[i] = 0;
+      made->forcedPending[i] = false;
+      made->forcedValue[i] = 0;
+    }
+    return made;
+  }();
+  return *c;
 }
 
 int indexOf(const char *name) {
-    if (!name) return -1;
-    for (int i = 0; i < kFunctionCount; ++i)
-        if (std::strcmp(kFunctionNames[i], name) == 0) return i;
-    return -1;
+  if (!name) return -1;
+  for (int i = 0; i < kFunctionCount; ++i)
+    if (std::strcmp(kFunctionNames[i], name) == 0) return i;
+  return -1;
 }
 
 }  // namespace
 
 bool enterFunction(Fn fn, ViInt32 *forced) {
-    Control &c = control();
-    const int i = static_cast<int>(fn);
-    c.calls[i].fetch_add(1, std::memory_order_relaxed);
-    if (!c.forcedPending[i].load(std::memory_order_acquire)) return false;
-    if (!c.forcedPending[i].exchange(false, std::memory_order_acq_rel)) return false;
-    *forced = c.forcedValue[i].load(std::memory_order_relaxed);
-    return true;
+  Control &c = control();
+  const int i = static_cast<int>(fn);
+  c.calls[i].fetch_add(1, std::memory_order_relaxed);
+  if (!c.forcedPending[i].load(std::memory_order_acquire)) return false;
+  if (!c.forcedPending[i].exchange(false, std::memory_order_acq_rel)) return false;
+  *forced = c.forcedValue[i].load(std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace ivistandin
 
 using namespace ivistandin;
 
-extern "C" __attribute__((visibility("default"))) ViStatus ivistandin_ForceNextResult(ViConstString functionName,
-                                                                                      ViStatus result) {
-    const int i = indexOf(functionName);
-    if (i < 0) return IVI_ERROR_INVALID_PARAMETER;
-    control().forcedValue[i].store(result, std::memory_order_relaxed);
-    control().forcedPending[i].store(true, std::memory_order_release);
-    return VI_SUCCESS;
+extern "C" __attribute__((visibility("default"))) ViStatus ivistandin_ForceNextResult(
+    ViConstString functionName, ViStatus result) {
+  const int i = indexOf(functionName);
+  if (i < 0) return IVI_ERROR_INVALID_PARAMETER;
+  control().forcedValue[i].store(result, std::memory_order_relaxed);
+  control().forcedPending[i].store(true, std::memory_order_release);
+  return VI_SUCCESS;
 }
 
-extern "C" __attribute__((visibility("default"))) ViInt64 ivistandin_CallCount(ViConstString functionName) {
-    const int i = indexOf(functionName);
-    return i < 0 ? -1 : control().calls[i].load(std::memory_order_relaxed);
+extern "C" __attribute__((visibility("default"))) ViInt64 ivistandin_CallCount(
+    ViConstString functionName) {
+  const int i = indexOf(functionName);
+  return i < 0 ? -1 : control().calls[i].load(std::memory_order_relaxed);
 }
 
 extern "C" __attribute__((visibility("default"))) void ivistandin_ResetControl(void) {
-    for (int i = 0; i < kFunctionCount; ++i) {
-        control().calls[i].store(0, std::memory_order_relaxed);
-        control().forcedPending[i].store(false, std::memory_order_relaxed);
-    }
+  for (int i = 0; i < kFunctionCount; ++i) {
+    control().calls[i].store(0, std::memory_order_relaxed);
+    control().forcedPending[i].store(false, std::memory_order_relaxed);
+  }
 }

@@ -1,5 +1,6 @@
 /*
- * ivi_standin_control.h - the stand-in IVI engine (platform/ivi, libivi.so.2) and its test controls.
+ * ivi_standin_control.h - the stand-in IVI engine (platform/ivi, libivi.so.2) and its test
+ * controls.
  *
  * The stand-in replaces the IVI engine for tests: one shared library, soname libivi.so.2, also
  * reachable as libivi.so, exporting every function of ivi_engine.h. It behaves for real where the
@@ -23,25 +24,25 @@
  *  - Ivi_ParamPositionError(n), n = 1..9: 0xBFFC0000 + n (IVI_ERROR_PARAMETER_BASE + n), nine
  *    distinct negative codes; any other n answers IVI_ERROR_INVALID_PARAMETER.
  *
- *  - Option strings of Ivi_SpecificDriverNew: comma-separated Key=Value items, keys compared without
- *    regard to case and trimmed: Simulate, RangeCheck, QueryInstrStatus, Cache, RecordCoercions,
- *    InterchangeCheck take 1/0, true/false or VI_TRUE/VI_FALSE (defaults: RangeCheck and Cache 1,
- *    the others 0); DriverSetup takes the text up to the next comma, as written, and keeps its first
- *    511 characters (attribute 1050007 never holds more, however it is written). An option string
- *    without any "=" is all DriverSetup. Unknown keys answer IVI_ERROR_BAD_OPTION_NAME, an item
- *    without a value IVI_ERROR_MISSING_OPTION_VALUE, a bad boolean IVI_ERROR_BAD_OPTION_VALUE.
+ *  - Option strings of Ivi_SpecificDriverNew: comma-separated Key=Value items, keys compared
+ * without regard to case and trimmed: Simulate, RangeCheck, QueryInstrStatus, Cache,
+ * RecordCoercions, InterchangeCheck take 1/0, true/false or VI_TRUE/VI_FALSE (defaults: RangeCheck
+ * and Cache 1, the others 0); DriverSetup takes the text up to the next comma, as written, and
+ * keeps its first 511 characters (attribute 1050007 never holds more, however it is written). An
+ * option string without any "=" is all DriverSetup. Unknown keys answer IVI_ERROR_BAD_OPTION_NAME,
+ * an item without a value IVI_ERROR_MISSING_OPTION_VALUE, a bad boolean IVI_ERROR_BAD_OPTION_VALUE.
  *
- *  - Logical names (Ivi_GetInfoFromResourceName) are read, at every call, from the file named by the
- *    environment variable VEXA_IVI_LOGICAL_NAMES: one "name|resource|options" per line, blank lines
- *    and lines starting with "#" ignored, names compared without regard to case. For a logical name
- *    the resolved options are the configured ones followed by "," and the caller's (the caller's
+ *  - Logical names (Ivi_GetInfoFromResourceName) are read, at every call, from the file named by
+ * the environment variable VEXA_IVI_LOGICAL_NAMES: one "name|resource|options" per line, blank
+ * lines and lines starting with "#" ignored, names compared without regard to case. For a logical
+ * name the resolved options are the configured ones followed by "," and the caller's (the caller's
  *    keys win); otherwise the caller's name and options come back unchanged. No variable or no
  *    file: no logical names.
  *
  *  - Session locks are recursive per thread: every Ivi_LockSession needs its Ivi_UnlockSession
- *    before another thread gets the lock. callerHasLock may be null; when given, Ivi_LockSession does
- *    nothing if it is already VI_TRUE and sets it to VI_TRUE after locking, Ivi_UnlockSession does
- *    nothing if it is VI_FALSE and sets it to VI_FALSE after unlocking. Ivi_Dispose wakes the
+ *    before another thread gets the lock. callerHasLock may be null; when given, Ivi_LockSession
+ * does nothing if it is already VI_TRUE and sets it to VI_TRUE after locking, Ivi_UnlockSession
+ * does nothing if it is VI_FALSE and sets it to VI_FALSE after unlocking. Ivi_Dispose wakes the
  *    threads waiting for the lock with IVI_ERROR_INVALID_SESSION_HANDLE. An unlock by a thread that
  *    does not hold the lock answers IVI_ERROR_SESSION_NOT_LOCKED.
  *

@@ -13,12 +13,12 @@ bool enterFunction(Fn fn, ViInt32 *forced);
 
 template <typename T>
 T forcedResult(ViInt32 value) {
-    if constexpr (std::is_pointer_v<T>) {
-        (void)value;
-        return nullptr;
-    } else {
-        return static_cast<T>(value);
-    }
+  if constexpr (std::is_pointer_v<T>) {
+    (void)value;
+    return nullptr;
+  } else {
+    return static_cast<T>(value);
+  }
 }
 
 }  // namespace ivistandin

@@ -14,15 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" __attribute__((visibility("default"))) int get_relocated_dir(const char* name, char* buffer,
-                                                                         std::size_t size) {
+extern "C" __attribute__((visibility("default"))) int get_relocated_dir(const char* name,
+                                                                        char* buffer,
+                                                                        std::size_t size) {
   const char* entries = std::getenv("VEXA_TEST_RELOCATIONS");
   if (entries == nullptr || name == nullptr) return 0;
   const std::size_t nameLength = std::strlen(name);
   for (const char* entry = entries; *entry != '\0';) {
     const char* end = std::strchr(entry, ',');
     if (end == nullptr) end = entry + std::strlen(entry);
-    const char* equals = static_cast<const char*>(std::memchr(entry, '=', static_cast<std::size_t>(end - entry)));
+    const char* equals =
+        static_cast<const char*>(std::memchr(entry, '=', static_cast<std::size_t>(end - entry)));
     if (equals != nullptr && static_cast<std::size_t>(equals - entry) == nameLength &&
         std::strncmp(entry, name, nameLength) == 0) {
       const char* directory = equals + 1;

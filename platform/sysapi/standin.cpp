@@ -1,7 +1,7 @@
 // Stand-in system configuration library; see zusysapi_standin.h for what it decides.
-#include "zusysapi_standin.h"
-
 #include <pthread.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <atomic>
 #include <cerrno>
@@ -19,10 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include "sysapicpp/zusysapi.h"
+#include "zusysapi_standin.h"
 
 namespace {
 
@@ -113,7 +111,8 @@ std::u32string utf8ToCodePoints(const std::string& text) {
         cp = '?';
         n = 1;
       } else {
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < n; ++k)
+          cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       }
     }
     out += static_cast<char32_t>(cp);
@@ -161,8 +160,8 @@ class Counted {
   std::atomic<std::uint32_t> refs_{1};
 };
 
-#define STANDIN_REFCOUNT                                    \
-  std::uint32_t AddRef() override { return addRef(); }     \
+#define STANDIN_REFCOUNT                               \
+  std::uint32_t AddRef() override { return addRef(); } \
   std::uint32_t Release() override { return release(); }
 
 template <class I>
@@ -205,7 +204,8 @@ class TagEnumerator final : public ImxSysEnumPropertyTag, Counted {
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_ImxSysEnumPropertyTag) return answer<ImxSysEnumPropertyTag>(this, object);
+    if (iid == IID_IUnknown || iid == IID_ImxSysEnumPropertyTag)
+      return answer<ImxSysEnumPropertyTag>(this, object);
     return E_NOINTERFACE;
   }
   HRESULT Next(std::uint32_t count, std::uint32_t* tags, std::uint32_t* fetched) override {
@@ -235,7 +235,8 @@ class TagEnumerator final : public ImxSysEnumPropertyTag, Counted {
 class Bag final : public ImxSysPropertyBag2, Counted {
  public:
   Bag() = default;
-  Bag(Properties properties, Failures failures) : properties_(std::move(properties)), failures_(std::move(failures)) {}
+  Bag(Properties properties, Failures failures)
+      : properties_(std::move(properties)), failures_(std::move(failures)) {}
   STANDIN_REFCOUNT
 
   HRESULT QueryInterface(const IID& iid, void** object) override {
@@ -304,15 +305,18 @@ class Bag final : public ImxSysPropertyBag2, Counted {
   HRESULT GetBool(std::uint32_t tag, std::int32_t* value) override {
     if (!value) return E_POINTER;
     *value = 0;
-    return get(tag, kmxSysTypeBool, [&](const Value& v) { *value = static_cast<std::int32_t>(v.integer); });
+    return get(tag, kmxSysTypeBool,
+               [&](const Value& v) { *value = static_cast<std::int32_t>(v.integer); });
   }
   HRESULT GetInt32(std::uint32_t tag, std::int32_t* value) override {
     if (!value) return E_POINTER;
-    return get(tag, kmxSysTypeInt32, [&](const Value& v) { *value = static_cast<std::int32_t>(v.integer); });
+    return get(tag, kmxSysTypeInt32,
+               [&](const Value& v) { *value = static_cast<std::int32_t>(v.integer); });
   }
   HRESULT GetUInt32(std::uint32_t tag, std::uint32_t* value) override {
     if (!value) return E_POINTER;
-    return get(tag, kmxSysTypeUInt32, [&](const Value& v) { *value = static_cast<std::uint32_t>(v.integer); });
+    return get(tag, kmxSysTypeUInt32,
+               [&](const Value& v) { *value = static_cast<std::uint32_t>(v.integer); });
   }
   HRESULT GetDouble(std::uint32_t tag, double* value) override {
     if (!value) return E_POINTER;
@@ -336,8 +340,8 @@ class Bag final : public ImxSysPropertyBag2, Counted {
     });
     return hr != S_OK ? hr : result;
   }
-  HRESULT GetTimestampAsLocalTime(std::uint32_t, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
-                                  std::int32_t*, std::int32_t*) override {
+  HRESULT GetTimestampAsLocalTime(std::uint32_t, std::int32_t*, std::int32_t*, std::int32_t*,
+                                  std::int32_t*, std::int32_t*, std::int32_t*) override {
     return E_NOTIMPL;
   }
   HRESULT Clone(ImxSysPropertyBag** copy) override {
@@ -400,7 +404,8 @@ class ObjectEnumerator final : public ImxSysEnumObjects, Counted {
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_ImxSysEnumObjects) return answer<ImxSysEnumObjects>(this, object);
+    if (iid == IID_IUnknown || iid == IID_ImxSysEnumObjects)
+      return answer<ImxSysEnumObjects>(this, object);
     return E_NOINTERFACE;
   }
   HRESULT Next(std::uint32_t count, IUnknown** objects, std::uint32_t* fetched) override {
@@ -414,7 +419,9 @@ class ObjectEnumerator final : public ImxSysEnumObjects, Counted {
     if (fetched) *fetched = n;
     return n < count ? S_FALSE : S_OK;
   }
-  HRESULT Skip(std::uint32_t count) override { return skipOver(position_, objects_->items.size(), count); }
+  HRESULT Skip(std::uint32_t count) override {
+    return skipOver(position_, objects_->items.size(), count);
+  }
   HRESULT Reset() override {
     position_ = 0;
     return S_OK;
@@ -503,14 +510,16 @@ std::uint64_t number(const rapidjson::Value& v, const char* what) {
     char* end = nullptr;
     errno = 0;
     const bool negative = *s == '-';
-    std::uint64_t n = negative ? static_cast<std::uint64_t>(std::strtoll(s, &end, 0)) : std::strtoull(s, &end, 0);
+    std::uint64_t n =
+        negative ? static_cast<std::uint64_t>(std::strtoll(s, &end, 0)) : std::strtoull(s, &end, 0);
     if (*s && end && *end == 0 && errno == 0) return n;
   }
   throw FileError{std::string("not a number: ") + what};
 }
 
 _GUID guidFrom(const rapidjson::Value& v) {
-  if (!v.IsString() || v.GetStringLength() != 32) throw FileError{"a 16-byte value is 32 hex digits"};
+  if (!v.IsString() || v.GetStringLength() != 32)
+    throw FileError{"a 16-byte value is 32 hex digits"};
   std::uint8_t bytes[16];
   for (int i = 0; i < 16; ++i) {
     char pair[3] = {v.GetString()[2 * i], v.GetString()[2 * i + 1], 0};
@@ -585,9 +594,11 @@ Device deviceFrom(const rapidjson::Value& d) {
     const char* type;
   };
   static const Field fields[] = {
-      {"present", 0x1024000, "int32"},      {"productId", 0x1005000, "uint32"}, {"productCode", 0x103E000, "uint32"},
-      {"simulated", 0x1009000, "bool"},     {"serial", 0x1007000, "string"},    {"chassis", 0x100A000, "string"},
-      {"location", 0x1022000, "guid"},      {"bus", 0x1002000, "uint32"},       {"tieBreak", 0x12000000, "bool"},
+      {"present", 0x1024000, "int32"},      {"productId", 0x1005000, "uint32"},
+      {"productCode", 0x103E000, "uint32"}, {"simulated", 0x1009000, "bool"},
+      {"serial", 0x1007000, "string"},      {"chassis", 0x100A000, "string"},
+      {"location", 0x1022000, "guid"},      {"bus", 0x1002000, "uint32"},
+      {"tieBreak", 0x12000000, "bool"},
   };
   for (const Field& f : fields)
     if (auto* v = text(f.key)) dev.properties[f.tag] = typed(f.type, *v);
@@ -608,13 +619,15 @@ Device deviceFrom(const rapidjson::Value& d) {
       if (!p.IsObject() || !p.HasMember("tag") || !p.HasMember("type") || !p["type"].IsString() ||
           !p.HasMember("value"))
         throw FileError{"a property is {tag, type, value}"};
-      dev.properties[static_cast<std::uint32_t>(number(p["tag"], "tag"))] = typed(p["type"].GetString(), p["value"]);
+      dev.properties[static_cast<std::uint32_t>(number(p["tag"], "tag"))] =
+          typed(p["type"].GetString(), p["value"]);
     }
   }
   if (auto* v = text("failures")) {
     if (!v->IsArray()) throw FileError{"failures is a list"};
     for (const auto& f : v->GetArray()) {
-      if (!f.IsObject() || !f.HasMember("tag") || !f.HasMember("hresult")) throw FileError{"a failure is {tag, hresult}"};
+      if (!f.IsObject() || !f.HasMember("tag") || !f.HasMember("hresult"))
+        throw FileError{"a failure is {tag, hresult}"};
       dev.failures[static_cast<std::uint32_t>(number(f["tag"], "tag"))] =
           static_cast<HRESULT>(number(f["hresult"], "hresult"));
     }
@@ -674,7 +687,8 @@ bool matches(const Device& dev, const std::vector<std::pair<std::uint32_t, std::
 }
 
 // The filter's properties, read through its interface; each must be a text.
-std::vector<std::pair<std::uint32_t, std::string>> filterTexts(ImxSysPropertyBag* filter, HRESULT& hr) {
+std::vector<std::pair<std::uint32_t, std::string>> filterTexts(ImxSysPropertyBag* filter,
+                                                               HRESULT& hr) {
   std::vector<std::pair<std::uint32_t, std::string>> out;
   ImxSysEnumPropertyTag* tags = nullptr;
   hr = filter->EnumPropertyTags(&tags);
@@ -719,8 +733,8 @@ class Framework final : public ImxSysFramework5, public ImxSysFrameworkQuery, Co
     return *bag ? S_OK : E_OUTOFMEMORY;
   }
 
-  HRESULT FindPropertyBagsByFilter(const wchar_t* target, std::int32_t mode, ImxSysPropertyBag* filter,
-                                   ImxSysEnumObjects** found) override {
+  HRESULT FindPropertyBagsByFilter(const wchar_t* target, std::int32_t mode,
+                                   ImxSysPropertyBag* filter, ImxSysEnumObjects** found) override {
     ++gSearches;
     if (!found) return E_POINTER;
     *found = nullptr;
@@ -764,51 +778,73 @@ class Framework final : public ImxSysFramework5, public ImxSysFrameworkQuery, Co
   HRESULT GetNameList(const wchar_t*, ImxSysEnumStringList**) override { return E_NOTIMPL; }
   HRESULT GetPropertyBag(const wchar_t*, IUnknown**) override { return E_NOTIMPL; }
   HRESULT GetObjectList(const wchar_t*, ImxSysEnumObjects**) override { return E_NOTIMPL; }
-  HRESULT RegisterNotification(const wchar_t*, ImxSysNotificationHandler*, void*) override { return E_NOTIMPL; }
-  HRESULT SetTagList(IUnknown*, std::uint32_t, const std::uint32_t*, std::int32_t) override { return E_NOTIMPL; }
-  HRESULT SetTextNumber(const wchar_t*, std::uint32_t) override { return E_NOTIMPL; }
-  HRESULT ForwardCall(void*, void*, void*, void*, void*) override { return E_NOTIMPL; }
-  HRESULT QueryTextPair(const wchar_t*, const wchar_t*, std::uint32_t, std::int32_t*, wchar_t**, wchar_t**) override {
+  HRESULT RegisterNotification(const wchar_t*, ImxSysNotificationHandler*, void*) override {
     return E_NOTIMPL;
   }
-  HRESULT QueryObjectText(IUnknown*, std::int32_t, std::int32_t*, wchar_t**) override { return E_NOTIMPL; }
-  HRESULT SetTextTriple(const wchar_t*, const wchar_t*, const wchar_t*) override { return E_NOTIMPL; }
+  HRESULT SetTagList(IUnknown*, std::uint32_t, const std::uint32_t*, std::int32_t) override {
+    return E_NOTIMPL;
+  }
+  HRESULT SetTextNumber(const wchar_t*, std::uint32_t) override { return E_NOTIMPL; }
+  HRESULT ForwardCall(void*, void*, void*, void*, void*) override { return E_NOTIMPL; }
+  HRESULT QueryTextPair(const wchar_t*, const wchar_t*, std::uint32_t, std::int32_t*, wchar_t**,
+                        wchar_t**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT QueryObjectText(IUnknown*, std::int32_t, std::int32_t*, wchar_t**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT SetTextTriple(const wchar_t*, const wchar_t*, const wchar_t*) override {
+    return E_NOTIMPL;
+  }
   HRESULT GetObjectText(IUnknown*, std::uint32_t, wchar_t**) override { return E_NOTIMPL; }
   HRESULT SetTextFlag(const wchar_t*, std::int32_t) override { return E_NOTIMPL; }
   HRESULT Reserved1() override { return E_NOTIMPL; }
   HRESULT Reserved2() override { return E_NOTIMPL; }
   HRESULT Reserved3() override { return E_NOTIMPL; }
   HRESULT Reserved4() override { return E_NOTIMPL; }
-  HRESULT GetTextForFlagNumber(const wchar_t*, std::int32_t, std::uint32_t, wchar_t**) override { return E_NOTIMPL; }
-  HRESULT SetTextsWithObject(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*, IUnknown*) override {
+  HRESULT GetTextForFlagNumber(const wchar_t*, std::int32_t, std::uint32_t, wchar_t**) override {
     return E_NOTIMPL;
   }
-  HRESULT SetTextsWithFlag(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*) override { return E_NOTIMPL; }
+  HRESULT SetTextsWithObject(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*,
+                             IUnknown*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT SetTextsWithFlag(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*) override {
+    return E_NOTIMPL;
+  }
   HRESULT SetTextPair(const wchar_t*, const wchar_t*) override { return E_NOTIMPL; }
-  HRESULT QueryTextValue(const wchar_t*, void*, std::uint32_t*, wchar_t**) override { return E_NOTIMPL; }
+  HRESULT QueryTextValue(const wchar_t*, void*, std::uint32_t*, wchar_t**) override {
+    return E_NOTIMPL;
+  }
   HRESULT ForwardFlagCall(std::int32_t, void*, void*, void*, void*) override { return E_NOTIMPL; }
-  HRESULT QueryObjectFlags(IUnknown*, std::int32_t, std::int32_t, std::int32_t*, wchar_t**) override {
+  HRESULT QueryObjectFlags(IUnknown*, std::int32_t, std::int32_t, std::int32_t*,
+                           wchar_t**) override {
     return E_NOTIMPL;
   }
   HRESULT Reserved5() override { return E_NOTIMPL; }
   HRESULT Reserved6() override { return E_NOTIMPL; }
   HRESULT Reserved7() override { return E_NOTIMPL; }
   HRESULT Reserved8() override { return E_NOTIMPL; }
-  HRESULT GetPropertyBagForText(const wchar_t*, IUnknown*, std::int32_t, wchar_t**, IUnknown**) override {
+  HRESULT GetPropertyBagForText(const wchar_t*, IUnknown*, std::int32_t, wchar_t**,
+                                IUnknown**) override {
     return E_NOTIMPL;
   }
-  HRESULT QueryTextNumber(const wchar_t*, std::uint32_t, std::int32_t*, wchar_t**) override { return E_NOTIMPL; }
+  HRESULT QueryTextNumber(const wchar_t*, std::uint32_t, std::int32_t*, wchar_t**) override {
+    return E_NOTIMPL;
+  }
   HRESULT FindPropertyBagsByText(const wchar_t*, ImxSysEnumObjects**) override { return E_NOTIMPL; }
-  HRESULT ImportItems(const wchar_t*, ImxSysPropertyBagCollection*, ImxSysPropertyBagCollection*, std::uint32_t,
-                      std::uint32_t, const mxSysImportItem*, std::int32_t, std::int32_t*,
-                      ImxSysEnumObjects**) override {
+  HRESULT ImportItems(const wchar_t*, ImxSysPropertyBagCollection*, ImxSysPropertyBagCollection*,
+                      std::uint32_t, std::uint32_t, const mxSysImportItem*, std::int32_t,
+                      std::int32_t*, ImxSysEnumObjects**) override {
     return E_NOTIMPL;
   }
-  HRESULT QueryTextsMixed(const wchar_t*, std::int32_t, std::uint32_t, const wchar_t*, std::uint32_t, IUnknown*,
-                          wchar_t**, wchar_t**) override {
+  HRESULT QueryTextsMixed(const wchar_t*, std::int32_t, std::uint32_t, const wchar_t*,
+                          std::uint32_t, IUnknown*, wchar_t**, wchar_t**) override {
     return E_NOTIMPL;
   }
-  HRESULT QueryTextNumberText(const wchar_t*, std::uint32_t, const wchar_t*, wchar_t**) override { return E_NOTIMPL; }
+  HRESULT QueryTextNumberText(const wchar_t*, std::uint32_t, const wchar_t*, wchar_t**) override {
+    return E_NOTIMPL;
+  }
   HRESULT QueryTextNumberA(const wchar_t*, std::uint32_t, wchar_t**) override { return E_NOTIMPL; }
   HRESULT QueryTextNumberB(const wchar_t*, std::uint32_t, wchar_t**) override { return E_NOTIMPL; }
 };
@@ -818,8 +854,8 @@ class Framework final : public ImxSysFramework5, public ImxSysFrameworkQuery, Co
 // ---- Exports ---------------------------------------------------------------------------------
 extern "C" {
 
-HRESULT zusysInstantiateFramework3(std::int32_t major, std::int32_t minor, std::int32_t mode, const wchar_t* experts,
-                                   ImxSysFramework** framework) {
+HRESULT zusysInstantiateFramework3(std::int32_t major, std::int32_t minor, std::int32_t mode,
+                                   const wchar_t* experts, ImxSysFramework** framework) {
   ++gInstantiationAttempts;
   char name[32] = {0};
   pthread_getname_np(pthread_self(), name, sizeof name);

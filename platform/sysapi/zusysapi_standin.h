@@ -62,10 +62,12 @@ ZUSYSAPI_STANDIN_EXPORT std::uint32_t zusysStandin_instantiationAttempts(void);
 ZUSYSAPI_STANDIN_EXPORT std::uint32_t zusysStandin_searchCount(void);
 // Copies the name of the thread of the last instantiation attempt (empty before any) into
 // buffer (always NUL-terminated when size > 0); returns the name's length.
-ZUSYSAPI_STANDIN_EXPORT std::size_t zusysStandin_instantiatingThreadName(char* buffer, std::size_t size);
+ZUSYSAPI_STANDIN_EXPORT std::size_t zusysStandin_instantiatingThreadName(char* buffer,
+                                                                         std::size_t size);
 // The next `count` instantiations answer `hresult` and create nothing (S_OK included: a
 // success without a framework).
-ZUSYSAPI_STANDIN_EXPORT void zusysStandin_failInstantiations(std::int32_t hresult, std::uint32_t count);
+ZUSYSAPI_STANDIN_EXPORT void zusysStandin_failInstantiations(std::int32_t hresult,
+                                                             std::uint32_t count);
 // The next `count` searches answer `hresult` and find nothing.
 ZUSYSAPI_STANDIN_EXPORT void zusysStandin_failSearches(std::int32_t hresult, std::uint32_t count);
 // Uses `path` as the device file; null returns to the environment variable.

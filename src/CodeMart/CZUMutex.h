@@ -1,9 +1,9 @@
 // The plain mutex under which every reference count of the COM-style objects changes.
 #pragma once
 
-#include <cstdint>
-
 #include <pthread.h>
+
+#include <cstdint>
 
 class CZUMutex {
  public:

@@ -1,10 +1,10 @@
 #include "CodeMart/CzuCS.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 
 namespace CodeMart {
 

@@ -1,10 +1,10 @@
 // Recursive critical sections of the COM-style objects (property bags, framework manager).
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
-
-#include <pthread.h>
 
 namespace CodeMart {
 
@@ -39,7 +39,7 @@ class CzuCS : public CzuSyncObject {
   struct Record {
     std::atomic<pthread_t> owner;  // 0 when unowned; read by non-owners in unlock
     pthread_mutex_t mutex;
-    int32_t count;                 // recursion depth of the owner
+    int32_t count;  // recursion depth of the owner
   };
   Record* record_;
 };

@@ -22,7 +22,8 @@ HRESULT answer(void* object, uintptr_t offset, void** out) {
 
 }  // namespace
 
-HRESULT zuComQueryInterface(void* object, const zuInterfaceMapEntry* map, const IID& iid, void** out) {
+HRESULT zuComQueryInterface(void* object, const zuInterfaceMapEntry* map, const IID& iid,
+                            void** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (object == nullptr || map == nullptr) return E_INVALIDARG;

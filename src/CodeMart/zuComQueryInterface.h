@@ -17,10 +17,12 @@ struct zuInterfaceMapEntry {
 };
 
 // The func value of a plain offset entry.
-inline const zuInterfaceMapFunc kZuSimpleMapEntry = reinterpret_cast<zuInterfaceMapFunc>(uintptr_t{1});
+inline const zuInterfaceMapFunc kZuSimpleMapEntry =
+    reinterpret_cast<zuInterfaceMapFunc>(uintptr_t{1});
 
 // Answers a QueryInterface of object from its map. IUnknown is answered by the first entry;
 // otherwise the entries are walked in order (see the implementation for function entries). The
 // interface found gets one reference (AddRef) and is stored in *out; S_OK. No entry answers:
 // E_NOINTERFACE with *out null. A null out gives E_POINTER; a null object or map E_INVALIDARG.
-HRESULT zuComQueryInterface(void* object, const zuInterfaceMapEntry* map, const IID& iid, void** out);
+HRESULT zuComQueryInterface(void* object, const zuInterfaceMapEntry* map, const IID& iid,
+                            void** out);

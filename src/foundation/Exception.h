@@ -2,43 +2,43 @@
 // carrying a zuerr::Status. Catch sites catch zuerr::ExceptionBase and read its status.
 #pragma once
 
+#include <exception>
+
 #include "foundation/SourceLocation.h"
 #include "foundation/Status.h"
-
-#include <exception>
 
 namespace zuerr {
 
 class ExceptionBase {
-public:
-    ExceptionBase() noexcept = default;
-    // Takes over the source's code and payload (mergeMove); the source is left without payload.
-    ExceptionBase(const ExceptionBase& other) noexcept;
-    ExceptionBase& operator=(const ExceptionBase&) = delete;
-    virtual ~ExceptionBase();
-    // The payload text, or "" when there is none; never null.
-    virtual const char* what() const noexcept;
+ public:
+  ExceptionBase() noexcept = default;
+  // Takes over the source's code and payload (mergeMove); the source is left without payload.
+  ExceptionBase(const ExceptionBase& other) noexcept;
+  ExceptionBase& operator=(const ExceptionBase&) = delete;
+  virtual ~ExceptionBase();
+  // The payload text, or "" when there is none; never null.
+  virtual const char* what() const noexcept;
 
-    // Mutable because copying an exception moves its payload out of the copied-from object.
-    mutable Status status;
+  // Mutable because copying an exception moves its payload out of the copied-from object.
+  mutable Status status;
 };
 
 class Exception : public virtual std::exception, public virtual ExceptionBase {
-public:
-    Exception() noexcept = default;
-    Exception(const Exception& other) noexcept;
-    Exception& operator=(const Exception&) = delete;
-    ~Exception() override;
-    const char* what() const noexcept override;
+ public:
+  Exception() noexcept = default;
+  Exception(const Exception& other) noexcept;
+  Exception& operator=(const Exception&) = delete;
+  ~Exception() override;
+  const char* what() const noexcept override;
 };
 
 // A status whose end of scope raises: when it holds an error and no exception is propagating, its
 // code and payload move into a zuerr::Exception that is thrown. A warning or success does not
 // throw, and while another exception unwinds nothing is thrown (the error is dropped).
 class ThrowingStatus : public Status {
-public:
-    ThrowingStatus() noexcept = default;
-    ~ThrowingStatus() noexcept(false);
+ public:
+  ThrowingStatus() noexcept = default;
+  ~ThrowingStatus() noexcept(false);
 };
 
 // The raise sequence: a fresh exception stamped with the code and the record; when the code took,
@@ -46,14 +46,13 @@ public:
 [[noreturn]] void throwError(int32_t code, const SourceLocation& location);
 
 template <class AddItems>
-[[noreturn]] void throwError(int32_t code, const SourceLocation& location, AddItems&& addItems)
-{
-    Exception local;
-    if (local.status.setCodeWithLocation(code, location)) {
-        local.status.jsonAppendPoint(2);
-        addItems(local.status);
-    }
-    throw local;
+[[noreturn]] void throwError(int32_t code, const SourceLocation& location, AddItems&& addItems) {
+  Exception local;
+  if (local.status.setCodeWithLocation(code, location)) {
+    local.status.jsonAppendPoint(2);
+    addItems(local.status);
+  }
+  throw local;
 }
 
 }  // namespace zuerr

@@ -8,10 +8,10 @@
 //   {"type":"comment","comment":text}
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/Status.h"
 #include "jsonz/jsonz.h"
-
-#include <cstdint>
 
 namespace zuerr {
 
@@ -21,13 +21,13 @@ constexpr const char* kTranslatorName = "mxlator_vexa";
 // A cursor at the closing bracket of "ordered_data" and the status's grower. A writer with a null
 // cursor (foreign stamp, or a buffer that could not grow) writes nothing and stays null.
 struct OrderedDataWriter {
-    char* cursor;
-    jsonz_Grower grower;
+  char* cursor;
+  jsonz_Grower grower;
 
-    OrderedDataWriter& addUsage(const char* key, uint64_t value) noexcept;
-    OrderedDataWriter& addUsage(const char* key, const char* value) noexcept;
-    OrderedDataWriter& addElaboration(const char* key) noexcept;
-    OrderedDataWriter& addComment(const char* text) noexcept;
+  OrderedDataWriter& addUsage(const char* key, uint64_t value) noexcept;
+  OrderedDataWriter& addUsage(const char* key, const char* value) noexcept;
+  OrderedDataWriter& addElaboration(const char* key) noexcept;
+  OrderedDataWriter& addComment(const char* text) noexcept;
 };
 
 using TranslatorInfoWriter = OrderedDataWriter (*)(OrderedDataWriter writer);
@@ -38,7 +38,8 @@ OrderedDataWriter writeDefaultTranslatorInfo(OrderedDataWriter writer) noexcept;
 // Stamps the status for the translator (once; a second stamp with the same name reopens the same
 // "ordered_data") and returns a writer after its last item. A status stamped for another translator
 // keeps that stamp and gets a null writer.
-OrderedDataWriter openOrderedData(const char* translator, Status& status, TranslatorInfoWriter writeInfo) noexcept;
+OrderedDataWriter openOrderedData(const char* translator, Status& status,
+                                  TranslatorInfoWriter writeInfo) noexcept;
 OrderedDataWriter openOrderedData(const char* translator, Status& status) noexcept;
 
 }  // namespace zuerr

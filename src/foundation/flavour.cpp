@@ -2,4 +2,4 @@
 
 namespace VEXA_NS {
 const char* flavourComponent() { return VEXA_COMPONENT; }
-}
+}  // namespace VEXA_NS

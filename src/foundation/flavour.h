@@ -10,10 +10,11 @@
 #define VEXA_NS vexa
 #define VEXA_COMPONENT "vexa"
 #else
-#error "compile with VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP (link vexa_shared_vexa or vexa_shared_vexacxp)"
+#error \
+    "compile with VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP (link vexa_shared_vexa or vexa_shared_vexacxp)"
 #endif
 
 namespace VEXA_NS {
 // The component text of this library's source-location records ("vexa" / "vexacxp").
 const char* flavourComponent();
-}
+}  // namespace VEXA_NS

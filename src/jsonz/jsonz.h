@@ -17,30 +17,30 @@
 // {callback, context}: moves the text into a larger buffer and returns the relocated cursor, or
 // null when it cannot. A null callback never grows.
 struct jsonz_Grower {
-    char* (*callback)(char* cursor, void* context);
-    void* context;
+  char* (*callback)(char* cursor, void* context);
+  void* context;
 };
 
 enum jsonz_type : int32_t {
-    jsonz_invalid = 0,
-    jsonz_null = 1,
-    jsonz_bool = 2,
-    jsonz_number = 3,
-    jsonz_string = 4,
-    jsonz_array = 5,
-    jsonz_object = 6,
+  jsonz_invalid = 0,
+  jsonz_null = 1,
+  jsonz_bool = 2,
+  jsonz_number = 3,
+  jsonz_string = 4,
+  jsonz_array = 5,
+  jsonz_object = 6,
 };
 
 // Failure reasons of the parser (kind jsonz_invalid).
 enum : size_t {
-    jsonz_reasonNullText = 1,       // the text pointer is null
-    jsonz_reasonString = 2,         // string expected or malformed (also: text ends in a string)
-    jsonz_reasonObject = 3,         // object expected, text ends inside an object, or nested too deep
-    jsonz_reasonArray = 4,          // array expected, text ends inside an array, or nested too deep
-    jsonz_reasonColon = 5,          // member name not followed by a colon
-    jsonz_reasonSeparator = 6,      // neither comma nor closing bracket after a member/element
-    jsonz_reasonEscape = 7,         // malformed escape sequence
-    jsonz_reasonTrailingComma = 8,  // a comma followed by the closing bracket
+  jsonz_reasonNullText = 1,       // the text pointer is null
+  jsonz_reasonString = 2,         // string expected or malformed (also: text ends in a string)
+  jsonz_reasonObject = 3,         // object expected, text ends inside an object, or nested too deep
+  jsonz_reasonArray = 4,          // array expected, text ends inside an array, or nested too deep
+  jsonz_reasonColon = 5,          // member name not followed by a colon
+  jsonz_reasonSeparator = 6,      // neither comma nor closing bracket after a member/element
+  jsonz_reasonEscape = 7,         // malformed escape sequence
+  jsonz_reasonTrailingComma = 8,  // a comma followed by the closing bracket
 };
 
 // Containers nested deeper than this fail with jsonz_reasonObject / jsonz_reasonArray at the
@@ -48,16 +48,16 @@ enum : size_t {
 constexpr int jsonz_maxDepth = 256;
 
 struct jsonz_Value {
-    jsonz_type kind;
-    union {
-        const char* position;  // first character; a string's body; an error's position
-        bool boolean;          // the value of a bool
-    };
-    union {
-        size_t length;  // length of a number's text or of a string's raw (escaped) body
-        size_t reason;  // the failure reason of an invalid value
-    };
-    bool nonInteger;  // a number with a fraction or an exponent
+  jsonz_type kind;
+  union {
+    const char* position;  // first character; a string's body; an error's position
+    bool boolean;          // the value of a bool
+  };
+  union {
+    size_t length;  // length of a number's text or of a string's raw (escaped) body
+    size_t reason;  // the failure reason of an invalid value
+  };
+  bool nonInteger;  // a number with a fraction or an exponent
 };
 
 // --- Buffer and room -------------------------------------------------------------------------
@@ -103,14 +103,13 @@ char* jsonz_endArray(char* cursor);
 
 // The forms over a string object (anything with c_str()).
 template <class StringObject>
-char* jsonz_addStringRef(char* cursor, const char* name, const StringObject& value, jsonz_Grower grower)
-{
-    return jsonz_addString(cursor, name, value.c_str(), grower);
+char* jsonz_addStringRef(char* cursor, const char* name, const StringObject& value,
+                         jsonz_Grower grower) {
+  return jsonz_addString(cursor, name, value.c_str(), grower);
 }
 template <class StringObject>
-char* jsonz_addRaw(char* cursor, const char* name, const StringObject& text, jsonz_Grower grower)
-{
-    return jsonz_addRawText(cursor, name, text.c_str(), grower);
+char* jsonz_addRaw(char* cursor, const char* name, const StringObject& text, jsonz_Grower grower) {
+  return jsonz_addRawText(cursor, name, text.c_str(), grower);
 }
 
 // --- Reader ----------------------------------------------------------------------------------
@@ -121,9 +120,8 @@ const char* jsonz_parseValue(const char* text, jsonz_Value* value);
 
 // Position of the value of the member `name` of the object at text (not nested ones), or null.
 const char* jsonz_findMember(const char* text, const char* name);
-inline char* jsonz_findMember(char* text, const char* name)
-{
-    return const_cast<char*>(jsonz_findMember(static_cast<const char*>(text), name));
+inline char* jsonz_findMember(char* text, const char* name) {
+  return const_cast<char*>(jsonz_findMember(static_cast<const char*>(text), name));
 }
 
 // The raw (still escaped) body of the string value at text with its length, and the position past
@@ -142,9 +140,8 @@ const char* jsonz_nextElement(const char* afterElement);
 
 // Position of the bracket that closes the container opened at position, or null.
 const char* jsonz_containerEnd(const char* position);
-inline char* jsonz_containerEnd(char* position)
-{
-    return const_cast<char*>(jsonz_containerEnd(static_cast<const char*>(position)));
+inline char* jsonz_containerEnd(char* position) {
+  return const_cast<char*>(jsonz_containerEnd(static_cast<const char*>(position)));
 }
 
 // Decodes a raw string body of the given length into output (length + 1 bytes suffice). Returns

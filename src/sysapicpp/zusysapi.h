@@ -53,21 +53,36 @@ inline bool operator==(const _GUID& a, const _GUID& b) {
 inline bool operator!=(const _GUID& a, const _GUID& b) { return !(a == b); }
 
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_ImxSysPropertyBag = {0x7A3E0101, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x01}};
-inline constexpr IID IID_ImxSysPropertyBag2 = {0x7A3E0102, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x02}};
-inline constexpr IID IID_ImxSysPropertyBag3 = {0x7A3E0103, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x03}};
-inline constexpr IID IID_ImxSysPropertyBag4 = {0x7A3E0104, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x04}};
-inline constexpr IID IID_ImxSysEnumPropertyTag = {0x7A3E0201, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x20, 0x00, 0x00, 0x01}};
-inline constexpr IID IID_ImxSysEnumStringList = {0x7A3E0202, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x20, 0x00, 0x00, 0x02}};
-inline constexpr IID IID_ImxSysEnumObjects = {0x7A3E0203, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x20, 0x00, 0x00, 0x03}};
-inline constexpr IID IID_ImxSysNotificationHandler = {0x7A3E0301, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x30, 0x00, 0x00, 0x01}};
-inline constexpr IID IID_ImxSysPropertyBagCollection = {0x7A3E0401, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x40, 0x00, 0x00, 0x01}};
-inline constexpr IID IID_ImxSysFramework = {0x7A3E0501, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x01}};
-inline constexpr IID IID_ImxSysFramework2 = {0x7A3E0502, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x02}};
-inline constexpr IID IID_ImxSysFramework3 = {0x7A3E0503, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x03}};
-inline constexpr IID IID_ImxSysFramework4 = {0x7A3E0504, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x04}};
-inline constexpr IID IID_ImxSysFramework5 = {0x7A3E0505, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x05}};
-inline constexpr IID IID_ImxSysFrameworkQuery = {0x7A3E0506, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x06}};
+inline constexpr IID IID_ImxSysPropertyBag = {
+    0x7A3E0101, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x01}};
+inline constexpr IID IID_ImxSysPropertyBag2 = {
+    0x7A3E0102, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x02}};
+inline constexpr IID IID_ImxSysPropertyBag3 = {
+    0x7A3E0103, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x03}};
+inline constexpr IID IID_ImxSysPropertyBag4 = {
+    0x7A3E0104, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x10, 0x00, 0x00, 0x04}};
+inline constexpr IID IID_ImxSysEnumPropertyTag = {
+    0x7A3E0201, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x20, 0x00, 0x00, 0x01}};
+inline constexpr IID IID_ImxSysEnumStringList = {
+    0x7A3E0202, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x20, 0x00, 0x00, 0x02}};
+inline constexpr IID IID_ImxSysEnumObjects = {
+    0x7A3E0203, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x20, 0x00, 0x00, 0x03}};
+inline constexpr IID IID_ImxSysNotificationHandler = {
+    0x7A3E0301, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x30, 0x00, 0x00, 0x01}};
+inline constexpr IID IID_ImxSysPropertyBagCollection = {
+    0x7A3E0401, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x40, 0x00, 0x00, 0x01}};
+inline constexpr IID IID_ImxSysFramework = {
+    0x7A3E0501, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x01}};
+inline constexpr IID IID_ImxSysFramework2 = {
+    0x7A3E0502, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x02}};
+inline constexpr IID IID_ImxSysFramework3 = {
+    0x7A3E0503, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x03}};
+inline constexpr IID IID_ImxSysFramework4 = {
+    0x7A3E0504, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x04}};
+inline constexpr IID IID_ImxSysFramework5 = {
+    0x7A3E0505, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x05}};
+inline constexpr IID IID_ImxSysFrameworkQuery = {
+    0x7A3E0506, 0x5C1D, 0x4E70, {0x9B, 0x21, 0x6D, 0x5A, 0x50, 0x00, 0x00, 0x06}};
 
 // ---- Property values -------------------------------------------------------------------------
 // Type codes of property values, as GetPropertyType reports them.
@@ -153,8 +168,9 @@ struct ImxSysPropertyBag : IUnknown {
   virtual HRESULT GetDouble(std::uint32_t tag, double* value) = 0;
   virtual HRESULT GetGuid(std::uint32_t tag, _GUID* value) = 0;
   virtual HRESULT GetString(std::uint32_t tag, wchar_t** value) = 0;
-  virtual HRESULT GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year, std::int32_t* month,
-                                          std::int32_t* day, std::int32_t* hour, std::int32_t* minute,
+  virtual HRESULT GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year,
+                                          std::int32_t* month, std::int32_t* day,
+                                          std::int32_t* hour, std::int32_t* minute,
                                           std::int32_t* second) = 0;
   virtual HRESULT Clone(ImxSysPropertyBag** copy) = 0;
 
@@ -219,21 +235,25 @@ struct ImxSysFramework : IUnknown {
   virtual HRESULT FindPropertyBags(const wchar_t* target, ImxSysEnumObjects** found) = 0;
   // Search of target ("//" + local system + "/" + expert list) in the given mode; the filter's
   // texts select the devices. S_FALSE and no enumerator when nothing matches.
-  virtual HRESULT FindPropertyBagsByFilter(const wchar_t* target, std::int32_t mode, ImxSysPropertyBag* filter,
+  virtual HRESULT FindPropertyBagsByFilter(const wchar_t* target, std::int32_t mode,
+                                           ImxSysPropertyBag* filter,
                                            ImxSysEnumObjects** found) = 0;
   virtual HRESULT GetNameList(const wchar_t* text, ImxSysEnumStringList** names) = 0;
   virtual HRESULT GetPropertyBag(const wchar_t* text, IUnknown** bag) = 0;
   virtual HRESULT GetObjectList(const wchar_t* text, ImxSysEnumObjects** objects) = 0;
-  virtual HRESULT RegisterNotification(const wchar_t* text, ImxSysNotificationHandler* handler, void* context) = 0;
+  virtual HRESULT RegisterNotification(const wchar_t* text, ImxSysNotificationHandler* handler,
+                                       void* context) = 0;
   virtual HRESULT SetTagList(IUnknown* object, std::uint32_t count, const std::uint32_t* values,
                              std::int32_t flag) = 0;
   virtual HRESULT CreatePropertyBag(IUnknown** bag) = 0;
   virtual HRESULT SetTextNumber(const wchar_t* text, std::uint32_t value) = 0;
   virtual HRESULT ForwardCall(void* a, void* b, void* c, void* d, void* e) = 0;
-  virtual HRESULT QueryTextPair(const wchar_t* text1, const wchar_t* text2, std::uint32_t value, std::int32_t* flag,
-                                wchar_t** out1, wchar_t** out2) = 0;
-  virtual HRESULT QueryObjectText(IUnknown* object, std::int32_t flag, std::int32_t* flagOut, wchar_t** text) = 0;
-  virtual HRESULT SetTextTriple(const wchar_t* text1, const wchar_t* text2, const wchar_t* text3) = 0;
+  virtual HRESULT QueryTextPair(const wchar_t* text1, const wchar_t* text2, std::uint32_t value,
+                                std::int32_t* flag, wchar_t** out1, wchar_t** out2) = 0;
+  virtual HRESULT QueryObjectText(IUnknown* object, std::int32_t flag, std::int32_t* flagOut,
+                                  wchar_t** text) = 0;
+  virtual HRESULT SetTextTriple(const wchar_t* text1, const wchar_t* text2,
+                                const wchar_t* text3) = 0;
   virtual HRESULT GetObjectText(IUnknown* object, std::uint32_t value, wchar_t** text) = 0;
   virtual HRESULT SetTextFlag(const wchar_t* text, std::int32_t flag) = 0;
   virtual HRESULT Reserved1() = 0;
@@ -247,7 +267,8 @@ struct ImxSysFramework : IUnknown {
   virtual HRESULT SetTextsWithFlag(const wchar_t* text1, const wchar_t* text2, std::int32_t flag,
                                    const wchar_t* text3) = 0;
   virtual HRESULT SetTextPair(const wchar_t* text1, const wchar_t* text2) = 0;
-  virtual HRESULT QueryTextValue(const wchar_t* text, void* value, std::uint32_t* number, wchar_t** out) = 0;
+  virtual HRESULT QueryTextValue(const wchar_t* text, void* value, std::uint32_t* number,
+                                 wchar_t** out) = 0;
   virtual HRESULT ForwardFlagCall(std::int32_t flag, void* a, void* b, void* c, void* d) = 0;
 
  protected:
@@ -255,14 +276,14 @@ struct ImxSysFramework : IUnknown {
 };
 
 struct ImxSysFramework2 : ImxSysFramework {
-  virtual HRESULT QueryObjectFlags(IUnknown* object, std::int32_t flag1, std::int32_t flag2, std::int32_t* flagOut,
-                                   wchar_t** text) = 0;
+  virtual HRESULT QueryObjectFlags(IUnknown* object, std::int32_t flag1, std::int32_t flag2,
+                                   std::int32_t* flagOut, wchar_t** text) = 0;
   virtual HRESULT Reserved5() = 0;
   virtual HRESULT Reserved6() = 0;
   virtual HRESULT Reserved7() = 0;
   virtual HRESULT Reserved8() = 0;
-  virtual HRESULT GetPropertyBagForText(const wchar_t* text, IUnknown* object, std::int32_t flag, wchar_t** textOut,
-                                        IUnknown** bag) = 0;
+  virtual HRESULT GetPropertyBagForText(const wchar_t* text, IUnknown* object, std::int32_t flag,
+                                        wchar_t** textOut, IUnknown** bag) = 0;
   virtual HRESULT QueryTextNumber(const wchar_t* text, std::uint32_t value, std::int32_t* flagOut,
                                   wchar_t** textOut) = 0;
 
@@ -273,8 +294,9 @@ struct ImxSysFramework2 : ImxSysFramework {
 struct ImxSysFramework3 : ImxSysFramework2 {
   virtual HRESULT FindPropertyBagsByText(const wchar_t* text, ImxSysEnumObjects** found) = 0;
   virtual HRESULT ImportItems(const wchar_t* text, ImxSysPropertyBagCollection* bagsA,
-                              ImxSysPropertyBagCollection* bagsB, std::uint32_t value, std::uint32_t itemCount,
-                              const mxSysImportItem* items, std::int32_t flag, std::int32_t* inOutFlag,
+                              ImxSysPropertyBagCollection* bagsB, std::uint32_t value,
+                              std::uint32_t itemCount, const mxSysImportItem* items,
+                              std::int32_t flag, std::int32_t* inOutFlag,
                               ImxSysEnumObjects** results) = 0;
 
  protected:
@@ -282,16 +304,17 @@ struct ImxSysFramework3 : ImxSysFramework2 {
 };
 
 struct ImxSysFramework4 : ImxSysFramework3 {
-  virtual HRESULT QueryTextsMixed(const wchar_t* text1, std::int32_t flag, std::uint32_t value1, const wchar_t* text2,
-                                  std::uint32_t value2, IUnknown* object, wchar_t** out1, wchar_t** out2) = 0;
+  virtual HRESULT QueryTextsMixed(const wchar_t* text1, std::int32_t flag, std::uint32_t value1,
+                                  const wchar_t* text2, std::uint32_t value2, IUnknown* object,
+                                  wchar_t** out1, wchar_t** out2) = 0;
 
  protected:
   ~ImxSysFramework4() = default;
 };
 
 struct ImxSysFramework5 : ImxSysFramework4 {
-  virtual HRESULT QueryTextNumberText(const wchar_t* text1, std::uint32_t value, const wchar_t* text2,
-                                      wchar_t** out) = 0;
+  virtual HRESULT QueryTextNumberText(const wchar_t* text1, std::uint32_t value,
+                                      const wchar_t* text2, wchar_t** out) = 0;
   virtual HRESULT QueryTextNumberA(const wchar_t* text, std::uint32_t value, wchar_t** out) = 0;
 
  protected:
@@ -311,8 +334,9 @@ struct ImxSysFrameworkQuery : IUnknown {
 extern "C" {
 #define ZUSYSAPI_EXPORT __attribute__((visibility("default")))
 // Creates the framework. The driver passes 1, 0, 2 and its comma-separated expert list.
-ZUSYSAPI_EXPORT HRESULT zusysInstantiateFramework3(std::int32_t major, std::int32_t minor, std::int32_t mode, const wchar_t* experts,
-                                   ImxSysFramework** framework);
+ZUSYSAPI_EXPORT HRESULT zusysInstantiateFramework3(std::int32_t major, std::int32_t minor,
+                                                   std::int32_t mode, const wchar_t* experts,
+                                                   ImxSysFramework** framework);
 // Creates an empty collection of property bags.
 ZUSYSAPI_EXPORT HRESULT zusysCreatePropertyBagCollection(ImxSysPropertyBagCollection** collection);
 }

@@ -11,27 +11,32 @@
 namespace zuslid {
 
 class DriverSetupParserInterface {
-public:
-    virtual ~DriverSetupParserInterface() = default;
+ public:
+  virtual ~DriverSetupParserInterface() = default;
 
-    virtual void addKeyword(const char* keyword, zuerr::Status& status) = 0;
-    virtual void parse(const char* setup, zuerr::Status& status) = 0;
-    virtual void parse(const char* setup, bool strict, zuerr::Status& status) = 0;
-    virtual std::int32_t getString(const char* tag, char* buffer, std::int32_t bufferSize, bool* found,
-                                   zuerr::Status& status) = 0;
-    virtual void getInt64(const char* tag, std::int64_t* value, bool* found, zuerr::Status& status) = 0;
-    virtual void getUInt64(const char* tag, std::uint64_t* value, bool* found, zuerr::Status& status) = 0;
-    virtual void getInt32(const char* tag, std::int32_t* value, bool* found, zuerr::Status& status) = 0;
-    virtual void getUInt32(const char* tag, std::uint32_t* value, bool* found, zuerr::Status& status) = 0;
-    virtual void getBool(const char* tag, bool* value, bool* found, zuerr::Status& status) = 0;
-    virtual void getAutoCloseBehavior(const char* tag, std::int32_t* value, bool* found, zuerr::Status& status) = 0;
-    virtual void getCoexistenceBehavior(const char* tag, std::int32_t* value, bool* found,
-                                        zuerr::Status& status) = 0;
-    virtual void getLanguage(const char* optionString, char* language, char* optionStringOut,
-                             zuerr::Status& status) = 0;
-    virtual void getLanguage(const char* optionString, String& language, String* optionStringOut,
-                             zuerr::Status& status) = 0;
-    virtual void getDriverSetup(const char* optionString, String& setup, zuerr::Status& status) = 0;
+  virtual void addKeyword(const char* keyword, zuerr::Status& status) = 0;
+  virtual void parse(const char* setup, zuerr::Status& status) = 0;
+  virtual void parse(const char* setup, bool strict, zuerr::Status& status) = 0;
+  virtual std::int32_t getString(const char* tag, char* buffer, std::int32_t bufferSize,
+                                 bool* found, zuerr::Status& status) = 0;
+  virtual void getInt64(const char* tag, std::int64_t* value, bool* found,
+                        zuerr::Status& status) = 0;
+  virtual void getUInt64(const char* tag, std::uint64_t* value, bool* found,
+                         zuerr::Status& status) = 0;
+  virtual void getInt32(const char* tag, std::int32_t* value, bool* found,
+                        zuerr::Status& status) = 0;
+  virtual void getUInt32(const char* tag, std::uint32_t* value, bool* found,
+                         zuerr::Status& status) = 0;
+  virtual void getBool(const char* tag, bool* value, bool* found, zuerr::Status& status) = 0;
+  virtual void getAutoCloseBehavior(const char* tag, std::int32_t* value, bool* found,
+                                    zuerr::Status& status) = 0;
+  virtual void getCoexistenceBehavior(const char* tag, std::int32_t* value, bool* found,
+                                      zuerr::Status& status) = 0;
+  virtual void getLanguage(const char* optionString, char* language, char* optionStringOut,
+                           zuerr::Status& status) = 0;
+  virtual void getLanguage(const char* optionString, String& language, String* optionStringOut,
+                           zuerr::Status& status) = 0;
+  virtual void getDriverSetup(const char* optionString, String& setup, zuerr::Status& status) = 0;
 };
 
 }  // namespace zuslid

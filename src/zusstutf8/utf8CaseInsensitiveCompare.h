@@ -4,4 +4,5 @@
 
 // Ranges are [aFirst, aLast) and [bFirst, bLast). Returns 0 when equal ignoring case, -1 when a
 // sorts first, 1 when b does. Never reads outside the two ranges.
-int utf8CaseInsensitiveCompare(const char* aFirst, const char* aLast, const char* bFirst, const char* bLast);
+int utf8CaseInsensitiveCompare(const char* aFirst, const char* aLast, const char* bFirst,
+                               const char* bLast);

@@ -1,6 +1,6 @@
-#include "CodeMart/zuComQueryInterface.h"
-
 #include <gtest/gtest.h>
+
+#include "CodeMart/zuComQueryInterface.h"
 
 namespace {
 

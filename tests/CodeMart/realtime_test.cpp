@@ -1,7 +1,6 @@
 // Runs over a private, empty /sys/kernel (see CMakeLists.txt). The real-time flag is read once
 // per process, so every case runs in a child process of its own.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,7 +59,7 @@ TEST(RealtimeKernel, OnlyAFirstByteOfOneCounts) {
   struct stat info {};
   ASSERT_EQ(0, stat("/sys/kernel", &info));
   const FlagCase cases[] = {
-      {nullptr, false}, {"", false}, {"0", false}, {"0\n", false}, {"2", false},
+      {nullptr, false}, {"", false}, {"0", false},  {"0\n", false}, {"2", false},
       {" 1", false},    {"1", true}, {"1\n", true}, {"10", true},
   };
   for (const FlagCase& c : cases) {

@@ -1,7 +1,7 @@
 // vexa_types.h stands alone as strict C++17, and its types have the widths the plug-ins rely on.
-#include "vexa_types.h"
-
 #include <type_traits>
+
+#include "vexa_types.h"
 
 static_assert(sizeof(ViInt8) == 1 && std::is_signed<ViInt8>::value, "ViInt8");
 static_assert(sizeof(ViUInt8) == 1 && std::is_unsigned<ViUInt8>::value, "ViUInt8");
@@ -11,7 +11,8 @@ static_assert(sizeof(ViInt32) == 4 && std::is_signed<ViInt32>::value, "ViInt32")
 static_assert(sizeof(ViUInt32) == 4 && std::is_unsigned<ViUInt32>::value, "ViUInt32");
 static_assert(sizeof(ViInt64) == 8 && std::is_signed<ViInt64>::value, "ViInt64");
 static_assert(sizeof(ViUInt64) == 8 && std::is_unsigned<ViUInt64>::value, "ViUInt64");
-static_assert(std::is_same<ViReal32, float>::value && std::is_same<ViReal64, double>::value, "reals");
+static_assert(std::is_same<ViReal32, float>::value && std::is_same<ViReal64, double>::value,
+              "reals");
 static_assert(std::is_same<ViStatus, int>::value, "ViStatus is 32-bit signed");
 static_assert(std::is_same<ViSession, unsigned int>::value, "ViSession is 32-bit unsigned");
 static_assert(std::is_same<ViAttr, unsigned int>::value, "ViAttr is 32-bit unsigned");

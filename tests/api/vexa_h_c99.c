@@ -14,14 +14,13 @@ typedef void (*tls_hook_fn)(ViInt32);
 typedef ViStatus (*synchronize_fn)(ViUInt32, ViSession*, ViReal64);
 
 int vexa_h_c99_probe(void);
-int vexa_h_c99_probe(void)
-{
-    configure_vertical_fn a = vexa_ConfigureVertical;
-    error_handler_fn b = vexa_errorHandler;
-    fetch_fn c = vexa_Fetch;
-    coefficients_fn d = vexa_GetScalingCoefficients;
-    tls_hook_fn e = SetQVRTTLSIndexHook;
-    synchronize_fn f = zuMeld_Synchronize;
-    ViAttr attr = VEXA_ATTR_CHANNEL_ENABLED;
-    return a != 0 && b != 0 && c != 0 && d != 0 && e != 0 && f != 0 && attr == 1250005;
+int vexa_h_c99_probe(void) {
+  configure_vertical_fn a = vexa_ConfigureVertical;
+  error_handler_fn b = vexa_errorHandler;
+  fetch_fn c = vexa_Fetch;
+  coefficients_fn d = vexa_GetScalingCoefficients;
+  tls_hook_fn e = SetQVRTTLSIndexHook;
+  synchronize_fn f = zuMeld_Synchronize;
+  ViAttr attr = VEXA_ATTR_CHANNEL_ENABLED;
+  return a != 0 && b != 0 && c != 0 && d != 0 && e != 0 && f != 0 && attr == 1250005;
 }

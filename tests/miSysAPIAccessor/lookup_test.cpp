@@ -71,8 +71,8 @@ class LookupTest : public ::testing::Test {
       {"name": "Dev7", "aliases": ["bad"], "present": 1, "failures": [{"tag": "0x1024000", "hresult": "0x80004005"}]},
       {"name": "Dev8", "chassis": "PXI"},
       {"name": "Dev9", "chassis": "PXI1", "serial": "S9"}]})");
-    retriever_ = std::make_unique<SysAPIPropertyBagRetriever>(framework_, std::string("//localhost/") + kExperts,
-                                                              kNotFound);
+    retriever_ = std::make_unique<SysAPIPropertyBagRetriever>(
+        framework_, std::string("//localhost/") + kExperts, kNotFound);
   }
   void TearDown() override {
     retriever_.reset();
@@ -102,10 +102,10 @@ TEST_F(LookupTest, MatchRulesOfFindPropertyBag) {
     const char* name;
     const char* serial;
   } cases[] = {
-      {"Dev1", "S1"},     // one match, without a presence property
-      {"solo", "S1"},     // by alias
-      {"DEV4", "S4"},     // the stand-in ignores case
-      {"pair", "S2"},     // two matches, only one present
+      {"Dev1", "S1"},  // one match, without a presence property
+      {"solo", "S1"},  // by alias
+      {"DEV4", "S4"},  // the stand-in ignores case
+      {"pair", "S2"},  // two matches, only one present
       {"nowhere", "(none)"},
   };
   for (const Case& c : cases) EXPECT_EQ(serialOf(c.name), c.serial) << c.name;
@@ -115,9 +115,11 @@ TEST_F(LookupTest, MatchRulesOfFindPropertyBag) {
     sysapicpp::BagHandle bag = misysapiaccessor::newEmptyBag();
     auto [code, json] = statusOf([&] { retriever_->findPropertyBag(name, bag); });
     EXPECT_EQ(code, static_cast<std::int32_t>(0xBFFA9175u)) << name;
-    EXPECT_NE(json.find("\"error_constant\":\"zumxl::kErrorAmbiguousResourceName\",\"file\":\"miSysAPIAccessor/"
-                        "sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever\",\"line\":73"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "\"error_constant\":\"zumxl::kErrorAmbiguousResourceName\",\"file\":\"miSysAPIAccessor/"
+            "sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever\",\"line\":73"),
+        std::string::npos)
         << json;
     EXPECT_NE(json.find("\"translator\":\"mxlator_vexa\""), std::string::npos) << json;
     EXPECT_NE(json.find(usage("kUsageTypeRequestedDeviceName", name)), std::string::npos) << json;
@@ -141,8 +143,9 @@ TEST_F(LookupTest, MatchRulesOfFindPropertyBag) {
     ADD_FAILURE() << "nothing raised";
   } catch (const sysapicpp::HResultException& e) {
     EXPECT_EQ(e.hresult(), static_cast<HRESULT>(0x80040999u));
-    EXPECT_NE(std::string(e.json()).find("\"file\":\"sysapicpp/framework/FrameworkHandle\",\"line\":245"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(e.json()).find("\"file\":\"sysapicpp/framework/FrameworkHandle\",\"line\":245"),
+        std::string::npos);
   }
 }
 
@@ -150,9 +153,10 @@ TEST_F(LookupTest, GetPropertyBagAndAccessoryBag) {
   EXPECT_EQ(retriever_->getPropertyBag("solo").getString(0x1007000), "S1");
   auto [code, json] = statusOf([&] { retriever_->getPropertyBag("nope"); });
   EXPECT_EQ(code, kNotFound);
-  EXPECT_NE(json.find("\"error_constant\":\"resourceNotFoundErrorCode\",\"file\":\"miSysAPIAccessor/"
-                      "sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever\",\"line\":83"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("\"error_constant\":\"resourceNotFoundErrorCode\",\"file\":\"miSysAPIAccessor/"
+                "sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever\",\"line\":83"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find(usage("kUsageTypeInvalidIdentifier", "nope")), std::string::npos) << json;
 
@@ -202,14 +206,9 @@ TEST_F(LookupTest, TypedReadsOfAFoundDevice) {
   for (const Case& c : cases) {
     SystemAPIHelper helper(c.device, *retriever_);
     switch (c.error) {
-      case 0:
-        EXPECT_EQ(helper.getChassisNumber(), c.number) << c.device;
-        break;
-      case 1:
-        EXPECT_THROW(helper.getChassisNumber(), std::out_of_range) << c.device;
-        break;
-      default:
-        EXPECT_THROW(helper.getChassisNumber(), boost::bad_lexical_cast) << c.device;
+      case 0: EXPECT_EQ(helper.getChassisNumber(), c.number) << c.device; break;
+      case 1: EXPECT_THROW(helper.getChassisNumber(), std::out_of_range) << c.device; break;
+      default: EXPECT_THROW(helper.getChassisNumber(), boost::bad_lexical_cast) << c.device;
     }
   }
 }
@@ -222,16 +221,22 @@ TEST_F(LookupTest, DebugSessionSettingsMustAgree) {
   // Setting 0 false: 0, and the other two are not looked at.
   EXPECT_EQ(getDebugSessionSettings({"Dev4", "Dev5"}, *retriever_, kSettingsDiffer), 0u);
 
-  auto [code, json] = statusOf([&] { getDebugSessionSettings({"Dev1", "Dev3", "Dev2"}, *retriever_, kSettingsDiffer); });
+  auto [code, json] = statusOf([&] {
+    getDebugSessionSettings({"Dev1", "Dev3", "Dev2"}, *retriever_, kSettingsDiffer);
+  });
   EXPECT_EQ(code, kSettingsDiffer);
-  EXPECT_NE(json.find("\"error_constant\":\"errorForDebugSessionSettingsAreNotIdentical\",\"file\":\"miSysAPIAccessor/"
+  EXPECT_NE(json.find("\"error_constant\":\"errorForDebugSessionSettingsAreNotIdentical\",\"file\":"
+                      "\"miSysAPIAccessor/"
                       "getDebugSessionSettings/getDebugSessionSettings\",\"line\":58"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find(usage("kUsageTypeDevice", "Dev1") + "," + usage("kUsageTypeDevice", "Dev2")), std::string::npos)
+  EXPECT_NE(json.find(usage("kUsageTypeDevice", "Dev1") + "," + usage("kUsageTypeDevice", "Dev2")),
+            std::string::npos)
       << json;
 
-  auto [code2, json2] = statusOf([&] { getDebugSessionSettings({"Dev1", "nope"}, *retriever_, kSettingsDiffer); });
+  auto [code2, json2] = statusOf([&] {
+    getDebugSessionSettings({"Dev1", "nope"}, *retriever_, kSettingsDiffer);
+  });
   EXPECT_EQ(code2, kNotFound);
 
   // No names: nothing to compare and nothing to look up.
@@ -249,8 +254,9 @@ TEST(FrameworkLoaderTest, AFailedInstantiationLeavesNothingAndTheNextCallSucceed
     ADD_FAILURE() << "nothing raised";
   } catch (const sysapicpp::HResultException& e) {
     EXPECT_EQ(e.hresult(), static_cast<HRESULT>(0x80040123u));
-    EXPECT_NE(std::string(e.json()).find("\"file\":\"sysapicpp/framework/FrameworkHandle\",\"line\":59"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(e.json()).find("\"file\":\"sysapicpp/framework/FrameworkHandle\",\"line\":59"),
+        std::string::npos);
     EXPECT_STREQ(e.what(), "");
   }
   EXPECT_EQ(zusysStandin_instantiationCount(), 0u);

@@ -30,15 +30,23 @@ class Counted : public I {
 class Bag : public Counted<ImxSysPropertyBag> {
  public:
   IUnknown* identity = nullptr;
-  std::function<HRESULT(std::uint32_t, std::int32_t*)> getInt32 = [](std::uint32_t, std::int32_t*) { return E_NOTIMPL; };
-  std::function<HRESULT(std::uint32_t, wchar_t**)> getString = [](std::uint32_t, wchar_t**) { return E_NOTIMPL; };
+  std::function<HRESULT(std::uint32_t, std::int32_t*)> getInt32 = [](std::uint32_t, std::int32_t*) {
+    return E_NOTIMPL;
+  };
+  std::function<HRESULT(std::uint32_t, wchar_t**)> getString = [](std::uint32_t, wchar_t**) {
+    return E_NOTIMPL;
+  };
   std::function<HRESULT(std::uint32_t)> hasProperty = [](std::uint32_t) { return E_NOTIMPL; };
-  std::function<HRESULT(ImxSysEnumPropertyTag**)> enumTags = [](ImxSysEnumPropertyTag**) { return E_NOTIMPL; };
-  std::function<HRESULT(std::uint32_t, std::int32_t*)> getType = [](std::uint32_t, std::int32_t*) { return E_NOTIMPL; };
-  std::function<HRESULT(std::uint32_t, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
-                        std::int32_t*)>
-      getLocalTime = [](std::uint32_t, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
-                        std::int32_t*) { return E_NOTIMPL; };
+  std::function<HRESULT(ImxSysEnumPropertyTag**)> enumTags = [](ImxSysEnumPropertyTag**) {
+    return E_NOTIMPL;
+  };
+  std::function<HRESULT(std::uint32_t, std::int32_t*)> getType = [](std::uint32_t, std::int32_t*) {
+    return E_NOTIMPL;
+  };
+  std::function<HRESULT(std::uint32_t, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
+                        std::int32_t*, std::int32_t*)>
+      getLocalTime = [](std::uint32_t, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
+                        std::int32_t*, std::int32_t*) { return E_NOTIMPL; };
 
   HRESULT QueryInterface(const IID& iid, void** out) override {
     *out = nullptr;
@@ -57,7 +65,9 @@ class Bag : public Counted<ImxSysPropertyBag> {
   }
   HRESULT EnumPropertyTags(ImxSysEnumPropertyTag** t) override { return enumTags(t); }
   HRESULT HasProperty(std::uint32_t tag) override { return hasProperty(tag); }
-  HRESULT GetPropertyType(std::uint32_t tag, std::int32_t* type) override { return getType(tag, type); }
+  HRESULT GetPropertyType(std::uint32_t tag, std::int32_t* type) override {
+    return getType(tag, type);
+  }
   HRESULT RemoveProperty(std::uint32_t) override { return E_NOTIMPL; }
   HRESULT RemoveAllProperties() override { return E_NOTIMPL; }
   HRESULT SetBool(std::uint32_t, std::int32_t) override { return E_NOTIMPL; }
@@ -73,8 +83,9 @@ class Bag : public Counted<ImxSysPropertyBag> {
   HRESULT GetDouble(std::uint32_t, double*) override { return E_NOTIMPL; }
   HRESULT GetGuid(std::uint32_t, _GUID*) override { return E_NOTIMPL; }
   HRESULT GetString(std::uint32_t tag, wchar_t** v) override { return getString(tag, v); }
-  HRESULT GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* y, std::int32_t* mo, std::int32_t* d,
-                                  std::int32_t* h, std::int32_t* mi, std::int32_t* s) override {
+  HRESULT GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* y, std::int32_t* mo,
+                                  std::int32_t* d, std::int32_t* h, std::int32_t* mi,
+                                  std::int32_t* s) override {
     return getLocalTime(tag, y, mo, d, h, mi, s);
   }
   HRESULT Clone(ImxSysPropertyBag**) override { return E_NOTIMPL; }
@@ -151,6 +162,8 @@ class Plain : public Counted<IUnknown> {
   }
 };
 
-inline std::wstring wideOf(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+inline std::wstring wideOf(const wchar_t* text) {
+  return text ? std::wstring(text) : std::wstring();
+}
 
 }  // namespace fakes

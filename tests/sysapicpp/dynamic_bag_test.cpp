@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include "Fakes.h"
@@ -143,12 +143,20 @@ TEST_F(DynamicBagTest, ModifiedMarks) {
     std::int32_t left;
   } steps[] = {
       {"unmark 1", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(1, l); }, S_OK, 1},
-      {"unmark 1 again", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(1, l); }, S_FALSE, 1},
-      {"unmark absent", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(9, l); }, kPropertyNotFound, 1},
+      {"unmark 1 again", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(1, l); }, S_FALSE,
+       1},
+      {"unmark absent", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(9, l); },
+       kPropertyNotFound, 1},
       {"unmark 2", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(2, l); }, S_OK, 0},
-      {"unmark absent, none left", [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(9, l); }, kPropertyNotFound, 0},
-      {"mark 1", [](Bag* b, std::int32_t* l) { return b->MarkModified(1) == S_OK ? b->ClearModifiedTag(2, l) : E_FAIL; }, S_FALSE, 1},
-      {"mark absent", [](Bag* b, std::int32_t*) { return b->MarkModified(9); }, kPropertyNotFound, 1},
+      {"unmark absent, none left",
+       [](Bag* b, std::int32_t* l) { return b->ClearModifiedTag(9, l); }, kPropertyNotFound, 0},
+      {"mark 1",
+       [](Bag* b, std::int32_t* l) {
+         return b->MarkModified(1) == S_OK ? b->ClearModifiedTag(2, l) : E_FAIL;
+       },
+       S_FALSE, 1},
+      {"mark absent", [](Bag* b, std::int32_t*) { return b->MarkModified(9); }, kPropertyNotFound,
+       1},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(s.op(bag, &left), s.result) << s.what;
@@ -282,8 +290,8 @@ TEST(DynamicBagCopyTest, CopyFromAnOlderBagTakesTimestampsThroughLocalTime) {
     *v = 77;
     return S_OK;
   };
-  source->getLocalTime = [](std::uint32_t tag, std::int32_t* y, std::int32_t* mo, std::int32_t* d, std::int32_t* h,
-                            std::int32_t* mi, std::int32_t* s) {
+  source->getLocalTime = [](std::uint32_t tag, std::int32_t* y, std::int32_t* mo, std::int32_t* d,
+                            std::int32_t* h, std::int32_t* mi, std::int32_t* s) {
     *y = tag == 1 ? 2024 : 1903;
     *mo = *d = 1;
     *h = *mi = *s = 0;

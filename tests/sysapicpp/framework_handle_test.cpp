@@ -23,7 +23,7 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
   std::wstring text = L"why";
   int calls = 0;
   bool extensions = true;
-  IUnknown* returned = nullptr;            // object of GetPropertyBag / GetPropertyBagForText
+  IUnknown* returned = nullptr;             // object of GetPropertyBag / GetPropertyBagForText
   ImxSysEnumObjects* enumerator = nullptr;  // handed out (with a reference) by searches and imports
   ImxSysEnumStringList* names = nullptr;
   ImxSysNotificationHandler* handler = nullptr;
@@ -37,8 +37,8 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
   HRESULT QueryInterface(const IID& iid, void** out) override {
     *out = nullptr;
     if (iid == IID_IUnknown || iid == IID_ImxSysFramework ||
-        (extensions && (iid == IID_ImxSysFramework2 || iid == IID_ImxSysFramework3 || iid == IID_ImxSysFramework4 ||
-                        iid == IID_ImxSysFramework5))) {
+        (extensions && (iid == IID_ImxSysFramework2 || iid == IID_ImxSysFramework3 ||
+                        iid == IID_ImxSysFramework4 || iid == IID_ImxSysFramework5))) {
       AddRef();
       *out = static_cast<ImxSysFramework5*>(this);
       return S_OK;
@@ -70,7 +70,8 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
   }
 
   HRESULT FindPropertyBags(const wchar_t*, ImxSysEnumObjects** o) override { return objects(o); }
-  HRESULT FindPropertyBagsByFilter(const wchar_t*, std::int32_t, ImxSysPropertyBag*, ImxSysEnumObjects** o) override {
+  HRESULT FindPropertyBagsByFilter(const wchar_t*, std::int32_t, ImxSysPropertyBag*,
+                                   ImxSysEnumObjects** o) override {
     return objects(o);
   }
   HRESULT GetNameList(const wchar_t*, ImxSysEnumStringList** o) override {
@@ -89,7 +90,9 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
     context = c;
     return answer();
   }
-  HRESULT SetTagList(IUnknown*, std::uint32_t, const std::uint32_t*, std::int32_t) override { return answer(); }
+  HRESULT SetTagList(IUnknown*, std::uint32_t, const std::uint32_t*, std::int32_t) override {
+    return answer();
+  }
   HRESULT CreatePropertyBag(IUnknown** o) override {
     *o = static_cast<ImxSysPropertyBag4*>(CZUComObject<CmxDynamicPropertyBag>::createInstance());
     return answer();
@@ -105,25 +108,33 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
     *f = 1;
     return answer(t);
   }
-  HRESULT SetTextTriple(const wchar_t*, const wchar_t*, const wchar_t*) override { return answer(); }
+  HRESULT SetTextTriple(const wchar_t*, const wchar_t*, const wchar_t*) override {
+    return answer();
+  }
   HRESULT GetObjectText(IUnknown*, std::uint32_t, wchar_t** t) override { return answer(t); }
   HRESULT SetTextFlag(const wchar_t*, std::int32_t) override { return answer(); }
   HRESULT Reserved1() override { return E_NOTIMPL; }
   HRESULT Reserved2() override { return E_NOTIMPL; }
   HRESULT Reserved3() override { return E_NOTIMPL; }
   HRESULT Reserved4() override { return E_NOTIMPL; }
-  HRESULT GetTextForFlagNumber(const wchar_t*, std::int32_t, std::uint32_t, wchar_t** t) override { return answer(t); }
-  HRESULT SetTextsWithObject(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*, IUnknown*) override {
+  HRESULT GetTextForFlagNumber(const wchar_t*, std::int32_t, std::uint32_t, wchar_t** t) override {
+    return answer(t);
+  }
+  HRESULT SetTextsWithObject(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*,
+                             IUnknown*) override {
     return answer();
   }
-  HRESULT SetTextsWithFlag(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*) override { return answer(); }
+  HRESULT SetTextsWithFlag(const wchar_t*, const wchar_t*, std::int32_t, const wchar_t*) override {
+    return answer();
+  }
   HRESULT SetTextPair(const wchar_t*, const wchar_t*) override { return answer(); }
   HRESULT QueryTextValue(const wchar_t*, void*, std::uint32_t* n, wchar_t** t) override {
     *n = 5;
     return answer(t);
   }
   HRESULT ForwardFlagCall(std::int32_t, void*, void*, void*, void*) override { return answer(); }
-  HRESULT QueryObjectFlags(IUnknown*, std::int32_t, std::int32_t, std::int32_t* f, wchar_t** t) override {
+  HRESULT QueryObjectFlags(IUnknown*, std::int32_t, std::int32_t, std::int32_t* f,
+                           wchar_t** t) override {
     *f = 0;
     return answer(t);
   }
@@ -131,7 +142,8 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
   HRESULT Reserved6() override { return E_NOTIMPL; }
   HRESULT Reserved7() override { return E_NOTIMPL; }
   HRESULT Reserved8() override { return E_NOTIMPL; }
-  HRESULT GetPropertyBagForText(const wchar_t*, IUnknown*, std::int32_t, wchar_t** t, IUnknown** o) override {
+  HRESULT GetPropertyBagForText(const wchar_t*, IUnknown*, std::int32_t, wchar_t** t,
+                                IUnknown** o) override {
     if (returned) returned->AddRef();
     *o = returned;
     return answer(t);
@@ -140,10 +152,13 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
     *f = 1;
     return answer(t);
   }
-  HRESULT FindPropertyBagsByText(const wchar_t*, ImxSysEnumObjects** o) override { return objects(o); }
-  HRESULT ImportItems(const wchar_t*, ImxSysPropertyBagCollection* a, ImxSysPropertyBagCollection* b,
-                      std::uint32_t, std::uint32_t count, const mxSysImportItem* items, std::int32_t,
-                      std::int32_t* inOut, ImxSysEnumObjects** o) override {
+  HRESULT FindPropertyBagsByText(const wchar_t*, ImxSysEnumObjects** o) override {
+    return objects(o);
+  }
+  HRESULT ImportItems(const wchar_t*, ImxSysPropertyBagCollection* a,
+                      ImxSysPropertyBagCollection* b, std::uint32_t, std::uint32_t count,
+                      const mxSysImportItem* items, std::int32_t, std::int32_t* inOut,
+                      ImxSysEnumObjects** o) override {
     if (a) a->GetCount(&countA);
     hadB = b != nullptr;
     if (b) b->GetCount(&countB);
@@ -151,13 +166,19 @@ class ScriptedFramework : public fakes::Counted<ImxSysFramework5>, public ImxSys
     *inOut = !*inOut;
     return objects(o);
   }
-  HRESULT QueryTextsMixed(const wchar_t*, std::int32_t, std::uint32_t, const wchar_t*, std::uint32_t, IUnknown*,
-                          wchar_t** a, wchar_t** b) override {
+  HRESULT QueryTextsMixed(const wchar_t*, std::int32_t, std::uint32_t, const wchar_t*,
+                          std::uint32_t, IUnknown*, wchar_t** a, wchar_t** b) override {
     return answer(a, b);
   }
-  HRESULT QueryTextNumberText(const wchar_t*, std::uint32_t, const wchar_t*, wchar_t** t) override { return answer(t); }
-  HRESULT QueryTextNumberA(const wchar_t*, std::uint32_t, wchar_t** t) override { return answer(t); }
-  HRESULT QueryTextNumberB(const wchar_t*, std::uint32_t, wchar_t** t) override { return answer(t); }
+  HRESULT QueryTextNumberText(const wchar_t*, std::uint32_t, const wchar_t*, wchar_t** t) override {
+    return answer(t);
+  }
+  HRESULT QueryTextNumberA(const wchar_t*, std::uint32_t, wchar_t** t) override {
+    return answer(t);
+  }
+  HRESULT QueryTextNumberB(const wchar_t*, std::uint32_t, wchar_t** t) override {
+    return answer(t);
+  }
 };
 
 class FrameworkHandleTest : public ::testing::Test {
@@ -196,31 +217,39 @@ TEST_F(FrameworkHandleTest, EveryOperationRaisesAtItsLineAndDescribedOnesCarryTh
   } cases[] = {
       {"createPropertyBag", [&] { handle->createPropertyBag(); }, 213, false},
       {"findPropertyBags", [&] { handle->findPropertyBags("t"); }, 228, false},
-      {"findPropertyBagsByFilter", [&] { handle->findPropertyBagsByFilter("t", 2, filter); }, 245, false},
+      {"findPropertyBagsByFilter", [&] { handle->findPropertyBagsByFilter("t", 2, filter); }, 245,
+       false},
       {"getNameList", [&] { handle->getNameList("t"); }, 259, false},
       {"getPropertyBag", [&] { handle->getPropertyBag("t"); }, 283, false},
       {"getObjectList", [&] { handle->getObjectList("t"); }, 298, false},
-      {"registerNotificationHandler", [&] { handle->registerNotificationHandler("t", nullptr); }, 323, false},
+      {"registerNotificationHandler", [&] { handle->registerNotificationHandler("t", nullptr); },
+       323, false},
       {"setTagList", [&] { handle->setTagList(nullptr, {1}, true); }, 347, false},
       {"setTextNumber", [&] { handle->setTextNumber("t", 1); }, 355, false},
-      {"forwardCall", [&] { handle->forwardCall(nullptr, nullptr, nullptr, nullptr, nullptr); }, 361, false},
+      {"forwardCall", [&] { handle->forwardCall(nullptr, nullptr, nullptr, nullptr, nullptr); },
+       361, false},
       {"queryTextPair", [&] { handle->queryTextPair("a", "b", 1, s1, s2); }, 377, false},
       {"queryObjectText", [&] { handle->queryObjectText(nullptr, true, s1); }, 396, true},
       {"setTextTriple", [&] { handle->setTextTriple("a", "b", "c"); }, 411, false},
       {"getObjectText", [&] { handle->getObjectText(nullptr, 1); }, 418, false},
       {"setTextFlag", [&] { handle->setTextFlag("a", true); }, 433, false},
       {"getTextForFlagNumber", [&] { handle->getTextForFlagNumber("a", true, 1); }, 446, false},
-      {"setTextsWithObject", [&] { handle->setTextsWithObject("a", "b", true, "c", nullptr); }, 462, false},
+      {"setTextsWithObject", [&] { handle->setTextsWithObject("a", "b", true, "c", nullptr); }, 462,
+       false},
       {"setTextsWithFlag", [&] { handle->setTextsWithFlag("a", "b", true, "c"); }, 479, false},
       {"setTextPair", [&] { handle->setTextPair("a", "b"); }, 491, false},
       {"queryTextValue", [&] { handle->queryTextValue("a", nullptr, s1); }, 507, true},
-      {"forwardFlagCall", [&] { handle->forwardFlagCall(true, nullptr, nullptr, nullptr, nullptr); }, 515, false},
+      {"forwardFlagCall",
+       [&] { handle->forwardFlagCall(true, nullptr, nullptr, nullptr, nullptr); }, 515, false},
       {"queryObjectFlags", [&] { handle->queryObjectFlags(nullptr, true, false, s1); }, 531, true},
-      {"getPropertyBagForText", [&] { handle->getPropertyBagForText("a", nullptr, false, s1); }, 548, true},
+      {"getPropertyBagForText", [&] { handle->getPropertyBagForText("a", nullptr, false, s1); },
+       548, true},
       {"queryTextNumber", [&] { handle->queryTextNumber("a", 1, s1); }, 574, true},
       {"findPropertyBagsByText", [&] { handle->findPropertyBagsByText("a"); }, 585, false},
-      {"importItems", [&] { handle->importItems("a", {}, nullptr, 1, {}, false, inOut, out); }, 648, false},
-      {"queryTextsMixed", [&] { handle->queryTextsMixed("a", true, 1, "b", 2, nullptr, s1, s2); }, 669, false},
+      {"importItems", [&] { handle->importItems("a", {}, nullptr, 1, {}, false, inOut, out); }, 648,
+       false},
+      {"queryTextsMixed", [&] { handle->queryTextsMixed("a", true, 1, "b", 2, nullptr, s1, s2); },
+       669, false},
       {"queryTextNumberText", [&] { handle->queryTextNumberText("a", 1, "b", s1); }, 692, true},
       {"queryTextNumberA", [&] { handle->queryTextNumberA("a", 1, s1); }, 708, true},
       {"queryTextNumberB", [&] { handle->queryTextNumberB("a", 1, s1); }, 723, true},
@@ -233,7 +262,8 @@ TEST_F(FrameworkHandleTest, EveryOperationRaisesAtItsLineAndDescribedOnesCarryTh
     } catch (const HResultException& e) {
       EXPECT_EQ(e.hresult(), static_cast<HRESULT>(0x80041234u)) << c.name;
       EXPECT_EQ(lineOf(e), std::to_string(c.line)) << c.name;
-      EXPECT_NE(std::string(e.json()).find("\"file\":\"sysapicpp/framework/FrameworkHandle\""), std::string::npos);
+      EXPECT_NE(std::string(e.json()).find("\"file\":\"sysapicpp/framework/FrameworkHandle\""),
+                std::string::npos);
       EXPECT_EQ(std::string(e.what()), c.described ? "why" : "") << c.name;
       if (c.described) {
         EXPECT_EQ(s1, "why") << c.name << ": the output holds the text already";
@@ -295,7 +325,8 @@ TEST_F(FrameworkHandleTest, ReturnedObjectsBecomeBagHandles) {
       ADD_FAILURE() << "nothing raised";
     } catch (const sysapicpp::UnexpectedException& e) {
       EXPECT_EQ(e.hresult(), E_UNEXPECTED);
-      EXPECT_NE(std::string(e.json()).find("\"file\":\"sysapicpp/propbag/PropertyBagHandle\",\"line\":39"),
+      EXPECT_NE(std::string(e.json()).find(
+                    "\"file\":\"sysapicpp/propbag/PropertyBagHandle\",\"line\":39"),
                 std::string::npos);
     }
   }

@@ -20,8 +20,8 @@ using sysapicpp::HResultException;
 #endif
 
 std::string payload(const char* file, int line) {
-  return std::string("{\"file\":\"") + file + "\",\"line\":" + std::to_string(line) + ",\"component\":\"" +
-         EXPECTED_COMPONENT + "\"}";
+  return std::string("{\"file\":\"") + file + "\",\"line\":" + std::to_string(line) +
+         ",\"component\":\"" + EXPECTED_COMPONENT + "\"}";
 }
 
 // Runs f, which must raise HResultException; returns it by its parts.
@@ -38,16 +38,20 @@ void expectRaise(F&& f, HRESULT code, const std::string& json, const std::string
   }
 }
 
-CZUComObject<CmxDynamicPropertyBag>* newBag() { return CZUComObject<CmxDynamicPropertyBag>::createInstance(); }
+CZUComObject<CmxDynamicPropertyBag>* newBag() {
+  return CZUComObject<CmxDynamicPropertyBag>::createInstance();
+}
 
 TEST(HResultExceptionTest, ThrowIfFailedRaisesOnlyNegativeResultsWithTheLocationAndDescription) {
-  const zuerr::SourceLocation where = sysapicpp::hresultLocation("sysapicpp/framework/FrameworkHandle", 411);
+  const zuerr::SourceLocation where =
+      sysapicpp::hresultLocation("sysapicpp/framework/FrameworkHandle", 411);
   for (HRESULT ok : {0, 1, 0x7FFFFFFF}) EXPECT_NO_THROW(sysapicpp::throwIfFailed(ok, where)) << ok;
 
   expectRaise([&] { sysapicpp::throwIfFailed(E_FAIL, where); }, E_FAIL,
               payload("sysapicpp/framework/FrameworkHandle", 411));
-  expectRaise([&] { sysapicpp::throwIfFailed(E_FAIL, where, L"caf\u00e9 \U0001F600 down"); }, E_FAIL,
-              payload("sysapicpp/framework/FrameworkHandle", 411), "caf\xc3\xa9 \xf0\x9f\x98\x80 down");
+  expectRaise([&] { sysapicpp::throwIfFailed(E_FAIL, where, L"caf\u00e9 \U0001F600 down"); },
+              E_FAIL, payload("sysapicpp/framework/FrameworkHandle", 411),
+              "caf\xc3\xa9 \xf0\x9f\x98\x80 down");
 
   // A copy carries the same code, payload and message; the exception is a standard one.
   try {
@@ -84,11 +88,13 @@ TEST(PropertyBagHandleTest, TypedReadsAndTheirFailures) {
   expectRaise([&] { bag.getUInt32(5); }, kPropertyTypeMismatch, read);
   expectRaise([&] { bag.getBool(1); }, kPropertyTypeMismatch, read);
   expectRaise([&] { bag.getString(99); }, kPropertyNotFound, read);
-  expectRaise([&] { bag.setString(1, "x"); }, kPropertyTypeMismatch, payload("sysapicpp/propbag/PropertyBagHandle", 285));
+  expectRaise([&] { bag.setString(1, "x"); }, kPropertyTypeMismatch,
+              payload("sysapicpp/propbag/PropertyBagHandle", 285));
   bag.setString(4, "new");
   EXPECT_EQ(bag.getString(4), "new");
 
-  expectRaise([] { BagHandle none(nullptr); }, E_UNEXPECTED, payload("sysapicpp/propbag/PropertyBagHandle", 39));
+  expectRaise([] { BagHandle none(nullptr); }, E_UNEXPECTED,
+              payload("sysapicpp/propbag/PropertyBagHandle", 39));
   try {
     BagHandle none(nullptr);
   } catch (const sysapicpp::UnexpectedException&) {
@@ -152,7 +158,8 @@ TEST(PropertyBagHandleTest, CopiesCountReferencesAndAssigningTheSameObjectChange
 
 TEST(StringConversionTest, WideFormsAndCuts) {
   EXPECT_EQ(sysapicpp::toWideString(""), L"");
-  EXPECT_EQ(sysapicpp::toWideString("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), (std::wstring{L'a', 0xE9, 0x20AC, 0x1F600}));
+  EXPECT_EQ(sysapicpp::toWideString("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"),
+            (std::wstring{L'a', 0xE9, 0x20AC, 0x1F600}));
   EXPECT_THROW(sysapicpp::toWideString("\xc0\xaf"), zu::dsc::exception::InvalidSequence);
   const wchar_t text[] = {L'a', 0xE9, 0x1F600, 0};
   EXPECT_EQ(sysapicpp::toUtf8(text, 3), "a\xc3\xa9\xf0\x9f\x98\x80");
@@ -165,13 +172,14 @@ TEST(StringConversionTest, WideFormsAndCuts) {
   } cases[] = {
       {"abc", 5, 3},
       {"abcdef", 4, 4},
-      {"ab\xc3\xa9z", 3, 2},                  // inside a two-byte character
-      {"a\xf0\x9f\x98\x80z", 3, 1},           // inside a four-byte character
-      {"a\xf0\x9f\x98\x80z", 5, 5},           // just after it
-      {"\xe2\x82\xac\xe2\x82\xac", 4, 3},     // after the first of two
+      {"ab\xc3\xa9z", 3, 2},               // inside a two-byte character
+      {"a\xf0\x9f\x98\x80z", 3, 1},        // inside a four-byte character
+      {"a\xf0\x9f\x98\x80z", 5, 5},        // just after it
+      {"\xe2\x82\xac\xe2\x82\xac", 4, 3},  // after the first of two
   };
   for (const Case& c : cases)
-    EXPECT_EQ(sysapicpp::detail::cutLength(c.text.data(), c.text.size(), c.limit), c.kept) << c.text << " " << c.limit;
+    EXPECT_EQ(sysapicpp::detail::cutLength(c.text.data(), c.text.size(), c.limit), c.kept)
+        << c.text << " " << c.limit;
 }
 
 }  // namespace

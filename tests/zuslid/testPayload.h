@@ -13,74 +13,69 @@ namespace testpayload {
 
 // A thrown or recorded failure: its code and payload text.
 struct Failure {
-    std::int32_t code = 0;
-    std::string payload;
+  std::int32_t code = 0;
+  std::string payload;
 };
 
-inline Failure of(const zuerr::Status& status)
-{
-    return Failure{status.code, status.json == nullptr ? std::string() : std::string(status.json)};
+inline Failure of(const zuerr::Status& status) {
+  return Failure{status.code, status.json == nullptr ? std::string() : std::string(status.json)};
 }
 
 // The failure that f throws as a status exception; a test failure when it throws none.
 template <typename F>
-Failure thrownBy(F&& f)
-{
-    try {
-        f();
-    } catch (const zuerr::ExceptionBase& e) {
-        return of(e.status);
-    }
-    ADD_FAILURE() << "no status exception was thrown";
-    return Failure{};
+Failure thrownBy(F&& f) {
+  try {
+    f();
+  } catch (const zuerr::ExceptionBase& e) {
+    return of(e.status);
+  }
+  ADD_FAILURE() << "no status exception was thrown";
+  return Failure{};
 }
 
 // The raw text of a top-level string or number member, or "<absent>".
-inline std::string member(const std::string& payload, const std::string& name)
-{
-    const std::string key = "\"" + name + "\":";
-    const std::string::size_type at = payload.find(key);
-    if (at == std::string::npos) return "<absent>";
-    std::string::size_type start = at + key.size();
-    if (payload[start] == '"') {
-        ++start;
-        return payload.substr(start, payload.find('"', start) - start);
-    }
-    return payload.substr(start, payload.find_first_of(",}", start) - start);
+inline std::string member(const std::string& payload, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const std::string::size_type at = payload.find(key);
+  if (at == std::string::npos) return "<absent>";
+  std::string::size_type start = at + key.size();
+  if (payload[start] == '"') {
+    ++start;
+    return payload.substr(start, payload.find('"', start) - start);
+  }
+  return payload.substr(start, payload.find_first_of(",}", start) - start);
 }
 
-// The "ordered_data" array of the payload, e.g. [{"type":"elaboration","usage":"k"}], or "<absent>".
-// The translator information is the payload's last member, so the array ends two bytes early.
-inline std::string orderedData(const std::string& payload)
-{
-    const std::string key = "\"ordered_data\":";
-    const std::string::size_type at = payload.find(key);
-    if (at == std::string::npos || payload.size() < at + key.size() + 2) return "<absent>";
-    return payload.substr(at + key.size(), payload.size() - 2 - (at + key.size()));
+// The "ordered_data" array of the payload, e.g. [{"type":"elaboration","usage":"k"}], or
+// "<absent>". The translator information is the payload's last member, so the array ends two bytes
+// early.
+inline std::string orderedData(const std::string& payload) {
+  const std::string key = "\"ordered_data\":";
+  const std::string::size_type at = payload.find(key);
+  if (at == std::string::npos || payload.size() < at + key.size() + 2) return "<absent>";
+  return payload.substr(at + key.size(), payload.size() - 2 - (at + key.size()));
 }
 
-inline std::string usage(const std::string& key, const std::string& value)
-{
-    return "[{\"type\":\"usage\",\"usage\":\"" + key + "\",\"value\":\"" + value + "\",\"value_type\":\"string\"}]";
+inline std::string usage(const std::string& key, const std::string& value) {
+  return "[{\"type\":\"usage\",\"usage\":\"" + key + "\",\"value\":\"" + value +
+         "\",\"value_type\":\"string\"}]";
 }
 
-inline std::string elaboration(const std::string& key)
-{
-    return "[{\"type\":\"elaboration\",\"usage\":\"" + key + "\"}]";
+inline std::string elaboration(const std::string& key) {
+  return "[{\"type\":\"elaboration\",\"usage\":\"" + key + "\"}]";
 }
 
 inline const char* const kNoItems = "[]";
 
 // Code, constant, raising unit, component, translator stamp and the items of a failure.
 inline void expectFailure(const Failure& failure, std::int32_t code, const std::string& constant,
-                          const std::string& file, const std::string& items)
-{
-    EXPECT_EQ(failure.code, code) << failure.payload;
-    EXPECT_EQ(member(failure.payload, "error_constant"), constant) << failure.payload;
-    EXPECT_EQ(member(failure.payload, "file"), file) << failure.payload;
-    EXPECT_EQ(member(failure.payload, "component"), VEXA_COMPONENT) << failure.payload;
-    EXPECT_EQ(member(failure.payload, "translator"), "mxlator_vexa") << failure.payload;
-    EXPECT_EQ(orderedData(failure.payload), items) << failure.payload;
+                          const std::string& file, const std::string& items) {
+  EXPECT_EQ(failure.code, code) << failure.payload;
+  EXPECT_EQ(member(failure.payload, "error_constant"), constant) << failure.payload;
+  EXPECT_EQ(member(failure.payload, "file"), file) << failure.payload;
+  EXPECT_EQ(member(failure.payload, "component"), VEXA_COMPONENT) << failure.payload;
+  EXPECT_EQ(member(failure.payload, "translator"), "mxlator_vexa") << failure.payload;
+  EXPECT_EQ(orderedData(failure.payload), items) << failure.payload;
 }
 
 }  // namespace testpayload

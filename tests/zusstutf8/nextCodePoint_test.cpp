@@ -10,18 +10,17 @@ namespace {
 
 // A heap copy of exactly the given bytes, so that a read past the end is caught by the
 // address sanitizer.
-std::unique_ptr<char[]> exactCopy(const std::string& bytes)
-{
-    std::unique_ptr<char[]> copy(new char[bytes.size()]);
-    std::memcpy(copy.get(), bytes.data(), bytes.size());
-    return copy;
+std::unique_ptr<char[]> exactCopy(const std::string& bytes) {
+  std::unique_ptr<char[]> copy(new char[bytes.size()]);
+  std::memcpy(copy.get(), bytes.data(), bytes.size());
+  return copy;
 }
 
 struct Case {
-    const char* name;
-    std::string bytes;
-    std::uint32_t codePoint;
-    std::ptrdiff_t advance;
+  const char* name;
+  std::string bytes;
+  std::uint32_t codePoint;
+  std::ptrdiff_t advance;
 };
 
 const Case kCases[] = {
@@ -40,37 +39,34 @@ const Case kCases[] = {
     {"four-byte lead, two bytes left", "\xF0\x9F\x98", 0xF0, 1},
 };
 
-TEST(NextCodePoint, DecodesOneSequenceWithinItsRange)
-{
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const auto bytes = exactCopy(c.bytes);
-        const char* cursor = bytes.get();
-        EXPECT_EQ(zusstutf8::nextCodePoint(cursor, bytes.get() + c.bytes.size()), c.codePoint);
-        EXPECT_EQ(cursor - bytes.get(), c.advance);
-    }
-}
-
-TEST(NextCodePoint, NulTerminatedFormStopsAtTheTerminator)
-{
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        const auto bytes = exactCopy(c.bytes + '\0');
-        const char* cursor = bytes.get();
-        EXPECT_EQ(zusstutf8::nextCodePoint(cursor), c.codePoint);
-        EXPECT_EQ(cursor - bytes.get(), c.advance);
-    }
-}
-
-TEST(NextCodePoint, WalksMixedTextToItsEnd)
-{
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\xE2";
-    const auto bytes = exactCopy(text);
+TEST(NextCodePoint, DecodesOneSequenceWithinItsRange) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = exactCopy(c.bytes);
     const char* cursor = bytes.get();
-    const char* end = cursor + text.size();
-    std::u32string decoded;
-    while (cursor != end) decoded += static_cast<char32_t>(zusstutf8::nextCodePoint(cursor, end));
-    EXPECT_EQ(decoded, std::u32string({U'a', 0xE9, 0x20AC, 0x1F600, U'z', 0xE2}));
+    EXPECT_EQ(zusstutf8::nextCodePoint(cursor, bytes.get() + c.bytes.size()), c.codePoint);
+    EXPECT_EQ(cursor - bytes.get(), c.advance);
+  }
+}
+
+TEST(NextCodePoint, NulTerminatedFormStopsAtTheTerminator) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = exactCopy(c.bytes + '\0');
+    const char* cursor = bytes.get();
+    EXPECT_EQ(zusstutf8::nextCodePoint(cursor), c.codePoint);
+    EXPECT_EQ(cursor - bytes.get(), c.advance);
+  }
+}
+
+TEST(NextCodePoint, WalksMixedTextToItsEnd) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\xE2";
+  const auto bytes = exactCopy(text);
+  const char* cursor = bytes.get();
+  const char* end = cursor + text.size();
+  std::u32string decoded;
+  while (cursor != end) decoded += static_cast<char32_t>(zusstutf8::nextCodePoint(cursor, end));
+  EXPECT_EQ(decoded, std::u32string({U'a', 0xE9, 0x20AC, 0x1F600, U'z', 0xE2}));
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ bool setFromApalStatus(const VEXA_NS::nZUAPAL000::tStatus& record, Status& statu
   char component[sizeof record.component];
   fieldText(record.component, component);
   if (component[0] != '\0')
-    written = jsonz_insertString(status.jsonAppendPoint(256), "component", component) != nullptr && written;
+    written = jsonz_insertString(status.jsonAppendPoint(256), "component", component) != nullptr &&
+              written;
   return written;
 }
 

@@ -1,7 +1,6 @@
 #include "foundation/zuapal/memory.h"
 
 #include "foundation/MemoryHook.h"
-
 #include "foundation/StatusCodes.h"
 
 namespace VEXA_NS {

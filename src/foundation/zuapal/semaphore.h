@@ -25,7 +25,7 @@ class tSemaphore {
 
  private:
   sem_t storage_;
-  sem_t* semaphore_;     // &storage_ once created, null otherwise
+  sem_t* semaphore_;                     // &storage_ once created, null otherwise
   [[maybe_unused]] const char* name_;    // always null: unnamed
   [[maybe_unused]] bool unlinkOnClose_;  // always false
 };

@@ -44,7 +44,8 @@ bool tStatus::setCode(int64_t newCode, const char* newComponent, const char* new
 
 void tStatus::merge(const tStatus& other) noexcept {
   const bool full = other.structSize >= kFullSize;
-  if (!setCode(other.code, full ? other.component : "", full ? other.file : "", full ? other.line : 0))
+  if (!setCode(other.code, full ? other.component : "", full ? other.file : "",
+               full ? other.line : 0))
     return;
   if (structSize < kFullSize || !full) return;
   for (std::size_t i = 0; i < 10; ++i) {

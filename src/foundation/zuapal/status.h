@@ -16,7 +16,7 @@ struct tStatus {
   static constexpr uint64_t kFullSize = 216;
 
   uint64_t structSize = kFullSize;
-  int64_t code = 0;        // 0 success, below 0 an error, above 0 a warning
+  int64_t code = 0;         // 0 success, below 0 an error, above 0 a warning
   char component[10] = {};  // at most 9 characters and a NUL
   char file[101] = {};      // at most 100 characters and a NUL
   uint64_t line = 0;
@@ -28,7 +28,8 @@ struct tStatus {
   // an error stays). When the code changed it is stored with its location; a file text longer
   // than 100 characters is kept as its first 49 characters, "..", and its last 49. Null texts
   // are empty. True when the code changed.
-  bool setCode(int64_t newCode, const char* newComponent, const char* newFile, uint64_t newLine) noexcept;
+  bool setCode(int64_t newCode, const char* newComponent, const char* newFile,
+               uint64_t newLine) noexcept;
 
   // setCode with the other's code and location (an empty location when the other is shorter
   // than 216 bytes); on a change the extra words up to the first 0 are copied as well.

@@ -19,7 +19,8 @@ tMutex::tMutex(tStatus& status) noexcept : mutex_(), initialised_(false) {
   if (ok)
     initialised_ = true;
   else
-    status.setCode(zuapalerr_softwareFaultAPALInternalUseOnly, VEXA_COMPONENT, "zuapal/synchronization", 588);
+    status.setCode(zuapalerr_softwareFaultAPALInternalUseOnly, VEXA_COMPONENT,
+                   "zuapal/synchronization", 588);
 }
 
 tMutex::~tMutex() {

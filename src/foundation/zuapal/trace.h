@@ -1,11 +1,10 @@
 // The platform layer's trace facility: a trace object bound to the console destination.
 #pragma once
 
-#include <cstddef>
-
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "foundation/flavour.h"
 

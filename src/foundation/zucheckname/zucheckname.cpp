@@ -14,11 +14,14 @@ namespace {
 const char kFile[] = "zucheckname/zucheckname";
 const zuerr::SourceLocation kNull = ZUERR_SOURCE_LOCATION(kFile, 48, zumxl::kErrorNULLPtr);
 const zuerr::SourceLocation kEmpty = ZUERR_SOURCE_LOCATION(kFile, 55, zumxl::kErrorEmptyString);
-const zuerr::SourceLocation kInvalidChar = ZUERR_SOURCE_LOCATION(kFile, 70, zumxl::kErrorInvalidCharInString);
-const zuerr::SourceLocation kLeadingSpace = ZUERR_SOURCE_LOCATION(kFile, 81, zumxl::kErrorLeadingSpaceInString);
+const zuerr::SourceLocation kInvalidChar =
+    ZUERR_SOURCE_LOCATION(kFile, 70, zumxl::kErrorInvalidCharInString);
+const zuerr::SourceLocation kLeadingSpace =
+    ZUERR_SOURCE_LOCATION(kFile, 81, zumxl::kErrorLeadingSpaceInString);
 const zuerr::SourceLocation kTrailingSpace =
     ZUERR_SOURCE_LOCATION(kFile, 88, zumxl::kErrorTrailingSpaceInString);
-const zuerr::SourceLocation kSpace = ZUERR_SOURCE_LOCATION(kFile, 102, zumxl::kErrorInvalidCharInString);
+const zuerr::SourceLocation kSpace =
+    ZUERR_SOURCE_LOCATION(kFile, 102, zumxl::kErrorInvalidCharInString);
 const zuerr::SourceLocation kLeadingUnderscore =
     ZUERR_SOURCE_LOCATION(kFile, 111, zumxl::kErrorLeadingUnderscoreInString);
 const zuerr::SourceLocation kTooLong = ZUERR_SOURCE_LOCATION(kFile, 119, zumxl::kErrorNameTooLong);
@@ -30,15 +33,18 @@ bool isForbidden(unsigned char c) {
 
 // Records the failure; on a change returns a writer for its items, otherwise a writer that
 // writes nothing.
-zuerr::OrderedDataWriter fail(zuerr::Status& status, int32_t code, const zuerr::SourceLocation& location) {
-  if (!status.setCodeWithLocation(code, location)) return zuerr::OrderedDataWriter{nullptr, status.grower()};
+zuerr::OrderedDataWriter fail(zuerr::Status& status, int32_t code,
+                              const zuerr::SourceLocation& location) {
+  if (!status.setCodeWithLocation(code, location))
+    return zuerr::OrderedDataWriter{nullptr, status.grower()};
   status.jsonAppendPoint(2);
   return zuerr::openOrderedData(zuerr::kTranslatorName, status);
 }
 
 }  // namespace
 
-void checkName(const char* name, bool allowInnerSpaces, std::size_t maxLength, zuerr::Status& status) noexcept {
+void checkName(const char* name, bool allowInnerSpaces, std::size_t maxLength,
+               zuerr::Status& status) noexcept {
   if (name == nullptr) {
     fail(status, zumxl::kErrorNULLPtr, kNull);
     return;
@@ -58,11 +64,13 @@ void checkName(const char* name, bool allowInnerSpaces, std::size_t maxLength, z
   }
   if (allowInnerSpaces) {
     if (name[0] == ' ') {
-      fail(status, zumxl::kErrorLeadingSpaceInString, kLeadingSpace).addUsage("kUsageTypeInvalidString", name);
+      fail(status, zumxl::kErrorLeadingSpaceInString, kLeadingSpace)
+          .addUsage("kUsageTypeInvalidString", name);
       return;
     }
     if (name[length - 1] == ' ') {
-      fail(status, zumxl::kErrorTrailingSpaceInString, kTrailingSpace).addUsage("kUsageTypeInvalidString", name);
+      fail(status, zumxl::kErrorTrailingSpaceInString, kTrailingSpace)
+          .addUsage("kUsageTypeInvalidString", name);
       return;
     }
   } else if (const char* space = std::strchr(name, ' ')) {
@@ -73,11 +81,13 @@ void checkName(const char* name, bool allowInnerSpaces, std::size_t maxLength, z
     return;
   }
   if (name[0] == '_') {
-    fail(status, zumxl::kErrorLeadingUnderscoreInString, kLeadingUnderscore).addUsage("kUsageTypeInvalidString", name);
+    fail(status, zumxl::kErrorLeadingUnderscoreInString, kLeadingUnderscore)
+        .addUsage("kUsageTypeInvalidString", name);
     return;
   }
   if (length > maxLength) {
-    fail(status, zumxl::kErrorNameTooLong, kTooLong).addUsage("kUsageTypeMaxLength", static_cast<uint64_t>(maxLength));
+    fail(status, zumxl::kErrorNameTooLong, kTooLong)
+        .addUsage("kUsageTypeMaxLength", static_cast<uint64_t>(maxLength));
   }
 }
 

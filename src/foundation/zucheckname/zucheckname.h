@@ -24,7 +24,8 @@ constexpr std::size_t kDefaultMaxLength = 254;
 //   longer than maxLength bytes            zumxl::kErrorNameTooLong, "kUsageTypeMaxLength"
 // Letters, digits, '-', '_' after the first character and bytes from 0x80 up are allowed.
 // Items are stamped for "mxlator_vexa". An error already in status is kept.
-void checkName(const char* name, bool allowInnerSpaces, std::size_t maxLength, zuerr::Status& status) noexcept;
+void checkName(const char* name, bool allowInnerSpaces, std::size_t maxLength,
+               zuerr::Status& status) noexcept;
 void checkName(const char* name, bool allowInnerSpaces, zuerr::Status& status) noexcept;
 
 }  // namespace zucheckname

@@ -5,13 +5,13 @@ namespace zuhtl {
 // Base that forbids copying of T.
 template <class T>
 class NonCopyableT {
-protected:
-    NonCopyableT() noexcept = default;
-    ~NonCopyableT() = default;
+ protected:
+  NonCopyableT() noexcept = default;
+  ~NonCopyableT() = default;
 
-public:
-    NonCopyableT(const NonCopyableT&) = delete;
-    NonCopyableT& operator=(const NonCopyableT&) = delete;
+ public:
+  NonCopyableT(const NonCopyableT&) = delete;
+  NonCopyableT& operator=(const NonCopyableT&) = delete;
 };
 
 }  // namespace zuhtl

@@ -10,9 +10,9 @@
 #include <new>
 
 #include "foundation/StatusCodes.h"
-#include "foundation/zudynlib/zudynlib.h"
 #include "foundation/zuapal/apalStatus.h"
 #include "foundation/zuapal/memory.h"
+#include "foundation/zudynlib/zudynlib.h"
 #include "foundation/zuhtl/err/Allocator.h"
 #include "jsonz/jsonz.h"
 
@@ -21,7 +21,8 @@ namespace zusysq {
 namespace {
 
 const char kFile[] = "zusysq/zusysq";
-const zuerr::SourceLocation kOpenFailed = ZUERR_SOURCE_LOCATION(kFile, 224, zuapalerr_resourceNotFound);
+const zuerr::SourceLocation kOpenFailed =
+    ZUERR_SOURCE_LOCATION(kFile, 224, zuapalerr_resourceNotFound);
 const zuerr::SourceLocation kReadShort = ZUERR_SOURCE_LOCATION(kFile, 249, zuapalerr_osFault);
 
 const char* const kDefaults[][2] = {
@@ -54,12 +55,14 @@ constexpr std::size_t kRelocationBufferSize = 255;
 void relocate(StandardDirectories& table, zuerr::Status& buildStatus) {
   zuerr::Status local;
   void* library = zudynlib_load(kRelocationLibrary, RTLD_NOW | RTLD_GLOBAL, local);
-  auto* getRelocatedDir = reinterpret_cast<GetRelocatedDir>(zudynlib_getSymbol(library, "get_relocated_dir", local));
+  auto* getRelocatedDir =
+      reinterpret_cast<GetRelocatedDir>(zudynlib_getSymbol(library, "get_relocated_dir", local));
   if (getRelocatedDir != nullptr) {
     for (const auto& entry : kDefaults) {
       if (buildStatus.isError()) break;
       VEXA_NS::nZUAPAL000::tStatus record;
-      auto* buffer = static_cast<char*>(VEXA_NS::nZUAPAL000::allocateArray(kRelocationBufferSize, record));
+      auto* buffer =
+          static_cast<char*>(VEXA_NS::nZUAPAL000::allocateArray(kRelocationBufferSize, record));
       if (buffer == nullptr) {
         zuerr::setFromApalStatus(record, buildStatus);
         break;
@@ -132,25 +135,29 @@ StandardDirectory* StandardDirectories::find(const char* name) noexcept {
   return const_cast<StandardDirectory*>(static_cast<const StandardDirectories*>(this)->find(name));
 }
 
-void StandardDirectories::append(const char* name, const char* defaultValue, zuerr::Status& status) noexcept {
+void StandardDirectories::append(const char* name, const char* defaultValue,
+                                 zuerr::Status& status) noexcept {
   if (status.isError()) return;
   if (size_ == capacity_) {
     std::size_t capacity = capacity_ + capacity_ / 2;
     if (capacity < 8) capacity = 8;
     if (capacity < size_ + 1) capacity = size_ + 1;
-    StandardDirectory* entries = zuhtl::err::Allocator<StandardDirectory>::allocate(capacity, status);
+    StandardDirectory* entries =
+        zuhtl::err::Allocator<StandardDirectory>::allocate(capacity, status);
     if (entries == nullptr) return;
     for (std::size_t i = 0; i < size_; ++i) {
-      new (&entries[i]) StandardDirectory{std::move(entries_[i].name), std::move(entries_[i].defaultValue),
-                                          std::move(entries_[i].value)};
+      new (&entries[i])
+          StandardDirectory{std::move(entries_[i].name), std::move(entries_[i].defaultValue),
+                            std::move(entries_[i].value)};
       entries_[i].~StandardDirectory();
     }
     zuhtl::err::Allocator<StandardDirectory>::deallocate(entries_);
     entries_ = entries;
     capacity_ = capacity;
   }
-  new (&entries_[size_]) StandardDirectory{zuhtl::String(name, status), zuhtl::String(defaultValue, status),
-                                           zuhtl::String(defaultValue, status)};
+  new (&entries_[size_])
+      StandardDirectory{zuhtl::String(name, status), zuhtl::String(defaultValue, status),
+                        zuhtl::String(defaultValue, status)};
   ++size_;
 }
 
@@ -188,7 +195,8 @@ void zuSharedDir(zuhtl::String& out, zuerr::Status& status) noexcept {
   // The content up to its first NUL, without trailing blanks and slashes and leading blanks.
   const char* first = content.data();
   const char* last = first + std::strlen(first);
-  while (last > first && (std::isspace(static_cast<unsigned char>(last[-1])) || last[-1] == '/')) --last;
+  while (last > first && (std::isspace(static_cast<unsigned char>(last[-1])) || last[-1] == '/'))
+    --last;
   while (first < last && std::isspace(static_cast<unsigned char>(*first))) ++first;
   out.assign(first, static_cast<std::size_t>(last - first), status);
 }

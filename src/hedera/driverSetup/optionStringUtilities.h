@@ -16,7 +16,8 @@ std::string getDriverSetup(const std::string& optionString);
 std::string replaceDriverSetup(const std::string& optionString, const std::string& newValue);
 
 // The option string whose DriverSetup holds tag:value last in every section, normalised.
-std::string setTag(const std::string& optionString, const std::string& tag, const std::string& value);
+std::string setTag(const std::string& optionString, const std::string& tag,
+                   const std::string& value);
 
 }  // namespace driverSetup
 }  // namespace hedera

@@ -7,8 +7,9 @@
 
 namespace misysapiaccessor {
 namespace {
-const zuerr::SourceLocation kSettingsDiffer{"miSysAPIAccessor/getDebugSessionSettings/getDebugSessionSettings", 58,
-                                            VEXA_COMPONENT, "errorForDebugSessionSettingsAreNotIdentical"};
+const zuerr::SourceLocation kSettingsDiffer{
+    "miSysAPIAccessor/getDebugSessionSettings/getDebugSessionSettings", 58, VEXA_COMPONENT,
+    "errorForDebugSessionSettingsAreNotIdentical"};
 }
 
 DebugSessionSettings readDebugSessionSettings(SystemAPIHelperInterface& helper) {
@@ -20,7 +21,8 @@ DebugSessionSettings readDebugSessionSettings(SystemAPIHelperInterface& helper) 
 }
 
 DebugSessionSettings getDebugSessionSettings(const std::vector<std::string>& names,
-                                             SysAPIPropertyBagRetrieverInterface& retriever, std::int32_t errorCode) {
+                                             SysAPIPropertyBagRetrieverInterface& retriever,
+                                             std::int32_t errorCode) {
   // Nothing to read, and nothing that could disagree.
   if (names.empty()) return 0;
   auto previous = std::make_unique<SystemAPIHelper>(names.front(), retriever);

@@ -20,6 +20,7 @@ DebugSessionSettings readDebugSessionSettings(SystemAPIHelperInterface& helper);
 // a device that differs raises errorCode with two usage items kUsageTypeDevice (the first name,
 // then the differing one). An empty list gives 0 without any lookup.
 DebugSessionSettings getDebugSessionSettings(const std::vector<std::string>& names,
-                                             SysAPIPropertyBagRetrieverInterface& retriever, std::int32_t errorCode);
+                                             SysAPIPropertyBagRetrieverInterface& retriever,
+                                             std::int32_t errorCode);
 
 }  // namespace misysapiaccessor

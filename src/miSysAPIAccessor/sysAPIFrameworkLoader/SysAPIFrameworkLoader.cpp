@@ -1,17 +1,18 @@
 #include "miSysAPIAccessor/sysAPIFrameworkLoader/SysAPIFrameworkLoader.h"
 
-#include <memory>
-
 #include <boost/thread/lock_guard.hpp>
+#include <memory>
 
 #include "sysapicpp/propbag/StringConversion.h"
 
 namespace misysapiaccessor {
 namespace {
-constexpr zuerr::SourceLocation kInstantiate = sysapicpp::hresultLocation("sysapicpp/framework/FrameworkHandle", 59);
+constexpr zuerr::SourceLocation kInstantiate =
+    sysapicpp::hresultLocation("sysapicpp/framework/FrameworkHandle", 59);
 }
 
-SysAPIFrameworkLoader::SysAPIFrameworkLoader(std::string expertList) : expertList_(std::move(expertList)) {}
+SysAPIFrameworkLoader::SysAPIFrameworkLoader(std::string expertList)
+    : expertList_(std::move(expertList)) {}
 
 SysAPIFrameworkLoader::~SysAPIFrameworkLoader() = default;
 
@@ -21,7 +22,8 @@ FrameworkHandle* SysAPIFrameworkLoader::getFramework() {
   auto handle = std::make_unique<FrameworkHandle>();
   const std::wstring experts = sysapicpp::toWideString(expertList_);
   ImxSysFramework* framework = nullptr;
-  sysapicpp::throwIfFailed(zusysInstantiateFramework3(1, 0, 2, experts.c_str(), &framework), kInstantiate);
+  sysapicpp::throwIfFailed(zusysInstantiateFramework3(1, 0, 2, experts.c_str(), &framework),
+                           kInstantiate);
   // A success without a framework would leave a handle that crashes on first use.
   if (!framework) sysapicpp::throwIfFailed(E_UNEXPECTED, kInstantiate);
   handle->attach(framework);

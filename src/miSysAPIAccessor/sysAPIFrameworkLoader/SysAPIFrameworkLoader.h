@@ -1,9 +1,8 @@
 // Creates the process's framework handle once, on first use, under a lock.
 #pragma once
 
-#include <string>
-
 #include <boost/thread/mutex.hpp>
+#include <string>
 
 #include "sysapicpp/framework/FrameworkHandle.h"
 

@@ -8,13 +8,15 @@
 namespace misysapiaccessor {
 namespace {
 
-constexpr const char* kFile = "miSysAPIAccessor/sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever";
+constexpr const char* kFile =
+    "miSysAPIAccessor/sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever";
 constexpr std::uint32_t kTagResourceName = 0x101F000;
 constexpr std::uint32_t kTagAccessory = 0x100A000;
 constexpr std::uint32_t kTagPresent = 0x1024000;
 
 const zuerr::SourceLocation kNotFound{kFile, 83, VEXA_COMPONENT, "resourceNotFoundErrorCode"};
-const zuerr::SourceLocation kAmbiguous = ZUERR_SOURCE_LOCATION(kFile, 73, zumxl::kErrorAmbiguousResourceName);
+const zuerr::SourceLocation kAmbiguous =
+    ZUERR_SOURCE_LOCATION(kFile, 73, zumxl::kErrorAmbiguousResourceName);
 const zuerr::SourceLocation kSeveralAccessories =
     ZUERR_SOURCE_LOCATION(kFile, 114, zumxl::kErrorOnlyOneAccessoryAllowed);
 
@@ -34,13 +36,17 @@ sysapicpp::BagHandle newEmptyBag() {
   return handle;
 }
 
-SysAPIPropertyBagRetriever::SysAPIPropertyBagRetriever(FrameworkHandle* framework, std::string searchTarget,
+SysAPIPropertyBagRetriever::SysAPIPropertyBagRetriever(FrameworkHandle* framework,
+                                                       std::string searchTarget,
                                                        std::int32_t resourceNotFoundErrorCode)
-    : framework_(framework), searchTarget_(std::move(searchTarget)), resourceNotFoundErrorCode_(resourceNotFoundErrorCode) {}
+    : framework_(framework),
+      searchTarget_(std::move(searchTarget)),
+      resourceNotFoundErrorCode_(resourceNotFoundErrorCode) {}
 
 SysAPIPropertyBagRetriever::~SysAPIPropertyBagRetriever() = default;
 
-std::vector<sysapicpp::BagHandle> SysAPIPropertyBagRetriever::search(std::uint32_t tag, const std::string& name) {
+std::vector<sysapicpp::BagHandle> SysAPIPropertyBagRetriever::search(std::uint32_t tag,
+                                                                     const std::string& name) {
   std::vector<sysapicpp::BagHandle> results;
   {
     sysapicpp::BagHandle filter = framework_->createPropertyBag();
@@ -50,7 +56,8 @@ std::vector<sysapicpp::BagHandle> SysAPIPropertyBagRetriever::search(std::uint32
   return results;
 }
 
-bool SysAPIPropertyBagRetriever::findPropertyBag(const std::string& name, sysapicpp::BagHandle& bag) {
+bool SysAPIPropertyBagRetriever::findPropertyBag(const std::string& name,
+                                                 sysapicpp::BagHandle& bag) {
   const std::vector<sysapicpp::BagHandle> results = search(kTagResourceName, name);
   if (results.empty()) return false;
   if (results.size() == 1) {
@@ -65,14 +72,16 @@ bool SysAPIPropertyBagRetriever::findPropertyBag(const std::string& name, sysapi
       if (!chosen) chosen = &candidate;
     }
   }
-  if (present != 1) raise(zumxl::kErrorAmbiguousResourceName, kAmbiguous, "kUsageTypeRequestedDeviceName", name);
+  if (present != 1)
+    raise(zumxl::kErrorAmbiguousResourceName, kAmbiguous, "kUsageTypeRequestedDeviceName", name);
   bag.assign(chosen->get());
   return true;
 }
 
 sysapicpp::BagHandle SysAPIPropertyBagRetriever::getPropertyBag(const std::string& name) {
   sysapicpp::BagHandle bag = newEmptyBag();
-  if (!findPropertyBag(name, bag)) raise(resourceNotFoundErrorCode_, kNotFound, "kUsageTypeInvalidIdentifier", name);
+  if (!findPropertyBag(name, bag))
+    raise(resourceNotFoundErrorCode_, kNotFound, "kUsageTypeInvalidIdentifier", name);
   return bag;
 }
 

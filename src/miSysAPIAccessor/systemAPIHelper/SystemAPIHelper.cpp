@@ -4,7 +4,8 @@
 
 namespace misysapiaccessor {
 
-SystemAPIHelper::SystemAPIHelper(const std::string& name, SysAPIPropertyBagRetrieverInterface& retriever)
+SystemAPIHelper::SystemAPIHelper(const std::string& name,
+                                 SysAPIPropertyBagRetrieverInterface& retriever)
     : bag_(retriever.getPropertyBag(name)) {}
 
 SystemAPIHelper::~SystemAPIHelper() = default;

@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kFile = "sysapicpp/framework/FrameworkHandle";
 constexpr zuerr::SourceLocation at(std::uint64_t line) { return hresultLocation(kFile, line); }
-constexpr zuerr::SourceLocation kNullBag = hresultLocation("sysapicpp/propbag/PropertyBagHandle", 39);
+constexpr zuerr::SourceLocation kNullBag =
+    hresultLocation("sysapicpp/propbag/PropertyBagHandle", 39);
 
 // An interface pointer released at the end of its scope.
 template <class I>
@@ -79,11 +80,13 @@ std::vector<IUnknown*> collectObjects(ImxSysEnumObjects* objects) {
 }  // namespace
 
 IUnknown* CmxNotificationHandler::findInterface(const IID& iid) noexcept {
-  if (iid == IID_IUnknown || iid == IID_ImxSysNotificationHandler) return static_cast<ImxSysNotificationHandler*>(this);
+  if (iid == IID_IUnknown || iid == IID_ImxSysNotificationHandler)
+    return static_cast<ImxSysNotificationHandler*>(this);
   return nullptr;
 }
 
-HRESULT CmxNotificationHandler::Notify(void* context, std::int32_t event, ImxSysEnumStringList* texts) {
+HRESULT CmxNotificationHandler::Notify(void* context, std::int32_t event,
+                                       ImxSysEnumStringList* texts) {
   if (!context) return S_FALSE;
   if (!texts) return E_POINTER;
   try {
@@ -138,7 +141,8 @@ std::vector<Bag> FrameworkHandle<Bag>::collectPropertyBags(ImxSysEnumObjects* ob
 }
 
 template <class Bag>
-ImxSysPropertyBagCollection* FrameworkHandle<Bag>::makePropertyBagCollection(const std::vector<Bag>& bags) {
+ImxSysPropertyBagCollection* FrameworkHandle<Bag>::makePropertyBagCollection(
+    const std::vector<Bag>& bags) {
   Ref<ImxSysPropertyBagCollection> created;
   throwIfFailed(zusysCreatePropertyBagCollection(created.out()), at(749));
   if (!created.get()) return nullptr;
@@ -163,10 +167,12 @@ std::vector<Bag> FrameworkHandle<Bag>::findPropertyBags(const std::string& targe
 }
 
 template <class Bag>
-std::vector<Bag> FrameworkHandle<Bag>::findPropertyBagsByFilter(const std::string& target, std::int32_t mode,
+std::vector<Bag> FrameworkHandle<Bag>::findPropertyBagsByFilter(const std::string& target,
+                                                                std::int32_t mode,
                                                                 const Bag& filter) {
   Ref<ImxSysEnumObjects> found;
-  throwIfFailed(framework_->FindPropertyBagsByFilter(toWideString(target).c_str(), mode, filter.get(), found.out()),
+  throwIfFailed(framework_->FindPropertyBagsByFilter(toWideString(target).c_str(), mode,
+                                                     filter.get(), found.out()),
                 at(245));
   return collectPropertyBags(found.get());
 }
@@ -201,7 +207,8 @@ std::vector<IUnknown*> FrameworkHandle<Bag>::getObjectList(const std::string& te
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::registerNotificationHandler(const std::string& text, NotificationContext* context) {
+void FrameworkHandle<Bag>::registerNotificationHandler(const std::string& text,
+                                                       NotificationContext* context) {
   const std::wstring wide = toWideString(text);
   if (!sink_) sink_ = CZUComObject<CmxNotificationHandler>::createInstance();
   throwIfFailed(framework_->RegisterNotification(wide.c_str(), sink_, context), at(323));
@@ -217,10 +224,11 @@ void FrameworkHandle<Bag>::unregisterNotificationHandler(const std::string& text
 }
 
 template <class Bag>
-HRESULT FrameworkHandle<Bag>::setTagList(IUnknown* object, const std::vector<std::uint32_t>& values, bool flag) {
+HRESULT FrameworkHandle<Bag>::setTagList(IUnknown* object, const std::vector<std::uint32_t>& values,
+                                         bool flag) {
   if (values.empty()) throw InvalidArgException(E_INVALIDARG, at(342));
-  const HRESULT hr =
-      framework_->SetTagList(object, static_cast<std::uint32_t>(values.size()), values.data(), flag ? 1 : 0);
+  const HRESULT hr = framework_->SetTagList(object, static_cast<std::uint32_t>(values.size()),
+                                            values.data(), flag ? 1 : 0);
   throwIfFailed(hr, at(347));
   return hr;
 }
@@ -238,12 +246,13 @@ HRESULT FrameworkHandle<Bag>::forwardCall(void* a, void* b, void* c, void* d, vo
 }
 
 template <class Bag>
-bool FrameworkHandle<Bag>::queryTextPair(const std::string& text1, const std::string& text2, std::uint32_t value,
-                                         std::string& out1, std::string& out2) {
+bool FrameworkHandle<Bag>::queryTextPair(const std::string& text1, const std::string& text2,
+                                         std::uint32_t value, std::string& out1,
+                                         std::string& out2) {
   std::int32_t flag = 0;
   CzuBStr a, b;
-  throwIfFailed(framework_->QueryTextPair(toWideString(text1).c_str(), toWideString(text2).c_str(), value, &flag,
-                                          a.out(), b.out()),
+  throwIfFailed(framework_->QueryTextPair(toWideString(text1).c_str(), toWideString(text2).c_str(),
+                                          value, &flag, a.out(), b.out()),
                 at(377));
   out1 = utf8(a);
   out2 = utf8(b);
@@ -261,7 +270,8 @@ bool FrameworkHandle<Bag>::queryObjectText(IUnknown* object, bool flag, std::str
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::setTextTriple(const std::string& text1, const std::string& text2, const std::string& text3) {
+void FrameworkHandle<Bag>::setTextTriple(const std::string& text1, const std::string& text2,
+                                         const std::string& text3) {
   throwIfFailed(framework_->SetTextTriple(toWideString(text1).c_str(), toWideString(text2).c_str(),
                                           toWideString(text3).c_str()),
                 at(411));
@@ -280,38 +290,47 @@ void FrameworkHandle<Bag>::setTextFlag(const std::string& text, bool flag) {
 }
 
 template <class Bag>
-std::string FrameworkHandle<Bag>::getTextForFlagNumber(const std::string& text, bool flag, std::uint32_t value) {
+std::string FrameworkHandle<Bag>::getTextForFlagNumber(const std::string& text, bool flag,
+                                                       std::uint32_t value) {
   CzuBStr t;
-  throwIfFailed(framework_->GetTextForFlagNumber(toWideString(text).c_str(), flag ? 1 : 0, value, t.out()), at(446));
+  throwIfFailed(
+      framework_->GetTextForFlagNumber(toWideString(text).c_str(), flag ? 1 : 0, value, t.out()),
+      at(446));
   return utf8(t);
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::setTextsWithObject(const std::string& text1, const std::string& text2, bool flag,
-                                              const std::string& text3, IUnknown* object) {
-  throwIfFailed(framework_->SetTextsWithObject(toWideString(text1).c_str(), toWideString(text2).c_str(), flag ? 1 : 0,
-                                               toWideString(text3).c_str(), object),
-                at(462));
+void FrameworkHandle<Bag>::setTextsWithObject(const std::string& text1, const std::string& text2,
+                                              bool flag, const std::string& text3,
+                                              IUnknown* object) {
+  throwIfFailed(
+      framework_->SetTextsWithObject(toWideString(text1).c_str(), toWideString(text2).c_str(),
+                                     flag ? 1 : 0, toWideString(text3).c_str(), object),
+      at(462));
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::setTextsWithFlag(const std::string& text1, const std::string& text2, bool flag,
-                                            const std::string& text3) {
-  throwIfFailed(framework_->SetTextsWithFlag(toWideString(text1).c_str(), toWideString(text2).c_str(), flag ? 1 : 0,
-                                             toWideString(text3).c_str()),
-                at(479));
+void FrameworkHandle<Bag>::setTextsWithFlag(const std::string& text1, const std::string& text2,
+                                            bool flag, const std::string& text3) {
+  throwIfFailed(
+      framework_->SetTextsWithFlag(toWideString(text1).c_str(), toWideString(text2).c_str(),
+                                   flag ? 1 : 0, toWideString(text3).c_str()),
+      at(479));
 }
 
 template <class Bag>
 void FrameworkHandle<Bag>::setTextPair(const std::string& text1, const std::string& text2) {
-  throwIfFailed(framework_->SetTextPair(toWideString(text1).c_str(), toWideString(text2).c_str()), at(491));
+  throwIfFailed(framework_->SetTextPair(toWideString(text1).c_str(), toWideString(text2).c_str()),
+                at(491));
 }
 
 template <class Bag>
-std::uint32_t FrameworkHandle<Bag>::queryTextValue(const std::string& text, void* value, std::string& textOut) {
+std::uint32_t FrameworkHandle<Bag>::queryTextValue(const std::string& text, void* value,
+                                                   std::string& textOut) {
   std::uint32_t number = 0;
   CzuBStr t;
-  const HRESULT hr = framework_->QueryTextValue(toWideString(text).c_str(), value, &number, t.out());
+  const HRESULT hr =
+      framework_->QueryTextValue(toWideString(text).c_str(), value, &number, t.out());
   textOut = utf8(t);
   throwIfFailed(hr, at(507), describe(t));
   return number;
@@ -325,7 +344,8 @@ HRESULT FrameworkHandle<Bag>::forwardFlagCall(bool flag, void* a, void* b, void*
 }
 
 template <class Bag>
-bool FrameworkHandle<Bag>::queryObjectFlags(IUnknown* object, bool flag1, bool flag2, std::string& text) {
+bool FrameworkHandle<Bag>::queryObjectFlags(IUnknown* object, bool flag1, bool flag2,
+                                            std::string& text) {
   Ref<ImxSysFramework2> ext;
   extension(framework_, IID_ImxSysFramework2, 531, ext);
   std::int32_t flagOut = 0;
@@ -337,14 +357,14 @@ bool FrameworkHandle<Bag>::queryObjectFlags(IUnknown* object, bool flag1, bool f
 }
 
 template <class Bag>
-Bag FrameworkHandle<Bag>::getPropertyBagForText(const std::string& text, IUnknown* object, bool flag,
-                                                std::string& textOut) {
+Bag FrameworkHandle<Bag>::getPropertyBagForText(const std::string& text, IUnknown* object,
+                                                bool flag, std::string& textOut) {
   Ref<ImxSysFramework2> ext;
   extension(framework_, IID_ImxSysFramework2, 548, ext);
   CzuBStr t;
   Ref<IUnknown> returned;
-  const HRESULT hr = ext->GetPropertyBagForText(toWideString(text).c_str(), object, flag ? 1 : 0, t.out(),
-                                                returned.out());
+  const HRESULT hr = ext->GetPropertyBagForText(toWideString(text).c_str(), object, flag ? 1 : 0,
+                                                t.out(), returned.out());
   textOut = utf8(t);
   throwIfFailed(hr, at(548), describe(t));
   if (flag) return createPropertyBag();  // the returned object is not used
@@ -352,7 +372,8 @@ Bag FrameworkHandle<Bag>::getPropertyBagForText(const std::string& text, IUnknow
 }
 
 template <class Bag>
-bool FrameworkHandle<Bag>::queryTextNumber(const std::string& text, std::uint32_t value, std::string& textOut) {
+bool FrameworkHandle<Bag>::queryTextNumber(const std::string& text, std::uint32_t value,
+                                           std::string& textOut) {
   Ref<ImxSysFramework2> ext;
   extension(framework_, IID_ImxSysFramework2, 574, ext);
   std::int32_t flagOut = 0;
@@ -375,8 +396,8 @@ std::vector<Bag> FrameworkHandle<Bag>::findPropertyBagsByText(const std::string&
 template <class Bag>
 void FrameworkHandle<Bag>::importItems(const std::string& text, const std::vector<Bag>& bagsA,
                                        const std::vector<Bag>* bagsB, std::uint32_t value,
-                                       const std::vector<ImportItem>& items, bool flag, bool& inOutFlag,
-                                       std::vector<IUnknown*>& output) {
+                                       const std::vector<ImportItem>& items, bool flag,
+                                       bool& inOutFlag, std::vector<IUnknown*>& output) {
   Ref<ImxSysFramework3> ext;
   extension(framework_, IID_ImxSysFramework3, 648, ext);
   const std::wstring wide = toWideString(text);
@@ -384,11 +405,13 @@ void FrameworkHandle<Bag>::importItems(const std::string& text, const std::vecto
   Ref<ImxSysPropertyBagCollection> b(bagsB ? makePropertyBagCollection(*bagsB) : nullptr);
   std::vector<mxSysImportItem> passed;
   passed.reserve(items.size());
-  for (const ImportItem& item : items) passed.push_back(mxSysImportItem{item.object, item.object, item.value});
+  for (const ImportItem& item : items)
+    passed.push_back(mxSysImportItem{item.object, item.object, item.value});
   std::int32_t inOut = inOutFlag ? 1 : 0;
   Ref<ImxSysEnumObjects> results;
-  const HRESULT hr = ext->ImportItems(wide.c_str(), a.get(), b.get(), value, static_cast<std::uint32_t>(passed.size()),
-                                      passed.empty() ? nullptr : passed.data(), flag ? 1 : 0, &inOut, results.out());
+  const HRESULT hr = ext->ImportItems(
+      wide.c_str(), a.get(), b.get(), value, static_cast<std::uint32_t>(passed.size()),
+      passed.empty() ? nullptr : passed.data(), flag ? 1 : 0, &inOut, results.out());
   for (IUnknown* o : output) o->Release();
   output.clear();
   output = collectObjects(results.get());
@@ -397,33 +420,35 @@ void FrameworkHandle<Bag>::importItems(const std::string& text, const std::vecto
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::queryTextsMixed(const std::string& text1, bool flag, std::uint32_t value1,
-                                           const std::string& text2, std::uint32_t value2, IUnknown* object,
+void FrameworkHandle<Bag>::queryTextsMixed(const std::string& text1, bool flag,
+                                           std::uint32_t value1, const std::string& text2,
+                                           std::uint32_t value2, IUnknown* object,
                                            std::string& out1, std::string& out2) {
   Ref<ImxSysFramework4> ext;
   extension(framework_, IID_ImxSysFramework4, 669, ext);
   CzuBStr a, b;
-  throwIfFailed(ext->QueryTextsMixed(toWideString(text1).c_str(), flag ? 1 : 0, value1, toWideString(text2).c_str(),
-                                     value2, object, a.out(), b.out()),
+  throwIfFailed(ext->QueryTextsMixed(toWideString(text1).c_str(), flag ? 1 : 0, value1,
+                                     toWideString(text2).c_str(), value2, object, a.out(), b.out()),
                 at(669));
   out1 = utf8(a);
   out2 = utf8(b);
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::queryTextNumberText(const std::string& text1, std::uint32_t value, const std::string& text2,
-                                               std::string& textOut) {
+void FrameworkHandle<Bag>::queryTextNumberText(const std::string& text1, std::uint32_t value,
+                                               const std::string& text2, std::string& textOut) {
   Ref<ImxSysFramework5> ext;
   extension(framework_, IID_ImxSysFramework5, 692, ext);
   CzuBStr t;
-  const HRESULT hr =
-      ext->QueryTextNumberText(toWideString(text1).c_str(), value, toWideString(text2).c_str(), t.out());
+  const HRESULT hr = ext->QueryTextNumberText(toWideString(text1).c_str(), value,
+                                              toWideString(text2).c_str(), t.out());
   textOut = utf8(t);
   throwIfFailed(hr, at(692), describe(t));
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::queryTextNumberA(const std::string& text, std::uint32_t value, std::string& textOut) {
+void FrameworkHandle<Bag>::queryTextNumberA(const std::string& text, std::uint32_t value,
+                                            std::string& textOut) {
   Ref<ImxSysFramework5> ext;
   extension(framework_, IID_ImxSysFramework5, 708, ext);
   CzuBStr t;
@@ -433,7 +458,8 @@ void FrameworkHandle<Bag>::queryTextNumberA(const std::string& text, std::uint32
 }
 
 template <class Bag>
-void FrameworkHandle<Bag>::queryTextNumberB(const std::string& text, std::uint32_t value, std::string& textOut) {
+void FrameworkHandle<Bag>::queryTextNumberB(const std::string& text, std::uint32_t value,
+                                            std::string& textOut) {
   Ref<ImxSysFrameworkQuery> ext;
   extension(framework_, IID_ImxSysFrameworkQuery, 723, ext);
   CzuBStr t;

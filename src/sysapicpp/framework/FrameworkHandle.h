@@ -50,45 +50,57 @@ class Framework {
 
   virtual Bag createPropertyBag() = 0;
   virtual std::vector<Bag> findPropertyBags(const std::string& target) = 0;
-  virtual std::vector<Bag> findPropertyBagsByFilter(const std::string& target, std::int32_t mode, const Bag& filter) = 0;
+  virtual std::vector<Bag> findPropertyBagsByFilter(const std::string& target, std::int32_t mode,
+                                                    const Bag& filter) = 0;
   virtual std::vector<std::string> getNameList(const std::string& text) = 0;
   virtual Bag getPropertyBag(const std::string& text) = 0;
   // Each object carries one reference for the caller.
   virtual std::vector<IUnknown*> getObjectList(const std::string& text) = 0;
-  virtual void registerNotificationHandler(const std::string& text, NotificationContext* context) = 0;
+  virtual void registerNotificationHandler(const std::string& text,
+                                           NotificationContext* context) = 0;
   virtual void unregisterNotificationHandler(const std::string& text) noexcept = 0;
-  virtual HRESULT setTagList(IUnknown* object, const std::vector<std::uint32_t>& values, bool flag) = 0;
+  virtual HRESULT setTagList(IUnknown* object, const std::vector<std::uint32_t>& values,
+                             bool flag) = 0;
   virtual void setTextNumber(const std::string& text, std::uint32_t value) = 0;
   virtual HRESULT forwardCall(void* a, void* b, void* c, void* d, void* e) = 0;
-  virtual bool queryTextPair(const std::string& text1, const std::string& text2, std::uint32_t value,
-                             std::string& out1, std::string& out2) = 0;
+  virtual bool queryTextPair(const std::string& text1, const std::string& text2,
+                             std::uint32_t value, std::string& out1, std::string& out2) = 0;
   virtual bool queryObjectText(IUnknown* object, bool flag, std::string& text) = 0;
-  virtual void setTextTriple(const std::string& text1, const std::string& text2, const std::string& text3) = 0;
+  virtual void setTextTriple(const std::string& text1, const std::string& text2,
+                             const std::string& text3) = 0;
   virtual std::string getObjectText(IUnknown* object, std::uint32_t value) = 0;
   virtual void setTextFlag(const std::string& text, bool flag) = 0;
-  virtual std::string getTextForFlagNumber(const std::string& text, bool flag, std::uint32_t value) = 0;
+  virtual std::string getTextForFlagNumber(const std::string& text, bool flag,
+                                           std::uint32_t value) = 0;
   virtual void setTextsWithObject(const std::string& text1, const std::string& text2, bool flag,
                                   const std::string& text3, IUnknown* object) = 0;
   virtual void setTextsWithFlag(const std::string& text1, const std::string& text2, bool flag,
                                 const std::string& text3) = 0;
   virtual void setTextPair(const std::string& text1, const std::string& text2) = 0;
-  virtual std::uint32_t queryTextValue(const std::string& text, void* value, std::string& textOut) = 0;
+  virtual std::uint32_t queryTextValue(const std::string& text, void* value,
+                                       std::string& textOut) = 0;
   virtual HRESULT forwardFlagCall(bool flag, void* a, void* b, void* c, void* d) = 0;
   virtual bool queryObjectFlags(IUnknown* object, bool flag1, bool flag2, std::string& text) = 0;
-  virtual Bag getPropertyBagForText(const std::string& text, IUnknown* object, bool flag, std::string& textOut) = 0;
-  virtual bool queryTextNumber(const std::string& text, std::uint32_t value, std::string& textOut) = 0;
+  virtual Bag getPropertyBagForText(const std::string& text, IUnknown* object, bool flag,
+                                    std::string& textOut) = 0;
+  virtual bool queryTextNumber(const std::string& text, std::uint32_t value,
+                               std::string& textOut) = 0;
   virtual std::vector<Bag> findPropertyBagsByText(const std::string& text) = 0;
   // The objects the import returned land in output (one reference each), which is emptied
   // first; a failure raises ImportException with a copy of them.
-  virtual void importItems(const std::string& text, const std::vector<Bag>& bagsA, const std::vector<Bag>* bagsB,
-                           std::uint32_t value, const std::vector<ImportItem>& items, bool flag, bool& inOutFlag,
+  virtual void importItems(const std::string& text, const std::vector<Bag>& bagsA,
+                           const std::vector<Bag>* bagsB, std::uint32_t value,
+                           const std::vector<ImportItem>& items, bool flag, bool& inOutFlag,
                            std::vector<IUnknown*>& output) = 0;
-  virtual void queryTextsMixed(const std::string& text1, bool flag, std::uint32_t value1, const std::string& text2,
-                               std::uint32_t value2, IUnknown* object, std::string& out1, std::string& out2) = 0;
-  virtual void queryTextNumberText(const std::string& text1, std::uint32_t value, const std::string& text2,
-                                   std::string& textOut) = 0;
-  virtual void queryTextNumberA(const std::string& text, std::uint32_t value, std::string& textOut) = 0;
-  virtual void queryTextNumberB(const std::string& text, std::uint32_t value, std::string& textOut) = 0;
+  virtual void queryTextsMixed(const std::string& text1, bool flag, std::uint32_t value1,
+                               const std::string& text2, std::uint32_t value2, IUnknown* object,
+                               std::string& out1, std::string& out2) = 0;
+  virtual void queryTextNumberText(const std::string& text1, std::uint32_t value,
+                                   const std::string& text2, std::string& textOut) = 0;
+  virtual void queryTextNumberA(const std::string& text, std::uint32_t value,
+                                std::string& textOut) = 0;
+  virtual void queryTextNumberB(const std::string& text, std::uint32_t value,
+                                std::string& textOut) = 0;
 };
 
 template <class Bag>
@@ -107,42 +119,51 @@ class FrameworkHandle final : public Framework<Bag> {
 
   Bag createPropertyBag() override;
   std::vector<Bag> findPropertyBags(const std::string& target) override;
-  std::vector<Bag> findPropertyBagsByFilter(const std::string& target, std::int32_t mode, const Bag& filter) override;
+  std::vector<Bag> findPropertyBagsByFilter(const std::string& target, std::int32_t mode,
+                                            const Bag& filter) override;
   std::vector<std::string> getNameList(const std::string& text) override;
   Bag getPropertyBag(const std::string& text) override;
   std::vector<IUnknown*> getObjectList(const std::string& text) override;
   void registerNotificationHandler(const std::string& text, NotificationContext* context) override;
   void unregisterNotificationHandler(const std::string& text) noexcept override;
-  HRESULT setTagList(IUnknown* object, const std::vector<std::uint32_t>& values, bool flag) override;
+  HRESULT setTagList(IUnknown* object, const std::vector<std::uint32_t>& values,
+                     bool flag) override;
   void setTextNumber(const std::string& text, std::uint32_t value) override;
   HRESULT forwardCall(void* a, void* b, void* c, void* d, void* e) override;
-  bool queryTextPair(const std::string& text1, const std::string& text2, std::uint32_t value, std::string& out1,
-                     std::string& out2) override;
+  bool queryTextPair(const std::string& text1, const std::string& text2, std::uint32_t value,
+                     std::string& out1, std::string& out2) override;
   bool queryObjectText(IUnknown* object, bool flag, std::string& text) override;
-  void setTextTriple(const std::string& text1, const std::string& text2, const std::string& text3) override;
+  void setTextTriple(const std::string& text1, const std::string& text2,
+                     const std::string& text3) override;
   std::string getObjectText(IUnknown* object, std::uint32_t value) override;
   void setTextFlag(const std::string& text, bool flag) override;
-  std::string getTextForFlagNumber(const std::string& text, bool flag, std::uint32_t value) override;
-  void setTextsWithObject(const std::string& text1, const std::string& text2, bool flag, const std::string& text3,
-                          IUnknown* object) override;
+  std::string getTextForFlagNumber(const std::string& text, bool flag,
+                                   std::uint32_t value) override;
+  void setTextsWithObject(const std::string& text1, const std::string& text2, bool flag,
+                          const std::string& text3, IUnknown* object) override;
   void setTextsWithFlag(const std::string& text1, const std::string& text2, bool flag,
                         const std::string& text3) override;
   void setTextPair(const std::string& text1, const std::string& text2) override;
   std::uint32_t queryTextValue(const std::string& text, void* value, std::string& textOut) override;
   HRESULT forwardFlagCall(bool flag, void* a, void* b, void* c, void* d) override;
   bool queryObjectFlags(IUnknown* object, bool flag1, bool flag2, std::string& text) override;
-  Bag getPropertyBagForText(const std::string& text, IUnknown* object, bool flag, std::string& textOut) override;
+  Bag getPropertyBagForText(const std::string& text, IUnknown* object, bool flag,
+                            std::string& textOut) override;
   bool queryTextNumber(const std::string& text, std::uint32_t value, std::string& textOut) override;
   std::vector<Bag> findPropertyBagsByText(const std::string& text) override;
-  void importItems(const std::string& text, const std::vector<Bag>& bagsA, const std::vector<Bag>* bagsB,
-                   std::uint32_t value, const std::vector<ImportItem>& items, bool flag, bool& inOutFlag,
+  void importItems(const std::string& text, const std::vector<Bag>& bagsA,
+                   const std::vector<Bag>* bagsB, std::uint32_t value,
+                   const std::vector<ImportItem>& items, bool flag, bool& inOutFlag,
                    std::vector<IUnknown*>& output) override;
-  void queryTextsMixed(const std::string& text1, bool flag, std::uint32_t value1, const std::string& text2,
-                       std::uint32_t value2, IUnknown* object, std::string& out1, std::string& out2) override;
+  void queryTextsMixed(const std::string& text1, bool flag, std::uint32_t value1,
+                       const std::string& text2, std::uint32_t value2, IUnknown* object,
+                       std::string& out1, std::string& out2) override;
   void queryTextNumberText(const std::string& text1, std::uint32_t value, const std::string& text2,
                            std::string& textOut) override;
-  void queryTextNumberA(const std::string& text, std::uint32_t value, std::string& textOut) override;
-  void queryTextNumberB(const std::string& text, std::uint32_t value, std::string& textOut) override;
+  void queryTextNumberA(const std::string& text, std::uint32_t value,
+                        std::string& textOut) override;
+  void queryTextNumberB(const std::string& text, std::uint32_t value,
+                        std::string& textOut) override;
 
   // An enumerator of objects as a list of bag handles: items that are no property bag are
   // skipped; no enumerator gives an empty list. Releases every item.

@@ -9,7 +9,8 @@ namespace sysapicpp {
 HResultException::HResultException(HRESULT hr, const zuerr::SourceLocation& location)
     : HResultException(hr, location, std::string()) {}
 
-HResultException::HResultException(HRESULT hr, const zuerr::SourceLocation& location, std::string message)
+HResultException::HResultException(HRESULT hr, const zuerr::SourceLocation& location,
+                                   std::string message)
     : message_(std::move(message)) {
   status_.setCode(hr);
   // Out of memory leaves the code without a payload; the failure itself still travels.

@@ -56,7 +56,8 @@ class FailException : public HResultException {
 // A failed import; holds one reference on each object the import returned.
 class ImportException : public HResultException {
  public:
-  ImportException(HRESULT hr, const zuerr::SourceLocation& location, const std::vector<IUnknown*>& objects);
+  ImportException(HRESULT hr, const zuerr::SourceLocation& location,
+                  const std::vector<IUnknown*>& objects);
   ImportException(const ImportException& other);
   ~ImportException() override;
   const std::vector<IUnknown*>& objects() const noexcept { return objects_; }
@@ -67,7 +68,8 @@ class ImportException : public HResultException {
 
 // A negative hr raises HResultException with the location's payload; its message is the UTF-8
 // form of description (up to its NUL), or empty without one. Other results do nothing.
-void throwIfFailed(HRESULT hr, const zuerr::SourceLocation& location, const wchar_t* description = nullptr);
+void throwIfFailed(HRESULT hr, const zuerr::SourceLocation& location,
+                   const wchar_t* description = nullptr);
 
 // A location of this library's component without an error constant.
 constexpr zuerr::SourceLocation hresultLocation(const char* file, std::uint64_t line) {

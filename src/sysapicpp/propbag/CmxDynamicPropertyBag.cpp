@@ -71,7 +71,8 @@ IUnknown* CmxDynamicPropertyBag::findInterface(const IID& iid) noexcept {
   return nullptr;
 }
 
-HRESULT CmxDynamicPropertyBag::enumerate(const std::set<unsigned int>& tags, ImxSysEnumPropertyTag** out) {
+HRESULT CmxDynamicPropertyBag::enumerate(const std::set<unsigned int>& tags,
+                                         ImxSysEnumPropertyTag** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (tags.empty()) return S_FALSE;
@@ -164,13 +165,21 @@ HRESULT CmxDynamicPropertyBag::readInto(std::uint32_t tag, Out* value) {
   return hr;
 }
 
-HRESULT CmxDynamicPropertyBag::SetBool(std::uint32_t tag, std::int32_t value) { return setValue<bool>(tag, value != 0); }
-HRESULT CmxDynamicPropertyBag::SetInt32(std::uint32_t tag, std::int32_t value) { return setValue<int>(tag, value); }
+HRESULT CmxDynamicPropertyBag::SetBool(std::uint32_t tag, std::int32_t value) {
+  return setValue<bool>(tag, value != 0);
+}
+HRESULT CmxDynamicPropertyBag::SetInt32(std::uint32_t tag, std::int32_t value) {
+  return setValue<int>(tag, value);
+}
 HRESULT CmxDynamicPropertyBag::SetUInt32(std::uint32_t tag, std::uint32_t value) {
   return setValue<unsigned int>(tag, value);
 }
-HRESULT CmxDynamicPropertyBag::SetDouble(std::uint32_t tag, double value) { return setValue<double>(tag, value); }
-HRESULT CmxDynamicPropertyBag::SetGuid(std::uint32_t tag, _GUID value) { return setValue<_GUID>(tag, value); }
+HRESULT CmxDynamicPropertyBag::SetDouble(std::uint32_t tag, double value) {
+  return setValue<double>(tag, value);
+}
+HRESULT CmxDynamicPropertyBag::SetGuid(std::uint32_t tag, _GUID value) {
+  return setValue<_GUID>(tag, value);
+}
 
 HRESULT CmxDynamicPropertyBag::SetString(std::uint32_t tag, const wchar_t* value) {
   return guarded([&] {
@@ -198,13 +207,21 @@ HRESULT CmxDynamicPropertyBag::GetBool(std::uint32_t tag, std::int32_t* value) {
   return hr;
 }
 
-HRESULT CmxDynamicPropertyBag::GetInt32(std::uint32_t tag, std::int32_t* value) { return readInto<int>(tag, value); }
+HRESULT CmxDynamicPropertyBag::GetInt32(std::uint32_t tag, std::int32_t* value) {
+  return readInto<int>(tag, value);
+}
 
-HRESULT CmxDynamicPropertyBag::GetUInt32(std::uint32_t tag, std::uint32_t* value) { return readInto<unsigned int>(tag, value); }
+HRESULT CmxDynamicPropertyBag::GetUInt32(std::uint32_t tag, std::uint32_t* value) {
+  return readInto<unsigned int>(tag, value);
+}
 
-HRESULT CmxDynamicPropertyBag::GetDouble(std::uint32_t tag, double* value) { return readInto<double>(tag, value); }
+HRESULT CmxDynamicPropertyBag::GetDouble(std::uint32_t tag, double* value) {
+  return readInto<double>(tag, value);
+}
 
-HRESULT CmxDynamicPropertyBag::GetGuid(std::uint32_t tag, _GUID* value) { return readInto<_GUID>(tag, value); }
+HRESULT CmxDynamicPropertyBag::GetGuid(std::uint32_t tag, _GUID* value) {
+  return readInto<_GUID>(tag, value);
+}
 
 HRESULT CmxDynamicPropertyBag::GetString(std::uint32_t tag, wchar_t** value) {
   Section s(m_lock);
@@ -220,10 +237,13 @@ HRESULT CmxDynamicPropertyBag::GetString(std::uint32_t tag, wchar_t** value) {
   return *value ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CmxDynamicPropertyBag::GetTimestamp(std::uint32_t tag, mxSysAttrTimestampUTC* value) { return readInto<mxSysAttrTimestampUTC>(tag, value); }
+HRESULT CmxDynamicPropertyBag::GetTimestamp(std::uint32_t tag, mxSysAttrTimestampUTC* value) {
+  return readInto<mxSysAttrTimestampUTC>(tag, value);
+}
 
-HRESULT CmxDynamicPropertyBag::GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year, std::int32_t* month,
-                                                       std::int32_t* day, std::int32_t* hour, std::int32_t* minute,
+HRESULT CmxDynamicPropertyBag::GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year,
+                                                       std::int32_t* month, std::int32_t* day,
+                                                       std::int32_t* hour, std::int32_t* minute,
                                                        std::int32_t* second) {
   Section s(m_lock);
   std::int32_t* fields[] = {year, month, day, hour, minute, second};
@@ -315,7 +335,9 @@ HRESULT CmxDynamicPropertyBag::copyFrom(ImxSysPropertyBag* source) {
               if ((r = newer.p->GetTimestamp(tag, &v)) < 0) return r;
             } else {
               std::int32_t f[6];
-              if ((r = source->GetTimestampAsLocalTime(tag, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5])) < 0) return r;
+              if ((r = source->GetTimestampAsLocalTime(tag, &f[0], &f[1], &f[2], &f[3], &f[4],
+                                                       &f[5])) < 0)
+                return r;
               if (f[0] > 1903) {
                 std::tm local{};
                 local.tm_year = f[0] - 1900;
@@ -327,7 +349,8 @@ HRESULT CmxDynamicPropertyBag::copyFrom(ImxSysPropertyBag* source) {
                 local.tm_isdst = -1;
                 try {
                   const zu::dsc::AbsTime a = zu::dsc::LocalDateTimeToAbsTime(local);
-                  if (!(a.seconds == zu::dsc::kLowestAbsTime.seconds && a.fraction == zu::dsc::kLowestAbsTime.fraction))
+                  if (!(a.seconds == zu::dsc::kLowestAbsTime.seconds &&
+                        a.fraction == zu::dsc::kLowestAbsTime.fraction))
                     v = mxSysAttrTimestampUTC{a.fraction, a.seconds};
                 } catch (...) {
                   // no absolute form: the zero timestamp
@@ -336,8 +359,7 @@ HRESULT CmxDynamicPropertyBag::copyFrom(ImxSysPropertyBag* source) {
             }
             return SetTimestamp(tag, &v);
           }
-          default:
-            return E_FAIL;
+          default: return E_FAIL;
         }
       });
       if (hr < 0) return hr;

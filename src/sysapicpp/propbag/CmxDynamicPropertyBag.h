@@ -13,7 +13,8 @@
 #include "sysapicpp/propbag/ZUComObject.h"
 #include "sysapicpp/zusysapi.h"
 
-class CmxDynamicPropertyBag : public virtual CZUComObjectRootEx<CZUComMultiThreadModelNoCS>, public ImxSysPropertyBag4 {
+class CmxDynamicPropertyBag : public virtual CZUComObjectRootEx<CZUComMultiThreadModelNoCS>,
+                              public ImxSysPropertyBag4 {
  public:
   CmxDynamicPropertyBag();
   virtual ~CmxDynamicPropertyBag();
@@ -38,8 +39,9 @@ class CmxDynamicPropertyBag : public virtual CZUComObjectRootEx<CZUComMultiThrea
   HRESULT GetDouble(std::uint32_t tag, double* value) override;
   HRESULT GetGuid(std::uint32_t tag, _GUID* value) override;
   HRESULT GetString(std::uint32_t tag, wchar_t** value) override;
-  HRESULT GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year, std::int32_t* month, std::int32_t* day,
-                                  std::int32_t* hour, std::int32_t* minute, std::int32_t* second) override;
+  HRESULT GetTimestampAsLocalTime(std::uint32_t tag, std::int32_t* year, std::int32_t* month,
+                                  std::int32_t* day, std::int32_t* hour, std::int32_t* minute,
+                                  std::int32_t* second) override;
   HRESULT Clone(ImxSysPropertyBag** copy) override;
   HRESULT ClearModified() override;
   HRESULT EnumModifiedTags(ImxSysEnumPropertyTag** tags) override;

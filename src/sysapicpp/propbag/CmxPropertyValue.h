@@ -53,7 +53,8 @@ struct CmxPropertyTypeCode<mxSysAttrTimestampUTC> {
 template <class T>
 class CmxTemplatePropertyValue final : public CmxPropertyValue {
  public:
-  explicit CmxTemplatePropertyValue(const T& value) : CmxPropertyValue(CmxPropertyTypeCode<T>::value), m_value(value) {}
+  explicit CmxTemplatePropertyValue(const T& value)
+      : CmxPropertyValue(CmxPropertyTypeCode<T>::value), m_value(value) {}
 
   T m_value;
 };

@@ -47,7 +47,8 @@ class IZUEnumOnSTLImpl : public Base {
 };
 
 template <class Base, const IID* piid, class Container, class ThreadModel>
-class CZUComEnumOnSTL : public virtual CZUComObjectRootEx<ThreadModel>, public IZUEnumOnSTLImpl<Base, Container> {
+class CZUComEnumOnSTL : public virtual CZUComObjectRootEx<ThreadModel>,
+                        public IZUEnumOnSTLImpl<Base, Container> {
  public:
   CZUComEnumOnSTL() = default;
   // Over tags at position, taking a reference on owner when there is one.
@@ -69,7 +70,8 @@ class CZUComEnumOnSTL : public virtual CZUComObjectRootEx<ThreadModel>, public I
   HRESULT Clone(Base** copy) override {
     if (!copy) return E_POINTER;
     *copy = nullptr;
-    auto* clone = CZUComObject<CZUComEnumOnSTL>::tryCreate(this->m_owner, this->m_tags, this->m_position);
+    auto* clone =
+        CZUComObject<CZUComEnumOnSTL>::tryCreate(this->m_owner, this->m_tags, this->m_position);
     if (!clone) return E_OUTOFMEMORY;
     void* answer = nullptr;
     const HRESULT hr = clone->QueryInterface(*piid, &answer);
@@ -79,8 +81,8 @@ class CZUComEnumOnSTL : public virtual CZUComObjectRootEx<ThreadModel>, public I
   }
 };
 
-using CmxEnumPropertyTagsBase =
-    CZUComEnumOnSTL<ImxSysEnumPropertyTag, &IID_ImxSysEnumPropertyTag, CmxTagSet, CZUComMultiThreadModelNoCS>;
+using CmxEnumPropertyTagsBase = CZUComEnumOnSTL<ImxSysEnumPropertyTag, &IID_ImxSysEnumPropertyTag,
+                                                CmxTagSet, CZUComMultiThreadModelNoCS>;
 
 // The bag's enumerator: no owner, a copy of the tags taken at creation, positioned at the first.
 class CmxSysEnumPropertyTagsSTL : public CmxEnumPropertyTagsBase {

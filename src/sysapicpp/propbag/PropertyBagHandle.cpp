@@ -35,9 +35,13 @@ bool sameObject(ImxSysPropertyBag* a, ImxSysPropertyBag* b) {
 
 }  // namespace
 
-PropertyBagHandle::PropertyBagHandle(ImxSysPropertyBag* bag) : bag_(checked(bag)) { bag_->AddRef(); }
+PropertyBagHandle::PropertyBagHandle(ImxSysPropertyBag* bag) : bag_(checked(bag)) {
+  bag_->AddRef();
+}
 
-PropertyBagHandle::PropertyBagHandle(const PropertyBagHandle& other) : bag_(other.bag_) { bag_->AddRef(); }
+PropertyBagHandle::PropertyBagHandle(const PropertyBagHandle& other) : bag_(other.bag_) {
+  bag_->AddRef();
+}
 
 PropertyBagHandle& PropertyBagHandle::operator=(const PropertyBagHandle& other) {
   assign(other.bag_);
@@ -81,7 +85,9 @@ std::string PropertyBagHandle::getString(std::uint32_t tag) const {
   return toUtf8(text.get(), text.length());
 }
 
-bool PropertyBagHandle::hasProperty(std::uint32_t tag) const noexcept { return bag_->HasProperty(tag) == S_OK; }
+bool PropertyBagHandle::hasProperty(std::uint32_t tag) const noexcept {
+  return bag_->HasProperty(tag) == S_OK;
+}
 
 void PropertyBagHandle::setString(std::uint32_t tag, const std::string& text) {
   throwIfFailed(bag_->SetString(tag, toWideString(text).c_str()), kWriteFailed);

@@ -52,7 +52,8 @@ class ModularInstrumentsPropertyBagAccessor : public virtual PropertyBagHandle {
 template <class A, class B>
 class CompositePropertyBagAccessor2 : public A, public B {
  public:
-  explicit CompositePropertyBagAccessor2(ImxSysPropertyBag* bag) : PropertyBagHandle(bag), A(bag), B(bag) {}
+  explicit CompositePropertyBagAccessor2(ImxSysPropertyBag* bag)
+      : PropertyBagHandle(bag), A(bag), B(bag) {}
   CompositePropertyBagAccessor2(const CompositePropertyBagAccessor2& other)
       : PropertyBagHandle(other), A(other), B(other) {}
   CompositePropertyBagAccessor2& operator=(const CompositePropertyBagAccessor2& other) {
@@ -62,6 +63,7 @@ class CompositePropertyBagAccessor2 : public A, public B {
 };
 
 // The bag handle every lookup passes around.
-using BagHandle = CompositePropertyBagAccessor2<SystemAPIPropertyBagAccessor, ModularInstrumentsPropertyBagAccessor>;
+using BagHandle = CompositePropertyBagAccessor2<SystemAPIPropertyBagAccessor,
+                                                ModularInstrumentsPropertyBagAccessor>;
 
 }  // namespace sysapicpp

@@ -3,8 +3,8 @@
 //
 // A class T derives virtually from CZUComObjectRootEx<CZUComMultiThreadModelNoCS>, which holds
 // the count, and from exactly one interface chain; it answers `findInterface` for the interfaces
-// it offers, IUnknown included (null for any other). CZUComObject<T> adds QueryInterface, AddRef and Release. Every
-// change of a count goes through the process-wide reference-count lock.
+// it offers, IUnknown included (null for any other). CZUComObject<T> adds QueryInterface, AddRef
+// and Release. Every change of a count goes through the process-wide reference-count lock.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,8 @@
 
 namespace sysapicpp {
 // Where an object of the client could not be allocated.
-inline constexpr zuerr::SourceLocation kComObjectOutOfMemory = hresultLocation("sysapicpp/propbag/ZUComObject", 50);
+inline constexpr zuerr::SourceLocation kComObjectOutOfMemory =
+    hresultLocation("sysapicpp/propbag/ZUComObject", 50);
 }  // namespace sysapicpp
 
 // Threading model: counts change under the process-wide lock, objects keep no lock of their own

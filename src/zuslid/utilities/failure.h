@@ -18,7 +18,8 @@ void set(zuerr::Status& status, std::int32_t code, const zuerr::SourceLocation& 
 
 // The same on a fresh status, thrown as zuerr::Exception.
 [[noreturn]] void raise(std::int32_t code, const zuerr::SourceLocation& location,
-                        Item item = Item::none, const char* key = nullptr, const char* text = nullptr);
+                        Item item = Item::none, const char* key = nullptr,
+                        const char* text = nullptr);
 
 // Throws status as zuerr::Exception, unchanged; the status is left without payload.
 [[noreturn]] void raise(zuerr::Status& status);

@@ -1,3 +1,5 @@
+#include "foundation/zuapal/output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -8,7 +10,6 @@
 
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/flavour.h"
-#include "foundation/zuapal/output.h"
 #include "foundation/zuapal/trace.h"
 
 namespace {
@@ -99,7 +100,8 @@ TEST_F(Hooks, ConsoleDestinationWritesThroughTracePrintf) {
 TEST_F(Hooks, ProcessTraceIsBoundToTheConsoleAndEnabled) {
   apal::tTrace& trace = apal::processTrace();
   EXPECT_TRUE(trace.isEnabled());
-  EXPECT_EQ(static_cast<apal::iTraceDestination*>(&apal::consoleTraceDestination()), &trace.destination());
+  EXPECT_EQ(static_cast<apal::iTraceDestination*>(&apal::consoleTraceDestination()),
+            &trace.destination());
   trace.write("traced");
   ASSERT_EQ(1u, written.size());
   EXPECT_EQ("traced", written[0]);
@@ -108,7 +110,8 @@ TEST_F(Hooks, ProcessTraceIsBoundToTheConsoleAndEnabled) {
 TEST_F(Hooks, PayloadItemsFormatTheirNumbersThroughTheHook) {
   zuerr::Status status;
   status.setCode(-1);
-  zuerr::openOrderedData(zuerr::kTranslatorName, status).addUsage("kUsageTypeMaxLength", uint64_t(254));
+  zuerr::openOrderedData(zuerr::kTranslatorName, status)
+      .addUsage("kUsageTypeMaxLength", uint64_t(254));
   EXPECT_EQ(1, formatterCalls);
   ASSERT_NE(nullptr, status.json);
   EXPECT_NE(nullptr, std::strstr(status.json, "\"value\":\"254\""));
@@ -125,7 +128,8 @@ TEST(FormatUnsigned, BasesAndPrefixes) {
       {0, 16, "0x0"},
       {0, 10, "0"},
       {18446744073709551615ull, 10, "18446744073709551615"},
-      {18446744073709551615ull, 2, "2#1111111111111111111111111111111111111111111111111111111111111111"},
+      {18446744073709551615ull, 2,
+       "2#1111111111111111111111111111111111111111111111111111111111111111"},
       {35, 36, "36#Z"},
       {5, 1, ""},
       {5, 37, ""},

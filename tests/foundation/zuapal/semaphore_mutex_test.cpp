@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -25,7 +24,7 @@ TEST(TSemaphore, CreationFailuresMapErrnoToCodeAndLine) {
     int64_t code;
     uint64_t line;
   } cases[] = {
-      {EPERM, -52003, 79}, {EINVAL, -52005, 67}, {ENOSPC, -52008, 71},
+      {EPERM, -52003, 79},  {EINVAL, -52005, 67}, {ENOSPC, -52008, 71},
       {ENOSYS, -52002, 75}, {EIO, -52008, 83},
   };
   for (const auto& c : cases) {

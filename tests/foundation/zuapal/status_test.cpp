@@ -32,8 +32,8 @@ TEST(TStatus, SetCodeFollowsThePrecedence) {
     bool changes;
   };
   const Case cases[] = {
-      {0, 0, false},   {0, 5, true},    {0, -5, true},   {5, 0, false},  {5, 6, false},
-      {5, -5, true},   {-5, 0, false},  {-5, 5, false},  {-5, -6, false},
+      {0, 0, false}, {0, 5, true},   {0, -5, true},  {5, 0, false},   {5, 6, false},
+      {5, -5, true}, {-5, 0, false}, {-5, 5, false}, {-5, -6, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.current << " given " << c.next);
@@ -161,7 +161,8 @@ TEST(SetFromApalStatus, WritesFileLineAndComponentInThatOrder) {
   EXPECT_TRUE(zuerr::setFromApalStatus(record, status));
   EXPECT_EQ(-52000, status.code);
   ASSERT_NE(nullptr, status.json);
-  EXPECT_EQ(std::string("{\"file\":\"zuapal/memory\",\"line\":329,\"component\":\"") + EXPECTED_COMPONENT + "\"}",
+  EXPECT_EQ(std::string("{\"file\":\"zuapal/memory\",\"line\":329,\"component\":\"") +
+                EXPECTED_COMPONENT + "\"}",
             status.json);
 }
 

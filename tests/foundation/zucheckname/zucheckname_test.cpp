@@ -13,19 +13,25 @@ namespace {
 const std::string kHead = "{\"error_constant\":\"";
 
 std::string location(const char* constant, int line) {
-  return kHead + constant + "\",\"file\":\"zucheckname/zucheckname\",\"line\":" + std::to_string(line) +
+  return kHead + constant +
+         "\",\"file\":\"zucheckname/zucheckname\",\"line\":" + std::to_string(line) +
          ",\"component\":\"vexa\"";
 }
 std::string stamp(const std::string& items) {
   return ",\"translator\":\"mxlator_vexa\",\"translator_info\":{\"is_debug\":\"0\",\"version\":1,"
-         "\"ordered_data\":[" + items + "]}}";
+         "\"ordered_data\":[" +
+         items + "]}}";
 }
 std::string usage(const char* key, const std::string& value, const char* type) {
   return std::string("{\"type\":\"usage\",\"usage\":\"") + key + "\",\"value\":\"" + value +
          "\",\"value_type\":\"" + type + "\"}";
 }
-std::string position(std::size_t p) { return usage("kUsageTypePositionOfInvalidCharacter", std::to_string(p), "uint64_t"); }
-std::string invalid(const std::string& name) { return usage("kUsageTypeInvalidString", name, "string"); }
+std::string position(std::size_t p) {
+  return usage("kUsageTypePositionOfInvalidCharacter", std::to_string(p), "uint64_t");
+}
+std::string invalid(const std::string& name) {
+  return usage("kUsageTypeInvalidString", name, "string");
+}
 
 struct NameCase {
   const char* what;
@@ -44,17 +50,22 @@ TEST(CheckName, FirstViolationWithItsLineAndItems) {
       {"254 characters", name254, false, 0, ""},
       {"inner space allowed", "my dev", true, 0, ""},
       {"dot", "dev.1", false, int32_t(0xBFFA9061u),
-       location("zumxl::kErrorInvalidCharInString", 70) + stamp(position(3) + "," + invalid("dev.1"))},
+       location("zumxl::kErrorInvalidCharInString", 70) +
+           stamp(position(3) + "," + invalid("dev.1"))},
       {"control byte", "a\tb", true, int32_t(0xBFFA9061u),
-       location("zumxl::kErrorInvalidCharInString", 70) + stamp(position(1) + "," + invalid("a\\tb"))},
+       location("zumxl::kErrorInvalidCharInString", 70) +
+           stamp(position(1) + "," + invalid("a\\tb"))},
       {"delete", "ab\x7F", false, int32_t(0xBFFA9061u),
-       location("zumxl::kErrorInvalidCharInString", 70) + stamp(position(2) + "," + invalid("ab\\u007f"))},
+       location("zumxl::kErrorInvalidCharInString", 70) +
+           stamp(position(2) + "," + invalid("ab\\u007f"))},
       {"grave accent", "`x", false, int32_t(0xBFFA9061u),
        location("zumxl::kErrorInvalidCharInString", 70) + stamp(position(0) + "," + invalid("`x"))},
       {"forbidden character before underscore", "_d/v", false, int32_t(0xBFFA9061u),
-       location("zumxl::kErrorInvalidCharInString", 70) + stamp(position(2) + "," + invalid("_d/v"))},
+       location("zumxl::kErrorInvalidCharInString", 70) +
+           stamp(position(2) + "," + invalid("_d/v"))},
       {"forbidden character after a space", "a b,c", false, int32_t(0xBFFA9061u),
-       location("zumxl::kErrorInvalidCharInString", 70) + stamp(position(3) + "," + invalid("a b,c"))},
+       location("zumxl::kErrorInvalidCharInString", 70) +
+           stamp(position(3) + "," + invalid("a b,c"))},
       {"space not allowed", "my dev", false, int32_t(0xBFFA9061u),
        location("zumxl::kErrorInvalidCharInString", 102) +
            stamp(position(2) + "," + invalid("my dev") +
@@ -66,8 +77,10 @@ TEST(CheckName, FirstViolationWithItsLineAndItems) {
       {"leading underscore", "_dev", false, int32_t(0xBFFA905Eu),
        location("zumxl::kErrorLeadingUnderscoreInString", 111) + stamp(invalid("_dev"))},
       {"255 characters", name255, false, int32_t(0xBFFA9172u),
-       location("zumxl::kErrorNameTooLong", 119) + stamp(usage("kUsageTypeMaxLength", "254", "uint64_t"))},
-      {"empty", "", false, int32_t(0xBFFA9085u), location("zumxl::kErrorEmptyString", 55) + stamp("")},
+       location("zumxl::kErrorNameTooLong", 119) +
+           stamp(usage("kUsageTypeMaxLength", "254", "uint64_t"))},
+      {"empty", "", false, int32_t(0xBFFA9085u),
+       location("zumxl::kErrorEmptyString", 55) + stamp("")},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -43,10 +43,12 @@ TEST(ZudynlibLoad, AMissingLibraryRecordsTheLoaderMessage) {
   EXPECT_EQ(nullptr, zudynlib_load(path, RTLD_NOW, status));
   EXPECT_EQ(-52005, status.code);
   ASSERT_NE(nullptr, status.json);
-  EXPECT_EQ(std::string("{\"error_constant\":\"zuapalerr_invalidParameter\",\"file\":\"zudynlib/zudynlib\","
-                        "\"line\":65,\"component\":\"vexa\","
-                        "\"zudynlib_debug\":{\"debug\":\"failed to zudynlib_load library\",\"path\":\"") +
-                path + "\"},\"internal_error\":{\"api\":\"dlerror\",\"string\":\"" + message + "\"}}",
+  EXPECT_EQ(std::string(
+                "{\"error_constant\":\"zuapalerr_invalidParameter\",\"file\":\"zudynlib/zudynlib\","
+                "\"line\":65,\"component\":\"vexa\","
+                "\"zudynlib_debug\":{\"debug\":\"failed to zudynlib_load library\",\"path\":\"") +
+                path + "\"},\"internal_error\":{\"api\":\"dlerror\",\"string\":\"" + message +
+                "\"}}",
             status.json);
   EXPECT_EQ(nullptr, dlerror());  // no message left pending
 }
@@ -66,7 +68,8 @@ TEST(ZudynlibLoad, LoadsLooksUpAndUnloads) {
   status.setCode(3);  // a warning does not stop the loader
   void* library = zudynlib_load(TEST_LIBRARY, RTLD_NOW, status);
   ASSERT_NE(nullptr, library);
-  auto* answer = reinterpret_cast<int (*)()>(zudynlib_getSymbol(library, "zudynlib_test_answer", status));
+  auto* answer =
+      reinterpret_cast<int (*)()>(zudynlib_getSymbol(library, "zudynlib_test_answer", status));
   ASSERT_NE(nullptr, answer);
   EXPECT_EQ(42, answer());
   EXPECT_EQ(3, status.code);
@@ -76,10 +79,9 @@ TEST(ZudynlibLoad, LoadsLooksUpAndUnloads) {
   ASSERT_NE(nullptr, status.json);
   const std::string json = status.json;
   EXPECT_NE(std::string::npos, json.find("\"line\":140,"));
-  EXPECT_NE(std::string::npos,
-            json.find("\"zudynlib_debug\":{\"debug\":\"failed to get symbol\","
-                      "\"zudynlib_symbol\":\"zudynlib_no_such_symbol\"},"
-                      "\"internal_error\":{\"api\":\"dlerror\",\"string\":\""));
+  EXPECT_NE(std::string::npos, json.find("\"zudynlib_debug\":{\"debug\":\"failed to get symbol\","
+                                         "\"zudynlib_symbol\":\"zudynlib_no_such_symbol\"},"
+                                         "\"internal_error\":{\"api\":\"dlerror\",\"string\":\""));
   EXPECT_NE(std::string::npos, json.find("zudynlib_no_such_symbol\"}}"));
   EXPECT_EQ(nullptr, dlerror());
 

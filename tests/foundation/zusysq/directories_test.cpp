@@ -1,9 +1,6 @@
 // Runs over a private, writable /etc (see CMakeLists.txt) and without the relocation library;
 // the file tests write there too.
-#include "foundation/zusysq/zusysq.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <string>
 
 #include "expectedTable.h"
+#include "foundation/zusysq/zusysq.h"
 
 namespace {
 
@@ -138,8 +136,9 @@ TEST(ReadFile, AFileThatCannotBeReadInFullIsAnOsFault) {
   const std::string json = status.json;
   EXPECT_NE(std::string::npos, json.find("\"line\":249,"));
   EXPECT_NE(std::string::npos, json.find("\"internal_error\":{\"api\":\"errno\",\"code\":"));
-  EXPECT_NE(std::string::npos,
-            json.find("\"zusysq_debug\":{\"desc\":\"didn't read full content of file\",\"fileSize\":"));
+  EXPECT_NE(
+      std::string::npos,
+      json.find("\"zusysq_debug\":{\"desc\":\"didn't read full content of file\",\"fileSize\":"));
   EXPECT_NE(std::string::npos, json.find("\"filename\":\"/etc/a-directory\"}}"));
   EXPECT_EQ(std::vector<char>{'\0'}, out);
 }

@@ -6,16 +6,25 @@
 
 std::vector<ExpectedDirectory> defaultDirectories() {
   return {
-      {"prefixdir", "/usr"},        {"execprefixdir", "/usr"},
-      {"bindir", "/usr/bin"},       {"sbindir", "/usr/sbin"},
-      {"libdir", "/usr/lib"},       {"lib32dir", "/usr/lib"},
-      {"lib64dir", "/usr/lib64"},   {"nativelibdir", "/usr/lib64"},
+      {"prefixdir", "/usr"},
+      {"execprefixdir", "/usr"},
+      {"bindir", "/usr/bin"},
+      {"sbindir", "/usr/sbin"},
+      {"libdir", "/usr/lib"},
+      {"lib32dir", "/usr/lib"},
+      {"lib64dir", "/usr/lib64"},
+      {"nativelibdir", "/usr/lib64"},
       {"multiarchlibdir", "/usr/lib/x86_64-linux-gnu"},
-      {"libexecdir", "/usr/libexec"}, {"sharedstatedir", "/var/lib"},
-      {"datarootdir", "/usr/share"},  {"datadir", "/usr/share"},
-      {"sysconfdir", "/etc"},         {"localstatedir", "/var"},
-      {"runstatedir", "/var/run"},    {"includedir", "/usr/include"},
-      {"docdir", "/usr/share/doc"},   {"initddir", "/etc/init.d"},
+      {"libexecdir", "/usr/libexec"},
+      {"sharedstatedir", "/var/lib"},
+      {"datarootdir", "/usr/share"},
+      {"datadir", "/usr/share"},
+      {"sysconfdir", "/etc"},
+      {"localstatedir", "/var"},
+      {"runstatedir", "/var/run"},
+      {"includedir", "/usr/include"},
+      {"docdir", "/usr/share/doc"},
+      {"initddir", "/etc/init.d"},
   };
 }
 

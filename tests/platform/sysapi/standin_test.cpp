@@ -72,8 +72,9 @@ class StandinTest : public ::testing::Test {
     return bag;
   }
   // Runs a search and returns the found bags (one reference each) and the result.
-  HRESULT search(const std::vector<std::pair<std::uint32_t, std::string>>& texts, std::vector<ImxSysPropertyBag*>& out,
-                 const wchar_t* target = kTarget, std::int32_t mode = 2) {
+  HRESULT search(const std::vector<std::pair<std::uint32_t, std::string>>& texts,
+                 std::vector<ImxSysPropertyBag*>& out, const wchar_t* target = kTarget,
+                 std::int32_t mode = 2) {
     ImxSysPropertyBag* f = filter(texts);
     ImxSysEnumObjects* found = nullptr;
     HRESULT hr = framework()->FindPropertyBagsByFilter(target, mode, f, &found);
@@ -83,7 +84,8 @@ class StandinTest : public ::testing::Test {
       std::uint32_t fetched = 0;
       while (found->Next(1, &item, &fetched) == S_OK) {
         ImxSysPropertyBag* bag = nullptr;
-        EXPECT_EQ(item->QueryInterface(IID_ImxSysPropertyBag, reinterpret_cast<void**>(&bag)), S_OK);
+        EXPECT_EQ(item->QueryInterface(IID_ImxSysPropertyBag, reinterpret_cast<void**>(&bag)),
+                  S_OK);
         item->Release();
         out.push_back(bag);
       }
@@ -132,7 +134,8 @@ TEST_F(StandinTest, InstantiationCountsRemembersTheThreadAndFailsWhenArmed) {
   EXPECT_EQ(f->QueryInterface(IID_ImxSysFramework5, &extension), S_OK);
   static_cast<ImxSysFramework5*>(extension)->Release();
   EXPECT_EQ(f->QueryInterface(IID_ImxSysFrameworkQuery, &extension), S_OK);
-  EXPECT_EQ(static_cast<ImxSysFrameworkQuery*>(extension)->QueryTextNumberB(L"x", 0, nullptr), E_NOTIMPL);
+  EXPECT_EQ(static_cast<ImxSysFrameworkQuery*>(extension)->QueryTextNumberB(L"x", 0, nullptr),
+            E_NOTIMPL);
   static_cast<ImxSysFrameworkQuery*>(extension)->Release();
   EXPECT_EQ(f->GetPropertyBag(L"x", nullptr), E_NOTIMPL);
   f->Release();

@@ -15,7 +15,7 @@ struct Entry {
 
 struct Range {
   uint32_t first;
-  uint32_t last;  // inclusive
+  uint32_t last;         // inclusive
   const Entry* entries;  // last - first + 1 entries, one per code point
 };
 

@@ -48,8 +48,7 @@ std::size_t checkedLength(const unsigned char* p, const unsigned char* end) {
 // Decodes one sequence of the given length (from checkedLength: all its bytes are readable).
 uint32_t decode(const unsigned char* p, std::size_t length) {
   switch (length) {
-    case 1:
-      return p[0];
+    case 1: return p[0];
     case 2:
       if (p[0] < 0xC2 || !isContinuation(p[1])) invalidSequence(kLineTwoBytes);
       return (uint32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);

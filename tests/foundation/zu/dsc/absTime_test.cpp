@@ -75,7 +75,8 @@ TEST(AbsTimeToLocalTime, TheEpochOfTheAbsoluteTimeIs1904) {
 
 TEST(AbsTimeToLocalTime, TimesWithoutCalendarFormThrowOutOfRange) {
   std::tm out{};
-  for (const AbsTime t : {zu::dsc::kLowestAbsTime, AbsTime{~uint64_t(0), INT64_MAX}, AbsTime{0, INT64_MAX}}) {
+  for (const AbsTime t :
+       {zu::dsc::kLowestAbsTime, AbsTime{~uint64_t(0), INT64_MAX}, AbsTime{0, INT64_MAX}}) {
     expectThrown(Thrown::outOfRange, 71, [&] { absTimeToLocalTime(out, t, true); });
   }
 }
@@ -84,7 +85,8 @@ TEST(LocalDateTimeToAbsTime, ConvertsTimesAfterTheUnixEpoch) {
   const AbsTime t = LocalDateTimeToAbsTime(calendar(2000, 1, 1, 0, 0, 0));
   EXPECT_EQ(0u, t.fraction);
   EXPECT_EQ(946684800 + kUnixEpochInAbsSeconds, t.seconds);
-  EXPECT_EQ(1 + kUnixEpochInAbsSeconds, LocalDateTimeToAbsTime(calendar(1970, 1, 1, 0, 0, 1)).seconds);
+  EXPECT_EQ(1 + kUnixEpochInAbsSeconds,
+            LocalDateTimeToAbsTime(calendar(1970, 1, 1, 0, 0, 1)).seconds);
 
   // Back to the same calendar time.
   std::tm back{};

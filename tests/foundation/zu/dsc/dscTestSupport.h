@@ -61,7 +61,6 @@ inline void expectThrown(Thrown expected, int32_t expectedLine, const std::funct
       EXPECT_EQ(int32_t(0x8ABC7007u), code);
       EXPECT_EQ("Out of range", what);
       break;
-    case Thrown::nothing:
-      break;
+    case Thrown::nothing: break;
   }
 }

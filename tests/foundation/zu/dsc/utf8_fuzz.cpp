@@ -41,16 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<wchar_t> wide(size + 1);
   const Outcome counted = run([&] { return zu::dsc::Utf8ToWideLength(begin, end); });
-  const Outcome converted = run([&] { return zu::dsc::Utf8ToWide(begin, end, wide.data(), wide.data() + wide.size()); });
-  if (counted.code != converted.code || counted.line != converted.line || counted.count != converted.count) std::abort();
+  const Outcome converted =
+      run([&] { return zu::dsc::Utf8ToWide(begin, end, wide.data(), wide.data() + wide.size()); });
+  if (counted.code != converted.code || counted.line != converted.line ||
+      counted.count != converted.count)
+    std::abort();
   if (converted.code != 0) return 0;
 
   bool reencodable = true;
   for (std::size_t i = 0; i < size; ++i)
-    if (static_cast<uint8_t>(begin[i]) >= 0xF8 && static_cast<uint8_t>(begin[i]) < 0xFC) reencodable = false;
+    if (static_cast<uint8_t>(begin[i]) >= 0xF8 && static_cast<uint8_t>(begin[i]) < 0xFC)
+      reencodable = false;
   std::vector<char> bytes(size + 1);  // never empty: a null output range is refused
-  const std::size_t written =
-      zu::dsc::WideToUtf8(wide.data(), wide.data() + converted.count, bytes.data(), bytes.data() + size);
+  const std::size_t written = zu::dsc::WideToUtf8(wide.data(), wide.data() + converted.count,
+                                                  bytes.data(), bytes.data() + size);
   if (reencodable && (written != size || std::memcmp(bytes.data(), begin, size) != 0)) std::abort();
   return 0;
 }

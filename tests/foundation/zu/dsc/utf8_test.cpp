@@ -43,14 +43,15 @@ class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(Utf8Decode, LengthAndConversionAgree) {
   const DecodeCase& c = GetParam();
   const ExactBytes input(c.bytes);
-  expectThrown(c.thrown, c.line, [&] {
-    EXPECT_EQ(c.expected.size(), Utf8ToWideLength(input.begin(), input.end()));
-  });
+  expectThrown(c.thrown, c.line,
+               [&] { EXPECT_EQ(c.expected.size(), Utf8ToWideLength(input.begin(), input.end())); });
   std::vector<wchar_t> out(c.bytes.size() + 1, L'#');
   expectThrown(c.thrown, c.line, [&] {
-    const std::size_t n = Utf8ToWide(input.begin(), input.end(), out.data(), out.data() + out.size());
+    const std::size_t n =
+        Utf8ToWide(input.begin(), input.end(), out.data(), out.data() + out.size());
     ASSERT_EQ(c.expected.size(), n);
-    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(c.expected[i], uint32_t(out[i])) << "character " << i;
+    for (std::size_t i = 0; i < n; ++i)
+      EXPECT_EQ(c.expected[i], uint32_t(out[i])) << "character " << i;
   });
 }
 
@@ -75,9 +76,17 @@ const DecodeCase kDecodeCases[] = {
     {"FourBytesHighest", {0xF7, 0xBF, 0xBF, 0xBF}, {0x1FFFFF}, Thrown::nothing, 0},
     {"SixBytesLowest", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0x4000000}, Thrown::nothing, 0},
     {"SixBytesOverlong", {0xFC, 0x83, 0xBF, 0xBF, 0xBF, 0xBF}, {}, Thrown::invalidSequence, 137},
-    {"SixBytesLeadFDAnySecond", {0xFD, 0x80, 0x80, 0x80, 0x80, 0x80}, {0x40000000}, Thrown::nothing, 0},
+    {"SixBytesLeadFDAnySecond",
+     {0xFD, 0x80, 0x80, 0x80, 0x80, 0x80},
+     {0x40000000},
+     Thrown::nothing,
+     0},
     {"SixBytesHighest", {0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, {0x7FFFFFFF}, Thrown::nothing, 0},
-    {"SixBytesBadContinuation", {0xFD, 0xBF, 0xBF, 0x41, 0xBF, 0xBF}, {}, Thrown::invalidSequence, 137},
+    {"SixBytesBadContinuation",
+     {0xFD, 0xBF, 0xBF, 0x41, 0xBF, 0xBF},
+     {},
+     Thrown::invalidSequence,
+     137},
     {"LeadFE", {0xFE, 0x80}, {}, Thrown::invalidSequence, 151},
     {"LeadFF", {0xFF}, {}, Thrown::invalidSequence, 151},
     {"FailureAfterGoodText", {'o', 'k', 0xC0, 0x80}, {}, Thrown::invalidSequence, 62},
@@ -85,12 +94,18 @@ const DecodeCase kDecodeCases[] = {
     {"TruncatedTwo", {'a', 0xC3}, {}, Thrown::invalidSequence, 172},
     {"TruncatedThree", {0xE2, 0x82}, {}, Thrown::invalidSequence, 172},
     {"TruncatedFour", {0xF0, 0x9F, 0x98}, {}, Thrown::invalidSequence, 172},
-    {"FiveByteFormIsTruncatedSix", {0xF8, 0x88, 0x80, 0x80, 0x80}, {}, Thrown::invalidSequence, 172},
+    {"FiveByteFormIsTruncatedSix",
+     {0xF8, 0x88, 0x80, 0x80, 0x80},
+     {},
+     Thrown::invalidSequence,
+     172},
     {"TruncatedStrayContinuation", {0xBF}, {}, Thrown::invalidSequence, 172},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode, ::testing::ValuesIn(kDecodeCases),
-                         [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DecodeCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(Utf8ToWide, OutputRangeRules) {
   const ExactBytes e({0xC3, 0xA9});
@@ -102,10 +117,13 @@ TEST(Utf8ToWide, OutputRangeRules) {
   // No room while input remains.
   expectThrown(Thrown::bufferOverflow, 303, [&] { Utf8ToWide(e.begin(), e.end(), out, out); });
   const ExactBytes two({'a', 'b'});
-  expectThrown(Thrown::bufferOverflow, 303, [&] { Utf8ToWide(two.begin(), two.end(), out, out + 1); });
+  expectThrown(Thrown::bufferOverflow, 303,
+               [&] { Utf8ToWide(two.begin(), two.end(), out, out + 1); });
   // Null or reversed output, even for empty input.
-  expectThrown(Thrown::invalidArgument, 277, [&] { Utf8ToWide(e.begin(), e.end(), nullptr, nullptr); });
-  expectThrown(Thrown::invalidArgument, 277, [&] { Utf8ToWide(e.begin(), e.begin(), out + 1, out); });
+  expectThrown(Thrown::invalidArgument, 277,
+               [&] { Utf8ToWide(e.begin(), e.end(), nullptr, nullptr); });
+  expectThrown(Thrown::invalidArgument, 277,
+               [&] { Utf8ToWide(e.begin(), e.begin(), out + 1, out); });
   // Null input is empty.
   EXPECT_EQ(0u, Utf8ToWide(nullptr, nullptr, out, out + 2));
   EXPECT_EQ(0u, Utf8ToWideLength(nullptr, e.end()));
