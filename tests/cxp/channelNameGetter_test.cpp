@@ -68,10 +68,8 @@ TEST(ChannelNameGetter, FromIndexList) {
     const char* names;
   };
   const Case cases[] = {
-      {"1,0", "DuvidA/1,DuvidA/0"},
-      {"0-2", "DuvidA/0,DuvidA/1,DuvidA/2"},
-      {"2,0", "DuvidA/2,DuvidA/0"},
-      {"0,0", "DuvidA/0,DuvidA/0"},
+      {"1,0", "DuvidA/1,DuvidA/0"},          {"0-2", "DuvidA/0,DuvidA/1,DuvidA/2"},
+      {"2,0", "DuvidA/2,DuvidA/0"},          {"0,0", "DuvidA/0,DuvidA/0"},
       {"7:5", "DuvidB/3,DuvidB/2,DuvidB/1"},
   };
   for (const Case& c : cases) EXPECT_EQ(getter.getChannelNameFromString(c.text), c.names);

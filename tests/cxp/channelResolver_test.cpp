@@ -1,11 +1,10 @@
-#include "cxp/resolver/FullyQualifiedChannelResolver.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cxp/resolver/FullyQualifiedChannelResolver.h"
 #include "cxp/resolver/RepeatedCapabilityPositionCalculator.h"
 #include "cxp/utilities/channelListUtilities.h"
 #include "foundation/StatusCodes.h"
@@ -30,8 +29,8 @@ class Resolver : public ::testing::Test {
   const std::string list = channeltables::instrumentNames();
   zuslid::RepCapInfo tableA{list.c_str(), status};
   zuslid::RepCapInfo tableB{list.c_str(), status};
-  const zuslid::FullyQualifiedChannelParser::InstrumentTable instruments[2] = {
-      {"DuvidA", &tableA}, {"DuvidB", &tableB}};
+  const zuslid::FullyQualifiedChannelParser::InstrumentTable instruments[2] = {{"DuvidA", &tableA},
+                                                                               {"DuvidB", &tableB}};
   cxp::FullyQualifiedChannelResolver resolver{instruments, instruments + 2};
 };
 
@@ -135,7 +134,7 @@ TEST(ChannelListUtilities, SplitAndQualify) {
     Names items;
   };
   const Case cases[] = {
-      {"", {""}},        {"a, b", {"a", "b"}},  {"a,,b", {"a", "", "b"}},
+      {"", {""}},        {"a, b", {"a", "b"}}, {"a,,b", {"a", "", "b"}},
       {"a,", {"a", ""}}, {" ", {""}},          {" x y \t,\n", {"x y", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(cxp::splitCommaSeparatedList(c.text), c.items) << c.text;
