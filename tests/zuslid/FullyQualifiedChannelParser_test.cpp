@@ -158,9 +158,6 @@ TEST_F(TwoInstruments, Refusals) {
     const char* constant;
     const char* text;  // "" means line 27 and no item
   };
-  const char* bad = "ivierrors::ERR_BAD_CHANNEL_NAME";
-  const char* unknown = "ivierrors::ERR_UNKNOWN_CHANNEL_NAME";
-  const char* twice = "ivierrors::ERR_DUPLICATE_CHANNEL_STRING";
   const Case cases[] = {
       {"0", ivierrors::ERR_UNKNOWN_CHANNEL_NAME, "statusCode", "0"},
       {"DuvidA/0,DuvidA/0", ivierrors::ERR_DUPLICATE_CHANNEL_STRING, "statusCode", "DuvidA/0"},
@@ -178,9 +175,6 @@ TEST_F(TwoInstruments, Refusals) {
       {"DuvidA/0,,DuvidB/0", ivierrors::ERR_UNKNOWN_CHANNEL_NAME, "statusCode", ""},
       {"DuvidA/,", ivierrors::ERR_BAD_CHANNEL_NAME, "statusCode", "DuvidA/"},
   };
-  (void)bad;
-  (void)unknown;
-  (void)twice;
   for (const Case& c : cases) {
     zuerr::Status s;
     parser.parse(c.list, true, s);
