@@ -76,7 +76,7 @@ TEST_F(ErrorFiles, ReadsTheFirstEntryWithTheCode) {
       {"first entry decides even when empty",
        kHeader + "<zuerror code=\"5\">\n</zuerror>\n" + entry("5", "second"), 5, ""},
       {"after the document end", kHeader + "</zudocument>\n" + entry("5", "late"), 5, ""},
-      {"long line read in pieces", kHeader + entry("5", longLine), 5, longLine},
+      {"long line read in chunks", kHeader + entry("5", longLine), 5, longLine},
       {"end tag inside a long line",
        kHeader + "<zuerror code=\"5\">\n" + std::string(1023, 'y') + "</zuerror>\n", 5,
        std::string(1023, 'y')},
