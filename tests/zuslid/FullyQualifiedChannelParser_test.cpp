@@ -39,14 +39,14 @@ class Instruments {
   explicit Instruments(std::vector<const char*> names) : names_(std::move(names)) {
     for (size_t i = 0; i < names_.size(); ++i) {
       tables_.push_back(std::make_unique<zuslid::RepCapInfo>(list_.c_str(), status_));
-      specs_.push_back({names_[i], tables_.back().get()});
+      entries_.push_back({names_[i], tables_.back().get()});
     }
   }
   const zuslid::FullyQualifiedChannelParser::InstrumentTable* begin() const {
-    return specs_.data();
+    return entries_.data();
   }
   const zuslid::FullyQualifiedChannelParser::InstrumentTable* end() const {
-    return specs_.data() + specs_.size();
+    return entries_.data() + entries_.size();
   }
 
  private:
@@ -54,7 +54,7 @@ class Instruments {
   std::string list_ = channeltables::instrumentNames();
   zuerr::Status status_;
   std::vector<std::unique_ptr<zuslid::RepCapInfo> > tables_;
-  std::vector<zuslid::FullyQualifiedChannelParser::InstrumentTable> specs_;
+  std::vector<zuslid::FullyQualifiedChannelParser::InstrumentTable> entries_;
 };
 
 class TwoInstruments : public ::testing::Test {
