@@ -28,6 +28,8 @@ class RuntimeFeatureToggles : public RuntimeFeatureTogglesInterface {
   // A name without a default has the default false; an error answers the default.
   bool isEnabled(const char* name);
 
+  // The status the members are built with; raised when it holds an error.
+  runtime_toggles::tStatus constructionStatus_;
   runtime_toggles::SystemSettingsAccessor accessor_;
   runtime_toggles::RuntimeToggles<bool, bool, 6> toggles_;
   std::map<std::string, bool> toggleDefaults_;

@@ -23,7 +23,7 @@ class IOTraceLinker {
   bool isEnabled() noexcept;
 
  private:
-  std::atomic<const volatile int32_t*> mode_;
+  std::atomic<const int32_t*> mode_;
 };
 
 // The process's one gate.
