@@ -57,6 +57,7 @@ struct Case {
 };
 
 TEST(RuntimeToggles, FirstAndLaterAnswersForEachSettingsFile) {
+  static const char kJunk[] = "\0\0[vexa\0CEIP]\x01\xFF\nValue=False";
   const Case cases[] = {
       {"no file", nullptr, 0, {-22, 1278, true}, true},
       {"off", "[vexaCEIP]\nValue=False\n", 0, {0, 0, false}, false},
@@ -71,7 +72,7 @@ TEST(RuntimeToggles, FirstAndLaterAnswersForEachSettingsFile) {
       {"two Value lines", "[vexaCEIP]\nValue=False\nValue=True\n", 0, {0, 0, true}, true},
       {"UTF-16 mark", "\xFF\xFE[vexaCEIP]\nValue=False\n", 0, {-3, 1278, true}, true},
       {"two quotes", "[vexaCEIP]\nValue=\"\"\n", 0, {-52003, 1084, true}, true},
-      {"NULs and junk", "\0\0[vexa\0CEIP]\x01\xFF\nValue=False", 30, {-52006, 1226, true}, true},
+      {"NULs and junk", kJunk, sizeof kJunk - 1, {-52006, 1226, true}, true},
   };
   for (const Case& c : cases) {
     if (c.file)

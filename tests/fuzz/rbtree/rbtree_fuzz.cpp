@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RbTree tree{0, nullptr};
   std::vector<std::unique_ptr<IntRecord>> live;
   std::multiset<int> model;
+  // At most 128 operations; the full check runs after each of the first 32 and then every 8th,
+  // so one input stays cheap under the sanitizers.
+  if (size > 256) size = 256;
   for (size_t i = 0; i + 1 < size; i += 2) {
     uint8_t op = data[i] % 4, arg = data[i + 1];
     if (op <= 1 || live.empty()) {
@@ -31,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       RbNode* hit = rbFind(&tree, &probe.node, &rbtest::lessByKey);
       if ((hit != nullptr) != (model.count(arg % 32) != 0)) __builtin_trap();
     }
-    if (!rbtest::valid(tree)) __builtin_trap();
+    if ((i < 64 || i % 16 == 0) && !rbtest::valid(tree)) __builtin_trap();
   }
+  if (!rbtest::valid(tree)) __builtin_trap();
   std::vector<int> order;
   for (RbNode* n = rbStep(&tree, nullptr, 1); n; n = rbStep(&tree, n, 1))
     order.push_back(reinterpret_cast<IntRecord*>(n)->key);
