@@ -1,34 +1,12 @@
-// The graphical host's functions defined on the main program (this executable exports its
-// symbols, as the host does), answering what the test sets.
+// The graphical host's functions come from the host stand-in, linked so that they are among the
+// process's global symbols, as they are inside the host. Its answers come from the environment.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "RecordingClient.h"
 #include "telemetry/Loggers.h"
-
-namespace {
-int32_t topLevel = 0, boundApp = 0, runTime = 0, fullRunTime = 0;
-uint32_t editorVersion = 0;
-int appToken = 0;
-void* seenApp = nullptr;
-}  // namespace
-
-extern "C" {
-__attribute__((visibility("default"))) void* MGApp(void) { return &appToken; }
-__attribute__((visibility("default"))) int32_t MGGetIsTopLevel(void* app) {
-  seenApp = app;
-  return topLevel;
-}
-__attribute__((visibility("default"))) int32_t MGGetIsBoundApp(void*) { return boundApp; }
-__attribute__((visibility("default"))) int32_t MGGetIsRunTime(void*) { return runTime; }
-__attribute__((visibility("default"))) int32_t MGGetIsFullFeatureRunTime(void*) {
-  return fullRunTime;
-}
-__attribute__((visibility("default"))) uint32_t MGGetAppEditorVersion(void*) {
-  return editorVersion;
-}
-}
 
 namespace {
 
@@ -40,26 +18,52 @@ class CollectingQueue : public ceipdrivertools::DelayLoggerInterface {
   std::vector<std::string> events;
 };
 
-TEST(QuiveraHost, EditorEnvironmentIsReportedFromTheHost) {
-  topLevel = 1;
-  editorVersion = 0x23018005;
-  auto& getter = vexa::getQuiveraEnvironmentGetter();
-  EXPECT_EQ(getter.getEnvironmentKind(), "Quivera Editor");
-  EXPECT_EQ(seenApp, &appToken);
-  EXPECT_EQ(getter.getEnvironmentVersion(), "23.0.1f5");
-  runTime = 1;
-  boundApp = 1;
-  EXPECT_EQ(getter.getEnvironmentKind(), "Quivera Built Application w/ Run Time Engine");
+void hostFlags(const char* runTime, const char* full, const char* bound, const char* top) {
+  setenv("VEXA_QVHOST_RUN_TIME", runTime, 1);
+  setenv("VEXA_QVHOST_FULL_FEATURE_RUN_TIME", full, 1);
+  setenv("VEXA_QVHOST_BOUND_APP", bound, 1);
+  setenv("VEXA_QVHOST_TOP_LEVEL", top, 1);
+}
 
+TEST(QuiveraHost, EnvironmentKindAndVersionComeFromTheHost) {
+  auto& getter = vexa::getQuiveraEnvironmentGetter();
+  hostFlags("0", "0", "0", "1");
+  setenv("VEXA_QVHOST_EDITOR_VERSION", "0x23018005", 1);
+  EXPECT_EQ(getter.getEnvironmentKind(), "Quivera Editor");
+  EXPECT_EQ(getter.getEnvironmentVersion(), "23.0.1f5");
+  hostFlags("1", "0", "1", "0");
+  EXPECT_EQ(getter.getEnvironmentKind(), "Quivera Built Application w/ Run Time Engine");
+  hostFlags("0", "1", "0", "0");
+  EXPECT_EQ(getter.getEnvironmentKind(), "Quivera Full Featured Run Time Engine");
+  hostFlags("1", "1", "1", "1");
+  EXPECT_EQ(getter.getEnvironmentKind(), "Quivera (unknown)");
+  setenv("VEXA_QVHOST_EDITOR_VERSION", "0x23011005", 1);
+  EXPECT_EQ(getter.getEnvironmentVersion(), "unknown");
+
+  // A host without an application handle answers 0 to every query.
+  ceipdrivertools::QuiveraEnvironmentGetter detached(nullptr);
+  EXPECT_EQ(detached.getEnvironmentKind(), "Quivera (unknown)");
+  EXPECT_EQ(detached.getEnvironmentVersion(), "unknown");
+}
+
+TEST(QuiveraHost, GraphicalHostOpeningReportsTheHostEnvironment) {
+  hostFlags("1", "0", "1", "0");
+  setenv("VEXA_QVHOST_EDITOR_VERSION", "0x23018005", 1);
   ceipdrivertools::VersionLogger version;
   ceipdrivertools::RuntimeEnvironmentLogger environment("VEXA");
   CollectingQueue q;
-  ceipdrivertools::logDriverEnvironmentFromQuivera(getter, version, environment, q);
+  ceipdrivertools::logDriverEnvironmentFromQuivera(vexa::getQuiveraEnvironmentGetter(), version,
+                                                   environment, q);
   ASSERT_EQ(q.events.size(), 2u);
   EXPECT_EQ(q.events[1],
             "RUNTIME_ENVIRONMENT JSON.V1::{\"runtime_environment\":\"Quivera Built Application "
             "w/ Run Time Engine\",\"runtime_environment_version\":\"23.0.1f5\","
             "\"driver_api\":\"VEXA\"}");
+  // The same environment again is not news.
+  CollectingQueue again;
+  ceipdrivertools::logDriverEnvironmentFromQuivera(vexa::getQuiveraEnvironmentGetter(), version,
+                                                   environment, again);
+  EXPECT_TRUE(again.events.empty());
 }
 
 }  // namespace
