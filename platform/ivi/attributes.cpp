@@ -20,20 +20,7 @@ struct Inherent {
 // The attributes every session starts with; option values and the prefix are filled in by
 // Ivi_SpecificDriverNew. The error attributes read the session's error record.
 const Inherent kInherent[] = {
-    {IVI_ATTR_RANGE_CHECK, "Range Check", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_QUERY_INSTRUMENT_STATUS, "Query Instrument Status", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_CACHE, "Cache", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_SIMULATE, "Simulate", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_RECORD_COERCIONS, "Record Value Coercions", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_DRIVER_SETUP, "Driver Setup", IVI_VAL_STRING, 0},
-    {IVI_ATTR_INTERCHANGE_CHECK, "Interchange Check", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_PRIMARY_ERROR, "Primary Error", IVI_VAL_INT32, IVI_VAL_NOT_WRITABLE},
-    {IVI_ATTR_SECONDARY_ERROR, "Secondary Error", IVI_VAL_INT32, IVI_VAL_NOT_WRITABLE},
-    {IVI_ATTR_ERROR_ELABORATION, "Error Elaboration", IVI_VAL_STRING, IVI_VAL_NOT_WRITABLE},
-    {IVI_ATTR_CHANNEL_COUNT, "Channel Count", IVI_VAL_INT32, 0},
-    {IVI_ATTR_DRIVER_PREFIX, "Driver Prefix", IVI_VAL_STRING, 0},
-    {IVI_ATTR_RESOURCE_DESCRIPTOR, "Resource Descriptor", IVI_VAL_STRING, 0},
-    {IVI_ATTR_LOGICAL_NAME, "Logical Name", IVI_VAL_STRING, 0},
+#include "ivi_standin_inherent.inc"
 };
 
 bool isErrorAttribute(ViAttr id) {
@@ -630,7 +617,7 @@ ViStatus Ivi_ValidateAttribute(ViSession vi, ViConstString channelName, ViAttr a
   return validateFor(vi, channelName, attributeId);
 }
 
-// Channel table: the repeated capability "Channel"; its size is attribute 1050203.
+// Channel table: the repeated capability "Channel"; its size is IVI_ATTR_CHANNEL_COUNT.
 ViStatus Ivi_BuildChannelTable(ViSession vi, ViConstString channelList,
                                ViBoolean allowUnknownChannels) {
   return addToTable(vi, kChannel, channelList, true, allowUnknownChannels != VI_FALSE);

@@ -19,8 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "sysapicpp/propertyTags.h"
 #include "sysapicpp/zusysapi.h"
 #include "zusysapi_standin.h"
+
+namespace tag = zusysapi::tag;
 
 namespace {
 
@@ -594,24 +597,25 @@ Device deviceFrom(const rapidjson::Value& d) {
     const char* type;
   };
   static const Field fields[] = {
-      {"present", 0x1024000, "int32"},      {"productId", 0x1005000, "uint32"},
-      {"productCode", 0x103E000, "uint32"}, {"simulated", 0x1009000, "bool"},
-      {"serial", 0x1007000, "string"},      {"chassis", 0x100A000, "string"},
-      {"location", 0x1022000, "guid"},      {"bus", 0x1002000, "uint32"},
-      {"tieBreak", 0x12000000, "bool"},
+      {"present", tag::kPresent, "int32"},          {"productId", tag::kProductId, "uint32"},
+      {"productCode", tag::kProductCode, "uint32"}, {"simulated", tag::kSimulated, "bool"},
+      {"serial", tag::kSerialNumber, "string"},     {"chassis", tag::kAccessory, "string"},
+      {"location", tag::kLocation, "guid"},         {"bus", tag::kBus, "uint32"},
+      {"tieBreak", tag::kTieBreak, "bool"},
   };
   for (const Field& f : fields)
     if (auto* v = text(f.key)) dev.properties[f.tag] = typed(f.type, *v);
   if (auto* v = text("locationNumbers")) {
     if (!v->IsArray() || v->Size() != 3) throw FileError{"locationNumbers is three numbers"};
-    const std::uint32_t tags[] = {0x1018000, 0x1019000, 0x101A000};
+    const std::uint32_t tags[] = {tag::kLocationNumber0, tag::kLocationNumber1,
+                                  tag::kLocationNumber2};
     for (rapidjson::SizeType i = 0; i < 3; ++i) dev.properties[tags[i]] = typed("uint32", (*v)[i]);
   }
   if (auto* v = text("debugSession")) {
     if (!v->IsArray() || v->Size() != 3) throw FileError{"debugSession is three values"};
-    dev.properties[0x10001000] = typed("bool", (*v)[0]);
-    dev.properties[0x10002000] = typed("uint32", (*v)[1]);
-    dev.properties[0x10003000] = typed("bool", (*v)[2]);
+    dev.properties[tag::kDebugSession0] = typed("bool", (*v)[0]);
+    dev.properties[tag::kDebugSession1] = typed("uint32", (*v)[1]);
+    dev.properties[tag::kDebugSession2] = typed("bool", (*v)[2]);
   }
   if (auto* v = text("properties")) {
     if (!v->IsArray()) throw FileError{"properties is a list"};
@@ -671,7 +675,7 @@ bool loadDevices(std::vector<Device>& devices) {
 bool matches(const Device& dev, const std::vector<std::pair<std::uint32_t, std::string>>& filter) {
   for (const auto& [tag, wanted] : filter) {
     bool ok = false;
-    if (tag == 0x101F000 || tag == 0x101D000) {
+    if (tag == tag::kResourceName || tag == tag::kExpertResourceName) {
       for (const std::string& name : dev.names) ok = ok || equalsIgnoringAsciiCase(name, wanted);
     } else {
       auto it = dev.properties.find(tag);
