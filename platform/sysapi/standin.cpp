@@ -83,6 +83,7 @@ std::string wideToUtf8(const wchar_t* text) {
   std::string out;
   if (!text) return out;
   for (const wchar_t* p = text; *p; ++p) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): a 32-bit wide character, not a char
     auto cp = static_cast<std::uint32_t>(*p);
     if (cp >= 0xD800 && cp < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(p[1]) - 0xDC00);
@@ -524,7 +525,7 @@ _GUID guidFrom(const rapidjson::Value& v) {
   if (!v.IsString() || v.GetStringLength() != 32)
     throw FileError{"a 16-byte value is 32 hex digits"};
   std::uint8_t bytes[16];
-  for (int i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < 16; ++i) {
     char pair[3] = {v.GetString()[2 * i], v.GetString()[2 * i + 1], 0};
     char* end = nullptr;
     bytes[i] = static_cast<std::uint8_t>(std::strtoul(pair, &end, 16));
