@@ -1,7 +1,8 @@
 # Build helpers shared by every directory.
 #
 # Layout rules:
-#  - Subsystems 1 to 4 are compiled into both product libraries from one source list:
+#  - The shared code (foundation, driver set-up parsers, system configuration client) is
+#    compiled into both product libraries from one source list:
 #    vexa_shared_sources() adds files to the two object libraries vexa_shared_vexa and
 #    vexa_shared_vexacxp, compiled with VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP
 #    (see src/foundation/flavour.h for the namespace and component that follow).
