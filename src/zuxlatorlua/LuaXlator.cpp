@@ -209,12 +209,19 @@ char* translate(LuaXlator* self, Call& call, const zuerr::SourceLocation& locati
 
 }  // namespace
 
-const LuaLibrary kLuaLibraries[] = {
-    {"", luaopen_base},   {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table},
-    {LUA_IOLIBNAME, luaopen_io},  {LUA_OSLIBNAME, luaopen_os}, {LUA_STRLIBNAME, luaopen_string},
-    {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug}, {"lfs", luaopen_lfs},
-    {"stdint", luaopen_stdint},   {"cjson", openCjson}, {"zuxlatorluautils", luaopen_zuxlatorluautils},
-    {nullptr, nullptr}};
+const LuaLibrary kLuaLibraries[] = {{"", luaopen_base},
+                                    {LUA_LOADLIBNAME, luaopen_package},
+                                    {LUA_TABLIBNAME, luaopen_table},
+                                    {LUA_IOLIBNAME, luaopen_io},
+                                    {LUA_OSLIBNAME, luaopen_os},
+                                    {LUA_STRLIBNAME, luaopen_string},
+                                    {LUA_MATHLIBNAME, luaopen_math},
+                                    {LUA_DBLIBNAME, luaopen_debug},
+                                    {"lfs", luaopen_lfs},
+                                    {"stdint", luaopen_stdint},
+                                    {"cjson", openCjson},
+                                    {"zuxlatorluautils", luaopen_zuxlatorluautils},
+                                    {nullptr, nullptr}};
 
 bool isLuaSourceName(const char* fileName) noexcept {
   const char* dot = std::strrchr(fileName, '.');
@@ -247,6 +254,12 @@ int preloadEmbeddedModules(lua_State* L, const EmbeddedSource* sources, size_t c
 
 void LuaXlator::create(LuaXlator* object, const char* name, const char* registrationInfo,
                        zuerr::Status& status) noexcept {
+  createWithSources(object, name, registrationInfo, kEmbeddedSources, kEmbeddedSourceCount, status);
+}
+
+void LuaXlator::createWithSources(LuaXlator* object, const char* name, const char* registrationInfo,
+                                  const EmbeddedSource* sources, size_t count,
+                                  zuerr::Status& status) noexcept {
   object->xlator.size = 32;
   object->xlator.destroy = &LuaXlator::destroy;
   object->xlator.getStaticDesc = &LuaXlator::getStaticDesc;
@@ -273,7 +286,7 @@ void LuaXlator::create(LuaXlator* object, const char* name, const char* registra
       return;
     }
   }
-  if (preloadEmbeddedModules(L, kEmbeddedSources, kEmbeddedSourceCount) != 0) {
+  if (preloadEmbeddedModules(L, sources, count) != 0) {
     // The "string" member only when a message is on the stack.
     const char* message = lua_gettop(L) > 0 ? lua_tostring(L, -1) : nullptr;
     recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kPreloadFailed, 1, message,
@@ -306,19 +319,18 @@ char* LuaXlator::getStaticDesc(zuxlator::Xlator* object, int32_t code, uint32_t 
                                zuxlator::Allocator allocate, void* allocContext,
                                zuerr::Status* status) noexcept {
   if (status->isError()) return nullptr;
-  Call call{false, code, nullptr, language & 0xFFu, (language >> 8) & 0xFu, nullptr,
-            allocate, allocContext, status, nullptr};
+  Call call{false,   code,     nullptr,      language & 0xFFu, (language >> 8) & 0xFu,
+            nullptr, allocate, allocContext, status,           nullptr};
   return translate(reinterpret_cast<LuaXlator*>(object), call, kStaticFailed,
                    "failed to get static desc");
 }
 
-char* LuaXlator::getDynamicDesc(zuxlator::Xlator* object, const char* statusJson,
-                                uint32_t language, const char* format,
-                                zuxlator::Allocator allocate, void* allocContext,
-                                zuerr::Status* status) noexcept {
+char* LuaXlator::getDynamicDesc(zuxlator::Xlator* object, const char* statusJson, uint32_t language,
+                                const char* format, zuxlator::Allocator allocate,
+                                void* allocContext, zuerr::Status* status) noexcept {
   if (status->isError()) return nullptr;
-  Call call{true, 0, statusJson, language & 0xFFu, (language >> 8) & 0xFu, format,
-            allocate, allocContext, status, nullptr};
+  Call call{true,   0,        statusJson,   language & 0xFFu, (language >> 8) & 0xFu,
+            format, allocate, allocContext, status,           nullptr};
   return translate(reinterpret_cast<LuaXlator*>(object), call, kDynamicFailed,
                    "failed to get dynamic desc");
 }

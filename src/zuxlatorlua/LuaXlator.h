@@ -3,16 +3,21 @@
 // create; the framework calls the two entries and destroy.
 //
 // Failures land in the caller's status with code and top-level members:
-//   state not created                -52000 "zuxlatorlua_debug" {"debug":"failed to create lua state"}
-//   library fails to open            -52003 "internal_error" {"api":"lua","code","string"},
-//                                           "zuxlatorlua_debug" {"debug":"failed to load lua lib","lib"}
+//   state not created                -52000 "zuxlatorlua_debug" {"debug":"failed to create lua
+//   state"} library fails to open            -52003 "internal_error" {"api":"lua","code","string"},
+//                                           "zuxlatorlua_debug" {"debug":"failed to load lua
+//                                           lib","lib"}
 //   embedded source does not compile -52003 "internal_error" {"api","code":1,"string"?},
-//                                           "zuxlatorlua_debug" {"debug":"failed to add embedded modules to preload table"}
+//                                           "zuxlatorlua_debug" {"debug":"failed to add embedded
+//                                           modules to preload table"}
 //   set-up fails                     -52003 "internal_error", "zuxlatorlua_debug"
-//                                           {"debug":"lua setupEnv failed","name","registrationInfo"}
+//                                           {"debug":"lua setupEnv
+//                                           failed","name","registrationInfo"}
 //   a translation script fails       -52003 "internal_error", "zuxlatorlua_debug"
-//                                           {"debug":"failed to get static desc" / "... dynamic desc"}
-//   getDynamicDesc returns a number  that number, "zuxlatorlua_debug" {"debug":"failed to get dynamic desc"}
+//                                           {"debug":"failed to get static desc" / "... dynamic
+//                                           desc"}
+//   getDynamicDesc returns a number  that number, "zuxlatorlua_debug" {"debug":"failed to get
+//   dynamic desc"}
 #pragma once
 
 #include <cstddef>
@@ -41,13 +46,17 @@ struct LuaXlator {
 
   static void create(LuaXlator* object, const char* name, const char* registrationInfo,
                      zuerr::Status& status) noexcept;
+  // create with another set of sources in place of the embedded ones.
+  static void createWithSources(LuaXlator* object, const char* name, const char* registrationInfo,
+                                const EmbeddedSource* sources, size_t count,
+                                zuerr::Status& status) noexcept;
   static void destroy(zuxlator::Xlator* object) noexcept;
   static char* getStaticDesc(zuxlator::Xlator* object, int32_t code, uint32_t language,
                              zuxlator::Allocator allocate, void* allocContext,
                              zuerr::Status* status) noexcept;
   static char* getDynamicDesc(zuxlator::Xlator* object, const char* statusJson, uint32_t language,
-                              const char* format, zuxlator::Allocator allocate,
-                              void* allocContext, zuerr::Status* status) noexcept;
+                              const char* format, zuxlator::Allocator allocate, void* allocContext,
+                              zuerr::Status* status) noexcept;
 };
 
 // "x.lua" and "x.luac" qualify; the name must have a dot.

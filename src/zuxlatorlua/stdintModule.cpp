@@ -240,23 +240,17 @@ void pushI64(lua_State* L, int64_t value) {
 
 uint64_t toU64(lua_State* L, int index) {
   switch (lua_type(L, index)) {
-    case LUA_TNUMBER:
-      return numberToU64(lua_tonumber(L, index));
-    case LUA_TUSERDATA:
-      return checkU64(L, index);
-    default:
-      return static_cast<uint64_t>(luaL_error(L, "Can't get a u64 from argument"));
+    case LUA_TNUMBER: return numberToU64(lua_tonumber(L, index));
+    case LUA_TUSERDATA: return checkU64(L, index);
+    default: return static_cast<uint64_t>(luaL_error(L, "Can't get a u64 from argument"));
   }
 }
 
 int64_t toI64(lua_State* L, int index) {
   switch (lua_type(L, index)) {
-    case LUA_TNUMBER:
-      return numberToI64(lua_tonumber(L, index));
-    case LUA_TUSERDATA:
-      return checkI64(L, index);
-    default:
-      return luaL_error(L, "Can't get a i64 from argument");
+    case LUA_TNUMBER: return numberToI64(lua_tonumber(L, index));
+    case LUA_TUSERDATA: return checkI64(L, index);
+    default: return luaL_error(L, "Can't get a i64 from argument");
   }
 }
 

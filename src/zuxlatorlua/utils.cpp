@@ -35,8 +35,7 @@ const PathVariable* findVariable(const char* name, size_t length) {
 
 bool blocked(const std::vector<Inserted>& inserted, size_t position, const PathVariable* row) {
   for (const Inserted& range : inserted)
-    if (range.variable == row->name && range.begin <= position && position < range.end)
-      return true;
+    if (range.variable == row->name && range.begin <= position && position < range.end) return true;
   return false;
 }
 

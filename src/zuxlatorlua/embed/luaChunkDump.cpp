@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "luaChunkDump: expected name=path, got %s\n", argv[i]);
       return 2;
     }
-    const std::string name(argv[i], eq);
+    const std::string name(argv[i], static_cast<size_t>(eq - argv[i]));
     std::ifstream in(eq + 1, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "luaChunkDump: cannot read %s\n", eq + 1);
