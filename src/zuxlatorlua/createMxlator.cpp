@@ -9,6 +9,7 @@ extern "C" {
 #include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/BasicString.h"
 #include "jsonz/jsonz.h"
+#include "zuxlator/registrations.h"
 #include "zuxlatorlua/LuaXlator.h"
 
 namespace zumxl {
@@ -34,7 +35,14 @@ struct RegistrationInfo {
   zuhtl::String text;
 };
 
-const RegistrationInfo kRegistrationInfo;
+// Both registrations come before "zuxlator_default", which another unit appends at start-up:
+// prioritised initialisers run before all others.
+__attribute__((init_priority(1000))) const RegistrationInfo kRegistrationInfo;
+__attribute__((init_priority(1001)))
+const zuxlator::ExportRegistrationEntry kExportRegistration("mxlator_vexa", &createMxlator);
+__attribute__((init_priority(1001)))
+const zuxlator::LocalRegistrationEntry kLocalRegistration("mxlator_vexa", kRegistrationInfo.get(),
+                                                          &createMxlator);
 
 }  // namespace
 
