@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,6 +11,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "zumxl/translateErrorStatus.h"
 #include "zuxlatorlua/createMxlator.h"
 
 namespace {
@@ -67,6 +69,58 @@ void TranslatorCreation(benchmark::State& state) {
   }
 }
 BENCHMARK(TranslatorCreation);
+
+// A status with the payload above whose nested errors go `levels` deep (each nested error with
+// a location and one usage).
+std::string nestedPayload(int levels) {
+  std::string nested;
+  for (int i = 1; i < levels; ++i) {
+    nested =
+        "{\"code\":-52006,\"error_constant\":\"zuapalerr_resourceNotFound\",\"file\":"
+        "\"zuxlatorlua/bench\",\"line\":30,\"component\":\"vexa\",\"translator\":"
+        "\"mxlator_vexa\",\"translator_info\":{\"ordered_data\":[{\"type\":\"usage\","
+        "\"usage\":\"kUsageTypeDevice\",\"value\":\"Dev1\"}]}" +
+        (nested.empty() ? std::string() : ",\"nested_error\":" + nested) + "}";
+  }
+  std::string json(kPayload);
+  if (!nested.empty()) json.insert(json.size() - 1, ",\"nested_error\":" + nested);
+  return json;
+}
+
+// The readable text as every failing export asks for it: English, flags 0x4000000A. The argument
+// is the number of nesting levels; every level shares the translation's one Lua translator.
+void TranslateErrorStatus(benchmark::State& state) {
+  zuerr::Status in;
+  in.setCode(-52005);
+  in.setJson(nestedPayload(static_cast<int>(state.range(0))).c_str());
+  for (auto _ : state) {
+    zuerr::Status status;
+    zuhtl::String text;
+    zumxl::translateErrorStatus(in, 0, 0x4000000Au, text, status);
+    if (status.code != 0 || text.empty()) state.SkipWithError("translation failed");
+  }
+}
+BENCHMARK(TranslateErrorStatus)->Arg(1)->Arg(2)->Arg(4);
+
+// The two entries on a translator that already exists, to show where a level's time goes.
+void StaticDescOnly(benchmark::State& state) {
+  zuerr::Status status;
+  zuxlator::Xlator* x =
+      zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
+  for (auto _ : state) std::free(x->getStaticDesc(x, -52006, 0, &allocate, nullptr, &status));
+  x->destroy(x);
+}
+BENCHMARK(StaticDescOnly);
+
+void DynamicDescOnly(benchmark::State& state) {
+  zuerr::Status status;
+  zuxlator::Xlator* x =
+      zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
+  for (auto _ : state)
+    std::free(x->getDynamicDesc(x, kPayload, 0, "json1", &allocate, nullptr, &status));
+  x->destroy(x);
+}
+BENCHMARK(DynamicDescOnly);
 
 }  // namespace
 
