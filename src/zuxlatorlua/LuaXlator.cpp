@@ -267,6 +267,9 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
   object->state = nullptr;
 
   lua_State* L = luaL_newstate();
+  // A translator lives for one translation, whose garbage is bounded by its payloads: the state is
+  // freed whole at the end instead of running collection cycles over the loaded tables.
+  if (L) lua_gc(L, LUA_GCSTOP, 0);
   if (!L) {
     recordFailure(status, zuapalerr_memoryFull, kStateFailed, 0, nullptr,
                   "failed to create lua state");
