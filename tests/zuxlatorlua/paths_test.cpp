@@ -89,7 +89,8 @@ TEST(ZuhtlString, Insert) {
   // Nothing happens while the status holds an error.
   zuerr::Status failed;
   failed.setCode(-1);
-  s.insert(0, "x", "x" + 1, failed);
+  const char x[] = "x";
+  s.insert(0, x, x + 1, failed);
   EXPECT_EQ(s.size(), 136u);
 }
 
