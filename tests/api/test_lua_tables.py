@@ -254,6 +254,9 @@ class BrokenTables(unittest.TestCase):
         ("a byte that is not UTF-8", ATTRS,
          _break(NAMES, '"グランド"', b'"\xe3\x82"'),
          ["attribute_names.api:", "not UTF-8"]),
+        ("a catalogue byte that is not UTF-8", ATTRS,
+         _break("attributes.api", '"Cache"', b'"Cache\xc3"'),
+         ["attributes.api:", "not UTF-8"]),
     ]
 
     def test_broken_tables_fail_with_a_message_naming_table_and_count(self):

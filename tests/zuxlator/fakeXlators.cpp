@@ -40,6 +40,16 @@ char* dynamicDesc(zuxlator::Xlator*, const char* json, uint32_t, const char* for
     zuerr::recordError(*status, zuapalerr_invalidParameter, kFail);
     return nullptr;
   }
+  // "json1text": a document given as a string, so that it may be malformed.
+  size_t rawLength = 0;
+  const char* raw = jsonz_getString(jsonz_findMember(json, "json1text"), nullptr, &rawLength);
+  if (raw != nullptr) {
+    std::string decoded(rawLength + 1, '\0');
+    char* end = jsonz_unescapeString(raw, rawLength, &decoded[0]);
+    if (end == nullptr) return copyOut("{}", 2, allocator, context, status);
+    return copyOut(decoded.c_str(), static_cast<size_t>(end - decoded.c_str()), allocator, context,
+                   status);
+  }
   const char* document = jsonz_findMember(json, "json1");
   if (document == nullptr) return copyOut("{}", 2, allocator, context, status);
   jsonz_Value v;

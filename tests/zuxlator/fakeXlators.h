@@ -2,6 +2,7 @@
 //
 //   "fake"           static description "S<code>"; fails with -52006 for kFailingCode. Dynamic
 //                    description: the payload's "json1" member as it stands, "{}" without one;
+//                    "json1text" gives the document as a string (it may be malformed);
 //                    fails with -52005 when the payload has a "fail_dynamic" member.
 //   "fake1".."fake5" the same as "fake".
 //   "fake_bare"      neither description.

@@ -2,6 +2,7 @@
 // through the translator manager. VEXA_TEST_MANAGER says which manager the loader path offers:
 //   full       the stand-in manager, which creates translators through libvexa's export
 //   nodestroy  a manager without zuxlatormgr_destroyXlator
+//   nolibvexa  the stand-in manager, but no libvexa on the loader path
 //   late       none at first; the test copies the stand-in (VEXA_TEST_MANAGER_FILE) into the
 //              first directory of the path (VEXA_TEST_LATE_DIR) while it runs
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "foundation/StatusCodes.h"
+#include "jsonz/jsonz.h"
 #include "zuxlator/Session.h"
 #include "zuxlator/errorFiles.h"
 #include "zuxlator/registrations.h"
@@ -110,6 +112,21 @@ TEST(ManagerSessions, ManagerWithoutAFunctionIsUnloadedAndReportedAgain) {
         << json(status);
     EXPECT_FALSE(managerLoaded());
   }
+  Session::destroy(session);
+}
+
+// The manager writes its own failure through the shared status layout: a payload that reads back.
+TEST(ManagerSessions, ManagerFailureArrivesInTheStatus) {
+  if (mode() != "nolibvexa") GTEST_SKIP() << "needs the manager without libvexa";
+  zuerr::Status status;
+  Session* session = Session::create(status);
+  EXPECT_EQ(session->getXlator("mxlator_vexa", status), nullptr);
+  EXPECT_EQ(status.code, zuapalerr_invalidParameter);
+  EXPECT_EQ(json(status),
+            R"({"zuxlator_standin":"could not load libvexa.so","name":"mxlator_vexa"})");
+  const char* member = jsonz_findMember(status.json, "name");
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(status.json[status.capacity - 1], 'J');
   Session::destroy(session);
 }
 

@@ -43,6 +43,7 @@ def _int(text, where, what):
 
 def load(api_dir):
     """Returns [(id, shortName, [(value, eng, jpn)])] in ascending id order."""
+    luagen.check_utf8(os.path.join(api_dir, "attributes.api"))
     api = vexaapi.load(api_dir)
     names = {a["id"]: a["display"] for a in api.attributes if a["display"]}
     catalogue = {a["id"] for a in api.attributes}

@@ -9,11 +9,10 @@ import apitable
 from apitable import fail
 
 
-def read_utf8_records(path):
-    """Reads a record table after proving that the whole file is UTF-8.
+def check_utf8(path):
+    """Stops with a message naming the file, line and byte offset unless the file is UTF-8.
 
-    A bad byte would otherwise stop the reader with a bare decoding error; the message here names
-    the file, the line and the byte offset, so that the broken text can be found.
+    A bad byte would otherwise stop the table reader with a bare decoding error.
     """
     try:
         with open(path, "rb") as f:
@@ -25,6 +24,11 @@ def read_utf8_records(path):
     except UnicodeDecodeError as e:
         line = data.count(b"\n", 0, e.start) + 1
         fail("%s:%d: not UTF-8 (byte %d: %s)" % (path, line, e.start, e.reason))
+
+
+def read_utf8_records(path):
+    """Reads a record table after proving that the whole file is UTF-8."""
+    check_utf8(path)
     try:
         records = apitable.read_records(path)
         raw = dict(apitable._logical_lines(path))
