@@ -2,22 +2,19 @@
 // state of its own. The factory allocates the object with a non-throwing allocation and calls
 // create; the framework calls the two entries and destroy.
 //
-// Failures land in the caller's status with code and top-level members:
-//   state not created                -52000 "zuxlatorlua_debug" {"debug":"failed to create lua
-//   state"} library fails to open            -52003 "internal_error" {"api":"lua","code","string"},
-//                                           "zuxlatorlua_debug" {"debug":"failed to load lua
-//                                           lib","lib"}
-//   embedded source does not compile -52003 "internal_error" {"api","code":1,"string"?},
-//                                           "zuxlatorlua_debug" {"debug":"failed to add embedded
-//                                           modules to preload table"}
-//   set-up fails                     -52003 "internal_error", "zuxlatorlua_debug"
-//                                           {"debug":"lua setupEnv
-//                                           failed","name","registrationInfo"}
-//   a translation script fails       -52003 "internal_error", "zuxlatorlua_debug"
-//                                           {"debug":"failed to get static desc" / "... dynamic
-//                                           desc"}
-//   getDynamicDesc returns a number  that number, "zuxlatorlua_debug" {"debug":"failed to get
-//   dynamic desc"}
+// Failures land in the caller's status; "internal_error" is {"api":"lua","code","string"} and
+// comes before "zuxlatorlua_debug", whose "debug" text names the step:
+//   -52000 "failed to create lua state"
+//   -52003 "failed to load lua lib" (+ "lib")
+//   -52003 "failed to add embedded modules to preload table" (internal_error code 1)
+//   -52003 "lua setupEnv failed" (+ "name", "registrationInfo")
+//   -52003 "failed to get static desc" / "failed to get dynamic desc"
+//   a non-zero number that getDynamicDesc returns: that code, "failed to get dynamic desc"
+//
+// Cost: a translator serves one translation. Its state runs without garbage collection (its
+// memory, bounded by the payloads it reads, is freed whole by destroy), and the precompiled
+// sources are loaded by their preload entries on first require, so a translation loads only the
+// tables it reads.
 #pragma once
 
 #include <cstddef>
