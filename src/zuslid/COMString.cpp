@@ -1,7 +1,6 @@
 #include "zuslid/COMString.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -86,13 +85,16 @@ void COMString::toHexInteger(uint32_t* value, zuerr::Status& status) const noexc
   zuhtl::String narrow;
   toNarrow(narrow, status);
   if (status.isError()) return;
-  unsigned int read = 0;
-  if (std::sscanf(narrow.c_str(), "%x", &read) != 1) {
+  // Read as "%x" reads: blanks, an optional sign and "0x", then hexadecimal digits.
+  const char* text = narrow.c_str();
+  char* end = nullptr;
+  const unsigned long read = std::strtoul(text, &end, 16);
+  if (end == text) {
     failure::set(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoInteger,
                  failure::Item::elaboration, "Integer not found in string!");
     return;
   }
-  if (value) *value = read;
+  if (value) *value = static_cast<uint32_t>(read);
 }
 
 }  // namespace zuslid
