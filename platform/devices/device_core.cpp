@@ -1,5 +1,7 @@
 #include "device_core.h"
 
+#include <time.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -14,6 +16,7 @@ namespace {
 struct Record {
   std::string name;
   std::string args;
+  long long time;  // CLOCK_MONOTONIC in nanoseconds
 };
 
 struct State {
@@ -40,7 +43,9 @@ void copyCut(const std::string& text, char* out, int size) {
 ViStatus Call::finish() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.calls.push_back(Record{name_, args_});
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  s.calls.push_back(Record{name_, args_, now.tv_sec * 1000000000LL + now.tv_nsec});
   auto it = s.statuses.find(name_);
   return it == s.statuses.end() ? 0 : it->second;
 }
@@ -111,4 +116,10 @@ extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_callAt)(int index, ch
 extern "C" VEXA_DEVICE_EXPORT void* VEXA_DEVICE_NAME(standin_closeFunction)(void) {
   std::lock_guard<std::mutex> lock(state().mutex);
   return state().closeFunction;
+}
+
+extern "C" VEXA_DEVICE_EXPORT long long VEXA_DEVICE_NAME(standin_callTime)(int index) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  if (index < 0 || static_cast<size_t>(index) >= state().calls.size()) return -1;
+  return state().calls[index].time;
 }

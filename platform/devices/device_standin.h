@@ -44,6 +44,8 @@
  *   int      <prefix>standin_callAt(int index, char* name, int nameSize, char* args,
  *                                   int argsSize)  the index-th call, texts cut to the sizes;
  *                                                  -1 when there is no such call
+ *   long long <prefix>standin_callTime(int index)  when the index-th call was recorded
+ *                                   (CLOCK_MONOTONIC, ns), to order calls across libraries; -1
  *   void*    <prefix>standin_closeFunction(void)  the pointer SetCloseFunctionPointer received
  */
 #ifndef VEXA_DEVICE_STANDIN_H
@@ -56,6 +58,7 @@ typedef void (*vexa_device_reset_fn)(void);
 typedef int (*vexa_device_callCount_fn)(void);
 typedef int (*vexa_device_countOf_fn)(const char* name);
 typedef int (*vexa_device_callAt_fn)(int index, char* name, int nameSize, char* args, int argsSize);
+typedef long long (*vexa_device_callTime_fn)(int index);
 typedef void* (*vexa_device_closeFunction_fn)(void);
 
 #endif /* VEXA_DEVICE_STANDIN_H */

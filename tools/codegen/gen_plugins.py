@@ -4,6 +4,7 @@
     gen_plugins.py driver <vexa_api.json> <out-dir>
         PluginTables.gen.cpp  vexa::kPluginTable, vexa::kModelTable, vexa::kExpertNames
         Plugin.h / Plugin.cpp the ten function-table interfaces and wrappers, and vexa::Plugin
+        PluginAvailability.h  every name with its availability query, in table order
 
     gen_plugins.py device <vexa_api.json> <out-dir>
         device_entries.cpp    one recording body per name of the ten tables, under the
@@ -172,6 +173,27 @@ def plugin_cpp(doc):
     return "\n".join(out)
 
 
+def availability_h(doc):
+    """Every name of the ten tables with its availability query, for tests and diagnostics."""
+    fams = doc["families"]
+    out = [BANNER, "#pragma once", "", "#include <utility>", "#include <vector>", "",
+           '#include "vexa_32/wrapforge_dvl_plugin/Plugin.h"', "", "namespace vexa {", "",
+           "// (table, name, available) for all names in table order. setQVRTTLSWrapper has no",
+           "// accessor; the caller passes what it knows of it.",
+           "struct NameAvailability {", "  const char* table;", "  const char* name;",
+           "  bool available;", "};", "",
+           "inline std::vector<NameAvailability> listAvailability(Plugin& plugin) {",
+           "  std::vector<NameAvailability> all;"]
+    for fam in fams:
+        if not fam["accessor"]:
+            continue
+        for fn in fam["functions"]:
+            out.append('  all.push_back({"%s", "%s", plugin.%s().is%sAvailable()});'
+                       % (fam["wrapper"], fn["name"], fam["accessor"], fn["name"]))
+    out += ["  return all;", "}", "", "}  // namespace vexa", ""]
+    return "\n".join(out)
+
+
 # -- device plug-in stand-in ------------------------------------------------------------------
 
 # The bodies that do more than record and answer their status (device_standin.h says what).
@@ -216,7 +238,7 @@ def device_cpp(doc):
 
 
 CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_countOf",
-            "standin_callAt", "standin_closeFunction"]
+            "standin_callAt", "standin_callTime", "standin_closeFunction"]
 
 
 def device_map(doc, variant, prefix, decoy):
@@ -253,6 +275,8 @@ def main(argv):
         apitable.write_if_changed(os.path.join(argv[2], "PluginTables.gen.cpp"), tables_cpp(doc))
         apitable.write_if_changed(os.path.join(argv[2], "Plugin.h"), plugin_h(doc))
         apitable.write_if_changed(os.path.join(argv[2], "Plugin.cpp"), plugin_cpp(doc))
+        apitable.write_if_changed(os.path.join(argv[2], "PluginAvailability.h"),
+                                  availability_h(doc))
     elif len(argv) >= 3 and argv[0] == "device":
         doc = load(argv[1])
         os.makedirs(argv[2], exist_ok=True)

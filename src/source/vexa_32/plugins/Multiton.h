@@ -86,11 +86,13 @@ class Multiton : public MultitonInterface<Factory> {
   }
 
  private:
-  // Never lock a mutex that was not made: raise its creation failure instead.
+  // Never lock a mutex that was not made: raise its creation failure instead, also while
+  // another exception unwinds (a scope-end raise would stay silent then).
   void requireMutex() const {
     if (mutex_.isInitialised()) return;
-    zuerr::ThrowingApalStatus check;
-    check.merge(mutexStatus_);
+    zuerr::Exception failure;
+    zuerr::setFromApalStatus(mutexStatus_, failure.status);
+    throw failure;
   }
 
   std::map<Key, Object*> cache_;
