@@ -205,3 +205,40 @@ TEST(PluginMultiton, AMutexThatCouldNotBeMadeIsThrownAndNeverLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A factory whose creation of one key asks the cache for another, as a plug-in that calls back
+// into libvexa while it loads; it records what it destroys.
+struct ReenteringFactory : atut::FactoryInterface<int32_t, std::string> {
+  std::string* create(const int32_t& key) override {
+    if (key == 1) cache->get(2);  // same thread, lock already held
+    if (key < 0) throw std::runtime_error("refused");
+    return new std::string(std::to_string(key));
+  }
+  void destroy(std::string* object) override {
+    destroyed.push_back(object ? *object : "null");
+    delete object;
+  }
+  atut::MultitonInterface<atut::FactoryInterface<int32_t, std::string>>* cache = nullptr;
+  std::vector<std::string> destroyed;
+};
+
+TEST(PluginMultiton, ACreationThatReentersTheCacheDoesNotBlockItself) {
+  ReenteringFactory factory;
+  {
+    atut::Multiton<atut::FactoryInterface<int32_t, std::string>> cache(factory);
+    factory.cache = &cache;
+    EXPECT_EQ(*cache.get(1), "1");
+    ASSERT_EQ(cache.getAll().size(), 2u);
+    EXPECT_EQ(*cache.getAll()[0], "1");
+    EXPECT_EQ(*cache.getAll()[1], "2");  // created inside the creation of 1
+    EXPECT_THROW(cache.get(-5), std::runtime_error);
+    EXPECT_EQ(cache.getAll().size(), 2u);  // a failed creation leaves nothing behind
+    cache.get(0);
+  }
+  // Destruction hands every object back in ascending key order.
+  EXPECT_EQ(factory.destroyed, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+}  // namespace
