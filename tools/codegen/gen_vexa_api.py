@@ -143,7 +143,7 @@ def api_json(api):
         "attributes": [{k: v for k, v in a.items() if k != "where"} for a in api.attributes],
         "records": api.records,
     }
-    doc.update(api.plugins)
+    doc.update(getattr(api, "plugins", {}))
     return json.dumps(doc, indent=1, sort_keys=False) + "\n"
 
 
