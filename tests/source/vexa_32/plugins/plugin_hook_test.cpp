@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "DeviceControls.h"
+#include "foundation/Exception.h"
+#include "source/vexa_32/SetQVRTTLSIndexHook.h"
 #include "source/vexa_32/plugins/PluginBinding.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
 
@@ -57,6 +59,17 @@ TEST(IndexHook, TellsEveryLoadedPluginWithTheBareNameInKeyOrder) {
   EXPECT_EQ(four[0].args, "index=9;");
   EXPECT_LT(three[0].time, four[0].time);
   EXPECT_EQ(r3610.calls().size(), 0u);
+}
+
+vexa::PluginMultitonInterface& noCache() {
+  zuerr::throwError(-52003, ZUERR_SOURCE_LOCATION("zuapal/synchronization", 588, -52003));
+}
+
+TEST(IndexHook, WithoutACacheKeepsTheStoredIndexAndLetsNothingOut) {
+  const int32_t before = vexa::qvrtTlsIndex.load();
+  EXPECT_NO_THROW(vexa::setQVRTTLSIndexHook(13, &noCache));
+  EXPECT_EQ(vexa::qvrtTlsIndex.load(), 13);
+  vexa::storeQVRTTLSIndex(before);
 }
 
 // A hook racing the first load: the plug-in ends up told the latest index either way.
