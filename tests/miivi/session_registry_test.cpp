@@ -190,6 +190,7 @@ TEST_F(LanguageAccessorTest, RegisteredSessionKeepsItsOwnLanguage) {
 
 TEST_F(LanguageAccessorTest, SettingTheGlobalLanguageWaitsForReaders) {
   // Readers of the global language run concurrently with writers; every read sees a whole value.
+  accessor.setGlobalLanguage(1);
   std::atomic<bool> stop{false};
   std::atomic<int> bad{0};
   std::thread reader([&] {
@@ -199,7 +200,6 @@ TEST_F(LanguageAccessorTest, SettingTheGlobalLanguageWaitsForReaders) {
       if (l != 1 && l != 0x01020304) ++bad;
     }
   });
-  accessor.setGlobalLanguage(1);
   for (int i = 0; i < 2000; ++i) accessor.setGlobalLanguage(i % 2 ? 1 : 0x01020304);
   stop = true;
   reader.join();
