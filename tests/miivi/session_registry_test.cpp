@@ -207,3 +207,37 @@ TEST_F(LanguageAccessorTest, SettingTheGlobalLanguageWaitsForReaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process-wide object whose first build fails as a lock creation would.
+struct FlakyUnit {
+  static int builds;
+  static int teardowns;
+  explicit FlakyUnit(VEXA_NS::nZUAPAL000::tStatus& status) noexcept {
+    if (builds++ == 0) status.setCode(-52003, "vexa", "zuapal/quarks/synchronization", 588);
+  }
+  ~FlakyUnit() { ++teardowns; }
+};
+int FlakyUnit::builds = 0;
+int FlakyUnit::teardowns = 0;
+
+TEST(SessionSingleton, FailedBuildRaisesAndTheNextCallTriesAgain) {
+  try {
+    miivi::Singleton<FlakyUnit>::instance();
+    FAIL() << "no exception";
+  } catch (const zuerr::Exception& e) {
+    EXPECT_EQ(-52003, e.status.code);
+    EXPECT_NE(nullptr, std::strstr(e.what(),
+                                   "\"file\":\"zuapal/quarks/synchronization\","
+                                   "\"line\":588"))
+        << e.what();
+  }
+  EXPECT_EQ(1, FlakyUnit::teardowns);
+  FlakyUnit& built = miivi::Singleton<FlakyUnit>::instance();
+  EXPECT_EQ(&built, &miivi::Singleton<FlakyUnit>::instance());
+  EXPECT_EQ(2, FlakyUnit::builds);
+  EXPECT_EQ(1, FlakyUnit::teardowns);
+}
+
+}  // namespace
