@@ -16,6 +16,7 @@
 #include "miivi/erroraccessor/FixedTextBuffer.h"
 #include "miivi/erroraccessor/recordCurrentException.h"
 #include "miivi/iviwrapper/IviWrapper.h"
+#include "zumxl/errorCodeMapping.h"
 
 namespace {
 
@@ -367,6 +368,36 @@ TEST_F(RecordCurrentException, FailedTranslationRecordsTheFixedText) {
   mxl.failing = kPrimary;
   record([] { zuerr::throwError(kPrimary, ZUERR_SOURCE_LOCATION("x", 1, kPrimary)); });
   EXPECT_EQ("Could not retrieve error description.", wrapper.lastElaboration);
+}
+
+}  // namespace
+
+namespace {
+
+// The translator of the library behind the wrapper (without error-text files here, so only the
+// code mapping and the hand-over to the engine are checked).
+TEST(ErrorTextsWithTheTranslator, RecordedStatusCarriesTheMappedCode) {
+  Ivi_ClearErrorInfo(VI_NULL);
+  miivi::MxlWrapper mxl;
+  miivi::IviWrapper none;
+  zuerr::Status status;
+  try {
+    zuerr::throwError(-52000,
+                      ZUERR_SOURCE_LOCATION("zuapal/quarks/memory", 393, zuapalerr_memoryFull),
+                      [](zuerr::Status& s) { zuerr::openOrderedData(zuerr::kTranslatorName, s); });
+  } catch (...) {
+    miivi::recordCurrentException(status, none, mxl, 0, 0);
+  }
+  EXPECT_EQ(zumxl::mapErrorCode(-52000), status.code);
+  EXPECT_NE(-52000, status.code);
+
+  miivi::ErrorAccessor accessor(mxl);
+  char text[4096];
+  ViStatus primary = 0;
+  EXPECT_EQ(0, accessor.getError(0, none, true, &primary, sizeof text, text, 0));
+  EXPECT_EQ(status.code, primary);
+  EXPECT_STRNE("", text);
+  EXPECT_EQ(0, pendingPrimary());
 }
 
 }  // namespace
