@@ -241,3 +241,18 @@ TEST(SessionSingleton, FailedBuildRaisesAndTheNextCallTriesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LanguageAccessorInstance, StartsWithTheHostLanguageAndConsultsTheRegistryInstance) {
+  auto& accessor = miivi::LanguageAccessor<TestSession>::instance();
+  EXPECT_EQ(&accessor, &miivi::LanguageAccessor<TestSession>::instance());
+  miivi::IviWrapper none, on77(77);
+  EXPECT_EQ(0u, accessor.getLanguage(none));  // no graphical host in this process: English
+  Registry::instance().add(77, make(4));
+  EXPECT_EQ(4u, accessor.getLanguage(on77));
+  Registry::instance().remove(77);
+  EXPECT_EQ(0u, accessor.getLanguage(on77));
+}
+
+}  // namespace
