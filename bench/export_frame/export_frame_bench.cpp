@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
 
 extern "C" {
 #include <lauxlib.h>
@@ -29,17 +28,23 @@ constexpr ViSession kUnregistered = 77;
 
 using AbortFunction = ViStatus (*)(ViSession);
 
-// Sessions kFirstSession + 0 .. 7 on the quick plug-in, registered once.
-void registerSessions() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    vexa::Plugin* plugin = vexa::getPluginMultiton().get(kQuickPlugin);
-    for (int i = 0; i < kMaxThreads; ++i) {
-      std::unique_ptr<miivi::IviWrapperInterface> wrapper(new miivi::IviWrapper(kFirstSession + i));
-      std::unique_ptr<ceipdrivertools::DelayLogger> logger;
-      dvl::registerSession(wrapper, 0, false, plugin, "PXI1Slot2", logger);
+// Sessions kFirstSession + 0 .. 7 on the quick plug-in, registered once; false when that failed.
+bool registerSessions() {
+  static const bool registered = [] {
+    try {
+      vexa::Plugin* plugin = vexa::getPluginMultiton().get(kQuickPlugin);
+      for (int i = 0; i < kMaxThreads; ++i) {
+        std::unique_ptr<miivi::IviWrapperInterface> wrapper(
+            new miivi::IviWrapper(kFirstSession + i));
+        std::unique_ptr<ceipdrivertools::DelayLogger> logger;
+        dvl::registerSession(wrapper, 0, false, plugin, "PXI1Slot2", logger);
+      }
+      return true;
+    } catch (...) {
+      return false;
     }
-  });
+  }();
+  return registered;
 }
 
 AbortFunction directAbort() {
@@ -48,14 +53,17 @@ AbortFunction directAbort() {
 }
 
 void ExportAbort(benchmark::State& state) {
-  registerSessions();
+  if (!registerSessions()) {
+    state.SkipWithError("no sessions on the quick plug-in");
+    return;
+  }
   const ViSession vi = kFirstSession + state.thread_index();
   for (auto _ : state) benchmark::DoNotOptimize(vexa_Abort(vi));
 }
 BENCHMARK(ExportAbort)->Threads(1)->Threads(kMaxThreads)->UseRealTime();
 
 void DirectAbort(benchmark::State& state) {
-  registerSessions();
+  registerSessions();  // loads the plug-in
   const AbortFunction abort = directAbort();
   if (!abort) {
     state.SkipWithError("no vexaGRPC_Abort");
@@ -77,7 +85,6 @@ void MutexPair(benchmark::State& state) {
 BENCHMARK(MutexPair);
 
 void FailingAbort(benchmark::State& state) {
-  registerSessions();
   for (auto _ : state) benchmark::DoNotOptimize(vexa_Abort(kUnregistered));
 }
 BENCHMARK(FailingAbort);
