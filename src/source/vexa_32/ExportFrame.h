@@ -11,8 +11,15 @@
 //
 // Steps: 1 trace opening (TracedCall.h), 2 local status, 3 session lookup and the plug-in call,
 // 4 exception translation, 5 status merge, 6 trace closing. untraced() runs steps 2 to 5.
-// A middle that needs no session lookup calls guarded() instead of forward(): steps 2, 4 and 5
-// around its own code.
+// A hand-written export runs tracedAround() with a middle of its own; a middle that needs no
+// session lookup calls guarded() instead of forward(): steps 2, 4 and 5 around its own code.
+//
+// Generated beside the exports, for every row of the tables, hand-written ones included
+// (vexa_32/wrapforge_dvl_plugin/ in the build tree):
+//   TraceDescriptors.h  kTrace_<Name> {number, name, reserved entries}, traceInputs_<Name> and
+//                       traceOutputs_<Name> (every traced row)
+//   ExportLocations.h   kLocation_<Name>, the record of the export's own line in its unit
+//                       (every exported row), for raiseNotSupported
 //
 // No exception leaves these functions. Step 4 records whatever was thrown (a status exception,
 // a std::exception or anything else) into the local status and with the engine for vi; should
