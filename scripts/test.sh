@@ -2,17 +2,20 @@
 # Installs the dependencies and runs the whole test suite three times over:
 #   1. g++ build, every test;
 #   2. clang build under AddressSanitizer + UndefinedBehaviorSanitizer, every test and the fuzz targets;
-#   3. g++ build under ThreadSanitizer, the concurrency tests.
+#   3. g++ build under ThreadSanitizer, the concurrency tests;
+# and checks the code style (clang-format, clang-tidy) after the first build.
+# VEXA_JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${VEXA_JOBS:-$(nproc)}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure | tee -a "$log"
+VEXA_JOBS=$jobs bash scripts/check-style.sh build/release
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

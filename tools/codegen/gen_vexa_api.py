@@ -136,7 +136,7 @@ def api_json(api):
         "vexacxp_exports": api.cxp_exports,
         "vexacxp_bindings": api.cxp_bindings,
         "zumeld": [{"name": f.name, "index": i, "returns": f.ret, "prototype": f.prototype(),
-                    "specified": not f.attrs.get("unspecified"),
+                    "params_known": f.attrs.get("params") != "unknown",
                     "params": [{"name": p.name, "ctype": p.ctype, "array": p.array,
                                 "decl": p.decl()} for p in f.params]}
                    for i, f in enumerate(api.zumeld)],

@@ -34,7 +34,7 @@ CXP_PER_FAMILY = {"main": 82, "private": 9, "qv": 20, "remotedebug": 3, "interna
 CXP_BINDINGS = 187
 UNPREFIXED_BOUND = ("InitializeSessionForServer", "ReleaseSessionForServer")
 ZUMELD_FUNCTIONS = 22
-ZUMELD_SPECIFIED = 4
+ZUMELD_WITH_PARAMS = 4
 
 ATTRIBUTES = 469
 ATTRIBUTE_RANGES = [("inherent", 1050000, 21), ("private", 1100000, 35),
@@ -485,23 +485,25 @@ def _load_zumeld(api, path):
     fns = apitable.read_functions(path)
     check_count(fns, ZUMELD_FUNCTIONS, "zumeld", path)
     check_unique(fns, lambda f: f.name, "zumeld", path)
-    specified = 0
+    with_params = 0
     for i, f in enumerate(fns):
-        if set(f.attrs) - {"table", "index", "unspecified"}:
+        if set(f.attrs) - {"table", "index", "params"}:
             fail("%s: table 'zumeld': unknown row attribute(s)" % f.where)
         if _int(f.attrs.get("index"), f.where, "index") != i:
             fail("%s: table 'zumeld': %s has index %s, expected %d"
                  % (f.where, f.name, f.attrs.get("index"), i))
         if not f.name.startswith("zuMeld_"):
             fail("%s: table 'zumeld': %s lacks the prefix zuMeld_" % (f.where, f.name))
-        if f.attrs.get("unspecified"):
+        if f.attrs.get("params", "known") not in ("known", "unknown"):
+            fail("%s: table 'zumeld': params is known or unknown" % f.where)
+        if f.attrs.get("params") == "unknown":
             if f.params:
-                fail("%s: an unspecified function is declared without parameters" % f.where)
+                fail("%s: a function whose parameters are unknown is declared without parameters" % f.where)
         else:
-            specified += 1
-    if specified != ZUMELD_SPECIFIED:
+            with_params += 1
+    if with_params != ZUMELD_WITH_PARAMS:
         fail("%s: table 'zumeld' has %d functions with parameter lists, expected %d"
-             % (path, specified, ZUMELD_SPECIFIED))
+             % (path, with_params, ZUMELD_WITH_PARAMS))
     api.zumeld = fns
 
 
