@@ -7,6 +7,8 @@
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/zudynlib/zudynlib.h"
 #include "ivi_engine.h"
+#include "telemetry/DelayLogger.h"
+#include "telemetry/HackyCEIPForDrivers.h"
 
 namespace vexa {
 namespace {
@@ -66,24 +68,19 @@ Plugin* PluginFactory::create(const vexaPlugins::PluginKey& key) {
   }
   if (answer > 0) Ivi_SetErrorInfo(VI_NULL, VI_FALSE, answer, 0, VI_NULL);
 
-  loadLogger_.log(row->library, usage_);
+  {
+    // The queue of this load: its event reaches the client when the queue goes.
+    ceipdrivertools::DelayLogger queue(client_);
+    loadLogger_.log(row->library, queue);
+  }
   return plugin.release();
 }
 
 void PluginFactory::destroy(Plugin* plugin) { delete plugin; }
 
-void DvlPluginLogger::log(const char* library, UsageEventSinkInterface& sink) const {
-  zuerr::Status event;
-  char* cursor = event.jsonAppendPoint(2);
-  cursor = jsonz_addString(cursor, "dvl_plugin", library, event.grower());
-  jsonz_addString(cursor, "driver_api", driverApi_, event.grower());
-  sink.logEvent("DVL_PLUGIN", event.json != nullptr ? event.json : "{}");
-}
-
 PluginMultitonInterface& getPluginMultiton() {
-  static DvlPluginLogger loadLogger("VEXA");
-  static DiscardingUsageEventSink usage;
-  static PluginFactory factory(usage, loadLogger);
+  static ceipdrivertools::DVLPluginLogger loadLogger("VEXA");
+  static PluginFactory factory(getCeipClient(), loadLogger);
   static PluginMultiton cache(factory);
   return cache;
 }

@@ -12,8 +12,9 @@
 #pragma once
 
 #include "source/vexa_32/plugins/Multiton.h"
-#include "source/vexa_32/plugins/PluginLoadEvents.h"
 #include "source/vexa_32/plugins/PluginTables.h"
+#include "telemetry/CeipInterface.h"
+#include "telemetry/Loggers.h"
 #include "vexa.h"
 #include "vexa_32/wrapforge_dvl_plugin/Plugin.h"
 
@@ -30,16 +31,18 @@ constexpr int32_t kFunctionNotSupported = static_cast<int32_t>(0xBFFA0011u);
 
 class PluginFactory : public atut::FactoryInterface<vexaPlugins::PluginKey, Plugin> {
  public:
-  PluginFactory(UsageEventSinkInterface& usage, const DvlPluginLogger& loadLogger,
+  // client: where the load events go; loadLogger: what they say.
+  PluginFactory(zuceip_client_interface::CeipInterface& client,
+                ceipdrivertools::DVLPluginLoggerInterface& loadLogger,
                 CloseFunction closeFunction = &vexa_close) noexcept
-      : usage_(usage), loadLogger_(loadLogger), closeFunction_(closeFunction) {}
+      : client_(client), loadLogger_(loadLogger), closeFunction_(closeFunction) {}
   ~PluginFactory() override {}
   Plugin* create(const vexaPlugins::PluginKey& key) override;
   void destroy(Plugin* plugin) override;
 
  private:
-  UsageEventSinkInterface& usage_;
-  const DvlPluginLogger& loadLogger_;
+  zuceip_client_interface::CeipInterface& client_;
+  ceipdrivertools::DVLPluginLoggerInterface& loadLogger_;
   CloseFunction closeFunction_;
 };
 

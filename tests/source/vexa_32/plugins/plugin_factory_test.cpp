@@ -16,8 +16,9 @@
 
 namespace {
 
-struct RecordingSink : vexa::UsageEventSinkInterface {
-  void logEvent(const char* name, const std::string& json) override {
+// A usage-data client that keeps what it is given.
+struct RecordingClient : zuceip_client_interface::NoopCeip {
+  void logUsageData(const char* name, const char* json, const char*) override {
     std::lock_guard<std::mutex> lock(mutex);
     events.push_back(std::string(name) + " " + json);
   }
@@ -26,8 +27,8 @@ struct RecordingSink : vexa::UsageEventSinkInterface {
 };
 
 struct Cache {
-  RecordingSink sink;
-  vexa::DvlPluginLogger logger{"VEXA"};
+  RecordingClient sink;
+  ceipdrivertools::DVLPluginLogger logger{"VEXA"};
   vexa::PluginFactory factory{sink, logger};
   vexa::PluginMultiton cache{factory};
 };
@@ -89,7 +90,7 @@ TEST(PluginFactory, TwoThreadsAskingForOneKeyGetOneObjectOneCloseHandOverAndOneE
   EXPECT_EQ(device.closeFunction(), reinterpret_cast<void*>(&vexa_close));
   ASSERT_EQ(c.sink.events.size(), 1u);
   EXPECT_EQ(c.sink.events[0],
-            "DVL_PLUGIN {\"dvl_plugin\":\"libvexadmf2u.so\",\"driver_api\":\"VEXA\"}");
+            "DVL_PLUGIN JSON.V1::{\"dvl_plugin\":\"libvexadmf2u.so\",\"driver_api\":\"VEXA\"}");
 }
 
 TEST(PluginFactory, GetAllListsCachedPluginsInKeyOrder) {
@@ -164,8 +165,8 @@ TEST(PluginFactory, AWarningFromSetCloseFunctionPointerIsLeftForVI_NULLAndThePlu
 TEST(PluginFactory, BindsUnderThePrefixOfItsRowAndHandsOverTheCloseFunctionGiven) {
   DeviceControls device("libvexacxp.so", "vexaCXP_");
   device.reset();
-  RecordingSink sink;
-  vexa::DvlPluginLogger logger("VEXA");
+  RecordingClient sink;
+  ceipdrivertools::DVLPluginLogger logger("VEXA");
   vexa::PluginFactory factory(sink, logger, nullptr);
   std::unique_ptr<vexa::Plugin> plugin(factory.create(2));
   EXPECT_TRUE(plugin->getWrapper().isConfigureVerticalAvailable());

@@ -15,8 +15,8 @@ namespace {
 TEST(PluginFactory, AMissingLibraryFailsWithItsNameAndIsLoadedOnALaterRequest) {
   const std::string late = std::string(VEXA_LATE_DIR) + "/libvexa3620.so";
   std::remove(late.c_str());
-  vexa::DiscardingUsageEventSink sink;
-  vexa::DvlPluginLogger logger("VEXA");
+  zuceip_client_interface::NoopCeip sink;
+  ceipdrivertools::DVLPluginLogger logger("VEXA");
   vexa::PluginFactory factory(sink, logger);
   vexa::PluginMultiton cache(factory);
 
