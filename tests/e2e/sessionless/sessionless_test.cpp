@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "DeviceControls.h"
@@ -113,6 +114,55 @@ TEST(OpenSessionsInformation, AsksThePluginOfTheResource) {
   EXPECT_EQ(takeProcessError(), code(0xBFFA0011));
   EXPECT_EQ(vexa_GetOpenSessionsInformation(VI_NULL, VI_NULL, VI_NULL, VI_NULL), code(0xBFFA0058));
   EXPECT_EQ(takeProcessError(), code(0xBFFA0058));
+}
+
+TEST(HostReadiness, AsksTheDevicePluginInTheHostLanguage) {
+  DeviceControls dmf("libvexadmf2u.so", "vexaDMF_");
+  dmf.reset();
+  char text[64] = "untouched";
+  // A pending error of an earlier call is cleared first.
+  ASSERT_EQ(Ivi_SetErrorInfo(VI_NULL, VI_FALSE, code(0xBFFA1111), 0, VI_NULL), 0);
+  ASSERT_EQ(vexa_setGlobalLanguage(2), 0);
+  EXPECT_EQ(vexa_QVIsDeviceReady("Scope1", VI_NULL, VI_NULL, sizeof text, text), 0);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 0);  // no graphical host in this process: English
+  EXPECT_EQ(takeProcessError(), 0);
+  EXPECT_STREQ(text, "untouched");
+  EXPECT_EQ(vexa_QVIsDeviceReserved("Scope1", VI_NULL, VI_NULL, sizeof text, text), 0);
+  const std::vector<RecordedCall> calls = dmf.calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "QVIsDeviceReady");
+  EXPECT_EQ(calls[0].args,
+            "resourceName=\"Scope1\";pointer1=null;pointer2=null;errorTextSize=64;errorText=ptr;");
+  EXPECT_EQ(calls[1].name, "QVIsDeviceReserved");
+
+  // The plug-in's own failure: its result, the buffer left to it.
+  dmf.setStatus("QVIsDeviceReserved", code(0xBFFA4567));
+  EXPECT_EQ(vexa_QVIsDeviceReserved("Scope1", VI_NULL, VI_NULL, sizeof text, text),
+            code(0xBFFA4567));
+  dmf.setStatus("QVIsDeviceReserved", 0);
+  EXPECT_STREQ(text, "untouched");
+}
+
+TEST(HostReadiness, TheCallsOwnFailureFillsTheBuffer) {
+  char text[256] = "untouched";
+  // The channel expansion plug-in has no host readiness questions.
+  EXPECT_EQ(vexa_QVIsDeviceReady("Scope1,Scope2", VI_NULL, VI_NULL, sizeof text, text),
+            code(0xBFFA0011));
+  EXPECT_STRNE(text, "untouched");
+  EXPECT_GT(std::strlen(text), 0u);
+  EXPECT_EQ(takeProcessError(), 0);  // taken with the text
+
+  // Size 0 writes nothing and leaves the error pending.
+  std::strcpy(text, "untouched");
+  EXPECT_EQ(vexa_QVIsDeviceReserved("NoSuchDevice", VI_NULL, VI_NULL, 0, text), code(0xBFFF0011));
+  EXPECT_STREQ(text, "untouched");
+  EXPECT_EQ(takeProcessError(), code(0xBFFF0011));
+
+  // A short buffer takes the text cut to its size.
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(vexa_QVIsDeviceReady(VI_NULL, VI_NULL, VI_NULL, sizeof small, small), code(0xBFFA0058));
+  EXPECT_EQ(small[3], '\0');
+  EXPECT_EQ(takeProcessError(), 0);
 }
 
 TEST(RemoteControl, ReachesTheRemotePluginWithoutASession) {
