@@ -6,22 +6,13 @@
 #include "miivi/erroraccessor/MxlWrapper.h"
 #include "miivi/erroraccessor/recordCurrentException.h"
 #include "miivi/iviwrapper/IviWrapper.h"
-#include "miivi/session/Session.h"
-
-#if __has_include("miivi/session/dvlSession.h")
-#include "miivi/session/dvlSession.h"
-#endif
+#include "source/vexa_32/sessionless/SessionRecord.h"
 
 namespace vexa {
 namespace sessionless {
 
 miivi::LanguageAccessorInterface& processLanguages() {
-#if __has_include("miivi/session/dvlSession.h")
-  return miivi::LanguageAccessor<dvl::Session>::instance();
-#else
-  // Until the driver's session record exists, the accessor runs over the plain session record.
-  return miivi::LanguageAccessor<miivi::Session>::instance();
-#endif
+  return miivi::LanguageAccessor<SessionRecord>::instance();
 }
 
 void recordFailure(zuerr::Status& status, ViSession vi) noexcept {

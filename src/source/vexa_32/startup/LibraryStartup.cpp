@@ -1,12 +1,16 @@
 #include "source/vexa_32/startup/LibraryStartup.h"
 
 #include <atomic>
+#include <cstdint>
 
 #include "CodeMart/CZUMutex.h"
 #include "foundation/zu/dsc/absTime.h"
 #include "foundation/zu/dsc/cLocale.h"
 #include "foundation/zuapal/trace.h"
+#include "miivi/session/LanguageAccessor.h"
+#include "miivi/session/SessionRegistry.h"
 #include "source/vexa_32/plugins/PluginResolver.h"
+#include "source/vexa_32/sessionless/SessionRecord.h"
 #include "telemetry/IOTraceLinker.h"
 
 namespace vexa {
@@ -20,14 +24,25 @@ namespace {
 
 std::atomic<bool> complete{false};
 
-// The one place that runs the start-up steps of this unit, in the order listed in the header.
-struct LibraryStartup {
-  LibraryStartup() noexcept {
+// Objects 1 to 6, ahead of the translator registrations (which run at priority 1000 and 1001).
+struct EarlyStartup {
+  EarlyStartup() noexcept {
+    miivi::Singleton<miivi::LanguageAccessor<SessionRecord> >::unitMutex();
+    miivi::Singleton<miivi::SessionRegistry<SessionRecord> >::unitMutex();
     iotracetools::traceGate();
     selfLoadHolder();
+  }
+};
+
+// Objects 12, 15 and 17, after the registrations and the units of this library that build
+// objects 10, 11, 13 and 14 themselves.
+struct LateStartup {
+  LateStartup() noexcept {
     VEXA_NS::nZUAPAL000::processTrace();
     zuProcessMutex();
-    static_assert(zu::dsc::kLowestAbsTime.fraction == 0, "lowest absolute time");
+    static_assert(
+        zu::dsc::kLowestAbsTime.fraction == 0 && zu::dsc::kLowestAbsTime.seconds == INT64_MIN,
+        "the lowest absolute time is a constant");
     zu::dsc::cLocale();
     complete.store(true);
   }
@@ -43,7 +58,8 @@ zudynlib::AutoLib& selfLoadHolder() noexcept {
 bool startupComplete() noexcept { return complete.load(); }
 
 namespace {
-const LibraryStartup startup;
+__attribute__((init_priority(900))) const EarlyStartup earlyStartup;
+const LateStartup lateStartup;
 }  // namespace
 
 }  // namespace vexa

@@ -2,9 +2,10 @@
 // export can run. Nothing here loads a plug-in, talks to a device or reports an error: a failure
 // stays in the object concerned and surfaces at its first use.
 //
-// Built in this order (objects of other units are built on first touch or by their own unit):
-//   1, 2  creation mutexes of the language accessor and of the session registry (touched here
-//         once the session record exists; otherwise by the first call)
+// Built in this order (objects of other units are built on first touch or by their own unit;
+// 1 to 6 run ahead of the translator registrations, which run ahead of every other initialiser;
+// 12, 15 and 17 run with the other initialisers of the library, in link order):
+//   1, 2  creation mutexes of the language accessor and of the session registry
 //   3     the call-tracing gate                          iotracetools::traceGate()
 //   4     remote-capable debug-session settings           vexa::remoteCapableDebugSessionSettings
 //   5     the self-load holder "libvexa.so", not loaded   vexa::selfLoadHolder()
