@@ -21,8 +21,6 @@ const zuerr::SourceLocation kAllocateServerMissing{kFile, 45, VEXA_COMPONENT, kN
 const zuerr::SourceLocation kFreeServerMissing{kFile, 64, VEXA_COMPONENT, kNotSupported};
 const zuerr::SourceLocation kRevokeControlMissing{kFile, 84, VEXA_COMPONENT, kNotSupported};
 const zuerr::SourceLocation kOpenSessionsMissing{kFile, 123, VEXA_COMPONENT, kNotSupported};
-const zuerr::SourceLocation kNullResourceName{kFile, 110, VEXA_COMPONENT,
-                                              "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
 
 vexaRemoteDebugWrapperInterface& remoteFunctions() {
   return getPluginMultiton().get(kRemoteSessionPlugin)->getRemoteDebugWrapper();

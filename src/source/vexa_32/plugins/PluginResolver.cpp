@@ -68,7 +68,7 @@ vexaPlugins::PluginKey PluginResolver::resolve(miivi::OptionStringInformationInt
                                                ceipdrivertools::DelayLoggerInterface* usageLogger) {
   const bool debugSession = setup.getDebugSession().value_or(false);
   const bool simulate = info.isSimulated();
-  const std::string resourceName = info.getResourceName();
+  const std::string& resourceName = info.getResourceName();
   const std::vector<std::string> items = splitCommaSeparated(resourceName.c_str(), true);
 
   if (resourceName.find(',') != std::string::npos) {
