@@ -92,7 +92,7 @@ class Multiton : public MultitonInterface<Factory> {
     if (mutex_.isInitialised()) return;
     zuerr::Exception failure;
     zuerr::setFromApalStatus(mutexStatus_, failure.status);
-    throw failure;
+    throw failure;  // NOLINT(misc-throw-by-value-catch-by-reference): built up, then thrown
   }
 
   std::map<Key, Object*> cache_;

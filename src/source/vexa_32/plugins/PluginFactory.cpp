@@ -13,6 +13,9 @@
 namespace vexa {
 namespace {
 
+static_assert(pluginerrors::kFunctionNotSupported == IVI_ERROR_FUNCTION_NOT_SUPPORTED,
+              "the engine's code for a function a plug-in lacks");
+
 constexpr const char* kFile = "plugins/PluginFactory";
 
 const zuerr::SourceLocation kNoRowLocation{kFile, 32, VEXA_COMPONENT,
