@@ -15,6 +15,14 @@ constexpr std::int32_t kNotConvertible = -52027;
 
 bool isScalarValue(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+// The bits of a wide character as an unsigned value (a negative wchar_t lands above U+10FFFF).
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wide characters hold 32 bits");
+std::uint32_t bitsOf(const wchar_t& w) {
+  std::uint32_t c;
+  std::memcpy(&c, &w, sizeof c);
+  return c;
+}
+
 std::size_t utf8Length(std::uint32_t c) {
   if (c < 0x80) return 1;
   if (c < 0x800) return 2;
@@ -63,15 +71,14 @@ std::int32_t mbsToUtf8(const char* input, std::int32_t asciiOnly, std::string& o
 
   std::size_t utf8Size = 0;
   for (std::size_t i = 0; i < wideLength; ++i) {
-    const std::uint32_t c = static_cast<std::uint32_t>(wide[i]);
+    const std::uint32_t c = bitsOf(wide[i]);
     // A locale may hand out values that UTF-8 cannot carry; they would make the output invalid.
     if (!isScalarValue(c)) return kNotConvertible;
     utf8Size += utf8Length(c);
   }
   std::string converted(utf8Size, '\0');
   char* out = &converted[0];
-  for (std::size_t i = 0; i < wideLength; ++i)
-    out = encode(static_cast<std::uint32_t>(wide[i]), out);
+  for (std::size_t i = 0; i < wideLength; ++i) out = encode(bitsOf(wide[i]), out);
   output.swap(converted);
   return 0;
 }

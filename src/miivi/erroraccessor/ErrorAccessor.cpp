@@ -9,9 +9,6 @@
 namespace miivi {
 namespace {
 
-constexpr ViAttr kPrimaryError = 1050101;    // IVI_ATTR_PRIMARY_ERROR
-constexpr ViAttr kSecondaryError = 1050102;  // IVI_ATTR_SECONDARY_ERROR
-constexpr ViAttr kElaboration = 1050103;     // IVI_ATTR_ERROR_ELABORATION
 constexpr std::uint32_t kStaticDescription = 0x1;
 constexpr std::size_t kSizeQueryRoom = 4096;
 constexpr const char* kSeparator = "\n\n";
@@ -64,8 +61,9 @@ void ErrorAccessor::describeErrorCode(std::uint32_t language, ViStatus code,
 ViStatus ErrorAccessor::readErrorCodes(IviWrapperInterface& wrapper, bool clear, std::int32_t size,
                                        ViStatus& primary, ViStatus& secondary) {
   if (clear && size != 0) return wrapper.getErrorInfo(&primary, &secondary, nullptr, 1);
-  ViStatus result = wrapper.getAttributeViInt32("", kPrimaryError, 0, &primary, 1);
-  if (result >= 0) result = wrapper.getAttributeViInt32("", kSecondaryError, 0, &secondary, 1);
+  ViStatus result = wrapper.getAttributeViInt32("", IVI_ATTR_PRIMARY_ERROR, 0, &primary, 1);
+  if (result >= 0)
+    result = wrapper.getAttributeViInt32("", IVI_ATTR_SECONDARY_ERROR, 0, &secondary, 1);
   return result;
 }
 
@@ -88,8 +86,8 @@ std::int32_t ErrorAccessor::buildErrorText(std::uint32_t language, IviWrapperInt
     raiseNullPointer(kLocation);
   }
   char elaboration[1024] = {};
-  ViStatus result =
-      wrapper.getAttributeViString("", kElaboration, 0, sizeof elaboration, elaboration, 1);
+  ViStatus result = wrapper.getAttributeViString("", IVI_ATTR_ERROR_ELABORATION, 0,
+                                                 sizeof elaboration, elaboration, 1);
   if (result < 0) return result;
   elaboration[sizeof elaboration - 1] = '\0';
 

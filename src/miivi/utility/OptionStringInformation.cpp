@@ -12,7 +12,6 @@
 namespace miivi {
 namespace {
 
-constexpr ViAttr kDriverSetupAttribute = 1050007;  // IVI_ATTR_DRIVER_SETUP
 // The engine keeps this many characters of a DriverSetup value; a value of exactly this length
 // may have been cut.
 constexpr std::size_t kEngineDriverSetupLimit = 511;
@@ -77,10 +76,10 @@ OptionStringInformation::OptionStringInformation(const char* resourceName, const
   simulated = session->simulating() == 1;
 
   const ViStatus needed =
-      session->getAttributeViString("", kDriverSetupAttribute, 0, 0, nullptr, 0);
+      session->getAttributeViString("", IVI_ATTR_DRIVER_SETUP, 0, 0, nullptr, 0);
   if (needed > 0) {
     std::vector<char> text(static_cast<std::size_t>(needed), '\0');
-    session->getAttributeViString("", kDriverSetupAttribute, 0, needed, text.data(), 0);
+    session->getAttributeViString("", IVI_ATTR_DRIVER_SETUP, 0, needed, text.data(), 0);
     driverSetup.assign(text.data(), strnlen(text.data(), text.size()));
   }
 
