@@ -44,7 +44,7 @@ TEST(LibraryLoad, LoadsNothingElseAndExportsTheTranslator) {
   xlator->destroy(xlator);
 
   // The start-up objects stay inside the library.
-  EXPECT_EQ(dlsym(library, "_ZN4vexa14selfLoadHolderEv"), nullptr);
+  EXPECT_EQ(dlsym(library, "_ZN4vexa15startupCompleteEv"), nullptr);
   // Unloading without a call leaves no plug-in behind.
   EXPECT_EQ(dlclose(library), 0);
   for (const vexa::PluginTableRow& row : vexa::kPluginTable) EXPECT_FALSE(mapped(row.library));
@@ -53,8 +53,6 @@ TEST(LibraryLoad, LoadsNothingElseAndExportsTheTranslator) {
 TEST(StartupObjects, BuiltBeforeTheFirstCall) {
   EXPECT_TRUE(vexa::startupComplete());
   EXPECT_EQ(vexa::remoteCapableDebugSessionSettings, 0x010101u);  // (on, on, on)
-  EXPECT_STREQ(vexa::selfLoadHolder().path(), "libvexa.so");
-  EXPECT_FALSE(vexa::selfLoadHolder().isLoaded());
   EXPECT_STREQ(vexa::kResourceNameText, "ResourceName");
 }
 

@@ -24,13 +24,13 @@ namespace {
 
 std::atomic<bool> complete{false};
 
-// Objects 1 to 6, ahead of the translator registrations (which run at priority 1000 and 1001).
+// Objects 1 to 4 and 6, ahead of the translator registrations (which run at priority 1000 and
+// 1001).
 struct EarlyStartup {
   EarlyStartup() noexcept {
     miivi::Singleton<miivi::LanguageAccessor<SessionRecord> >::unitMutex();
     miivi::Singleton<miivi::SessionRegistry<SessionRecord> >::unitMutex();
     iotracetools::traceGate();
-    selfLoadHolder();
   }
 };
 
@@ -49,11 +49,6 @@ struct LateStartup {
 };
 
 }  // namespace
-
-zudynlib::AutoLib& selfLoadHolder() noexcept {
-  static zudynlib::AutoLib holder(kSelfLibraryName);
-  return holder;
-}
 
 bool startupComplete() noexcept { return complete.load(); }
 

@@ -3,12 +3,12 @@
 // stays in the object concerned and surfaces at its first use.
 //
 // Built in this order (objects of other units are built on first touch or by their own unit;
-// 1 to 6 run ahead of the translator registrations, which run ahead of every other initialiser;
-// 12, 15 and 17 run with the other initialisers of the library, in link order):
+// 1 to 4 and 6 run ahead of the translator registrations, which run ahead of every other
+// initialiser; 12, 15 and 17 run with the other initialisers of the library, in link order):
 //   1, 2  creation mutexes of the language accessor and of the session registry
 //   3     the call-tracing gate                          iotracetools::traceGate()
 //   4     remote-capable debug-session settings           vexa::remoteCapableDebugSessionSettings
-//   5     the self-load holder "libvexa.so", not loaded   vexa::selfLoadHolder()
+//   5     the self-load holder "libvexa.so", not loaded   (the session record's unit)
 //   6     the DriverSetup tag text "ResourceName"         vexa::kResourceNameText
 //   7-9   translator registrations: "mxlator_vexa" in the exported-factory list and in the local
 //         list, then "zuxlator_default" ("{}") in the local list (their units)
@@ -21,18 +21,9 @@
 //   17    the classic locale                                zu::dsc::cLocale()
 #pragma once
 
-#include "foundation/zudynlib/zudynlib.h"
-
 namespace vexa {
 
-// The file name under which sessions load the library once more, so that it stays loaded while
-// they exist.
-constexpr const char* kSelfLibraryName = "libvexa.so";
-
 extern const char kResourceNameText[];
-
-// Holder of kSelfLibraryName; its teardown never unloads.
-zudynlib::AutoLib& selfLoadHolder() noexcept;
 
 // Whether the start-up of this library has run to its end.
 bool startupComplete() noexcept;
