@@ -80,6 +80,19 @@ TEST(DeviceReadiness, AsksTheDevicePluginAndSetsTheProcessLanguage) {
   EXPECT_FALSE(mapped("libvexaremote.so"));
 }
 
+TEST(DeviceReadiness, TheResourcesConfiguredLanguageWins) {
+  DeviceControls dmf("libvexadmf2u.so", "vexaDMF_");
+  dmf.reset();
+  ASSERT_EQ(vexa_setGlobalLanguage(0), 0);
+  EXPECT_EQ(vexa_IsDeviceReady("GermanScope", VI_NULL, VI_NULL), 0);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 2);
+  // The plug-in gets the caller's name, not the resolved one.
+  ASSERT_EQ(dmf.countOf("IsDeviceReady"), 1);
+  EXPECT_EQ(dmf.calls().back().args, "resourceName=\"GermanScope\";pointer1=null;pointer2=null;");
+  EXPECT_EQ(vexa_QVIsDeviceReady("GermanScope", VI_NULL, VI_NULL, 0, VI_NULL), 0);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 2);
+}
+
 TEST(DeviceReadiness, FailuresAreRecordedForTheProcess) {
   takeProcessError();
   ASSERT_EQ(vexa_setGlobalLanguage(3), 0);

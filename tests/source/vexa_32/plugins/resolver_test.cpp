@@ -62,6 +62,12 @@ struct Failure {
   std::string json;
 };
 
+// One framework for the whole process, as in the product: the loader never frees it.
+misysapiaccessor::SysAPIFrameworkLoader& loader() {
+  static misysapiaccessor::SysAPIFrameworkLoader instance(vexa::getExpertNames());
+  return instance;
+}
+
 class ResolverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +88,7 @@ class ResolverTest : public ::testing::Test {
       {"name": "Twin1", "aliases": ["twins"], "present": 1, "productId": "0x7A00", "serial": "T1"},
       {"name": "Twin2", "aliases": ["twins"], "present": 1, "productId": "0x7A00", "serial": "T2"},
       {"name": "Broken", "present": 1, "failures": [{"tag": "0x1005000", "hresult": "0x80004005"}]}]})");
-    framework_ = loader_.getFramework();
+    framework_ = loader().getFramework();
     resolver_ = std::make_unique<vexa::PluginResolver>(logger_, framework_);
   }
   void TearDown() override {
@@ -123,7 +129,6 @@ class ResolverTest : public ::testing::Test {
   }
 
   std::string path_;
-  misysapiaccessor::SysAPIFrameworkLoader loader_{vexa::getExpertNames()};
   misysapiaccessor::FrameworkHandle* framework_ = nullptr;
   ceipdrivertools::InstrumentLogger logger_;
   RecordingQueue queue_;
