@@ -1,0 +1,141 @@
+#include "source/vexaCXP/startup/StartupObjects.h"
+
+#include <new>
+
+#include "foundation/Exception.h"
+#include "foundation/StatusCodes.h"
+#include "zuslid/deviceFinder/expertNames.h"
+
+namespace vexacxp {
+namespace startup {
+namespace {
+
+constexpr std::int32_t kDeviceNotFound = static_cast<std::int32_t>(0xBFFA0060u);
+
+const zuerr::SourceLocation kAbsent =
+    ZUERR_SOURCE_LOCATION("source/vexaCXP/startup/StartupObjects", 60, zuapalerr_memoryFull);
+
+const char* const kSpecialTerminalValues[] = {"VAL_NO_SOURCE", "VAL_IMMEDIATE",
+                                              "VAL_SW_TRIG_FUNC"};
+
+constexpr const char* kHeaderProperties =
+    R"("formatVersion":{"type":"integer"},)"
+    R"("oldestCompatibleFormatVersion":{"type":"integer"},)"
+    R"("timeStamp":{"type":"string"},)"
+    R"("session":{"type":"object","properties":{"resourceName":{"type":"string"},)"
+    R"("channels":{"type":"string"},"optionString":{"type":"string"}},)"
+    R"("required":["channels","optionString"]},)"
+    R"("generatedBy":{"type":"object","properties":{"name":{"type":"string"},)"
+    R"("version":{"type":"string"}},"required":["name","version"]},)"
+    R"("devices":{"type":"array","items":{"type":"object","properties":{)"
+    R"("alias":{"type":"string"},"modelNumber":{"type":"integer"}},)"
+    R"("required":["modelNumber"]}})";
+constexpr const char* kHeaderRequired =
+    R"("formatVersion","oldestCompatibleFormatVersion","timeStamp","session","generatedBy",)"
+    R"("devices")";
+constexpr const char* kAttributesSchema =
+    R"({"type":"array","items":{"type":"object","properties":{"id":{"type":"integer"},)"
+    R"("channel":{"type":"string"},"value":{}},"required":["id","channel","value"]}})";
+
+template <class T, class Build>
+T* buildOrNull(Build build) noexcept {
+  try {
+    return build();
+  } catch (...) {
+    return nullptr;  // absent: the first use reports memory full
+  }
+}
+
+template <class T>
+T& require(T* object) {
+  if (!object) zuerr::throwError(zuapalerr_memoryFull, kAbsent);
+  return *object;
+}
+
+// The creation locks: each status first, then its mutex (built only when the status is clean).
+nZUAPAL000::tStatus registryLockStatus;
+nZUAPAL000::tMutex registryLock(registryLockStatus);
+nZUAPAL000::tStatus languageLockStatus;
+nZUAPAL000::tMutex languageLock(languageLockStatus);
+
+// Everything else, built in this order and destroyed in the reverse order.
+struct Objects {
+  Objects() noexcept {
+    retriever = buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>([] {
+      return new zuslid::SystemAPIDeviceInformationRetriever(getExpertNames(), kDeviceNotFound);
+    });
+    loader = buildOrNull<misysapiaccessor::SysAPIFrameworkLoader>(
+        [] { return new misysapiaccessor::SysAPIFrameworkLoader(getExpertNames()); });
+    documentSchema = buildOrNull<std::string>([] {
+      return new std::string(std::string(R"({"type":"object","properties":{)") +
+                             kHeaderProperties + R"(,"attributes":)" + kAttributesSchema +
+                             R"(},"required":[)" + kHeaderRequired + R"(,"attributes"]})");
+    });
+    headerSchema = buildOrNull<std::string>([] {
+      return new std::string(std::string(R"({"type":"object","properties":{)") +
+                             kHeaderProperties + R"(},"required":[)" + kHeaderRequired + "]}");
+    });
+    attributesSchema =
+        buildOrNull<std::string>([] { return new std::string(kAttributesSchema); });
+    startLock = buildOrNull<CodeMart::CzuCS>([] { return new CodeMart::CzuCS; });
+    lock = buildOrNull<CodeMart::CzuCS>([] { return new CodeMart::CzuCS; });
+  }
+  Objects(const Objects&) = delete;
+  Objects& operator=(const Objects&) = delete;
+  ~Objects() {
+    delete lock;
+    delete startLock;
+    delete attributesSchema;
+    delete headerSchema;
+    delete documentSchema;
+    delete loader;
+    delete retriever;
+  }
+
+  zuslid::SystemAPIDeviceInformationRetriever* retriever = nullptr;
+  misysapiaccessor::SysAPIFrameworkLoader* loader = nullptr;
+  std::string* documentSchema = nullptr;
+  std::string* headerSchema = nullptr;
+  std::string* attributesSchema = nullptr;
+  CodeMart::CzuCS* startLock = nullptr;
+  CodeMart::CzuCS* lock = nullptr;
+};
+
+Objects objects;
+
+}  // namespace
+
+const char* const kLibraryVersion = "23.8.0f145";
+
+const char* const* specialTerminalValuesBegin() noexcept { return kSpecialTerminalValues; }
+const char* const* specialTerminalValuesEnd() noexcept {
+  return kSpecialTerminalValues + sizeof kSpecialTerminalValues / sizeof *kSpecialTerminalValues;
+}
+
+CreationLock sessionRegistryCreationLock() noexcept {
+  return {registryLockStatus, registryLock};
+}
+CreationLock languageAccessorCreationLock() noexcept {
+  return {languageLockStatus, languageLock};
+}
+
+zuslid::SystemAPIDeviceInformationRetriever* deviceInformationRetriever() noexcept {
+  return objects.retriever;
+}
+zuslid::SystemAPIDeviceInformationRetriever& requireDeviceInformationRetriever() {
+  return require(objects.retriever);
+}
+misysapiaccessor::SysAPIFrameworkLoader* frameworkLoader() noexcept { return objects.loader; }
+misysapiaccessor::SysAPIFrameworkLoader& requireFrameworkLoader() {
+  return require(objects.loader);
+}
+
+const std::string* documentSchemaText() noexcept { return objects.documentSchema; }
+const std::string* headerSchemaText() noexcept { return objects.headerSchema; }
+const std::string* attributesSchemaText() noexcept { return objects.attributesSchema; }
+
+CodeMart::CzuCS* frameworkStartLock() noexcept { return objects.startLock; }
+CodeMart::CzuCS* frameworkLock() noexcept { return objects.lock; }
+
+}  // namespace startup
+}  // namespace vexacxp
