@@ -14,8 +14,7 @@ std::string buildChildSessionOptionString(const std::string& optionText,
   std::replace(resource.begin(), resource.end(), ',', '|');
   char handle[16];
   std::snprintf(handle, sizeof handle, "%u", parentSession);
-  const std::string withSession =
-      hedera::driverSetup::setTag(optionText, "ParentSession", handle);
+  const std::string withSession = hedera::driverSetup::setTag(optionText, "ParentSession", handle);
   return hedera::driverSetup::setTag(withSession, "ParentResource", resource);
 }
 

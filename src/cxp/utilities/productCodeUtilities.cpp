@@ -6,14 +6,12 @@
 
 namespace cxp {
 namespace {
-const zuerr::SourceLocation kHeterogeneous =
-    ZUERR_SOURCE_LOCATION("cxp/utilities/productCodeUtilities", 25,
-                          cxp::errors::kErrorHeterogeneousDevicesNotSupported);
+const zuerr::SourceLocation kHeterogeneous = ZUERR_SOURCE_LOCATION(
+    "cxp/utilities/productCodeUtilities", 25, cxp::errors::kErrorHeterogeneousDevicesNotSupported);
 }
 
-std::vector<std::uint32_t> getProductCodes(
-    const std::vector<std::string>& instruments,
-    zuslid::DeviceInformationRetrieverInterface& retriever) {
+std::vector<std::uint32_t> getProductCodes(const std::vector<std::string>& instruments,
+                                           zuslid::DeviceInformationRetrieverInterface& retriever) {
   std::vector<std::uint32_t> codes;
   codes.reserve(instruments.size());
   for (const std::string& instrument : instruments) {
@@ -31,8 +29,9 @@ void throwIfDevicesAreHeterogeneous(const std::vector<std::string>& instruments,
   const std::vector<std::uint32_t> codes = getProductCodes(instruments, retriever);
   for (std::size_t i = 1; i < codes.size(); ++i) {
     if (codes[i - 1] != codes[i])
-      zuerr::throwError(errors::kErrorHeterogeneousDevicesNotSupported, kHeterogeneous,
-                        [](zuerr::Status& s) { zuerr::openOrderedData(zuerr::kTranslatorName, s); });
+      zuerr::throwError(
+          errors::kErrorHeterogeneousDevicesNotSupported, kHeterogeneous,
+          [](zuerr::Status& s) { zuerr::openOrderedData(zuerr::kTranslatorName, s); });
   }
 }
 

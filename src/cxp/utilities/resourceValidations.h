@@ -32,9 +32,8 @@ void throwIfInstrumentsAreNotInTheSameChassis(
     misysapiaccessor::SysAPIPropertyBagRetrieverInterface& retriever);
 
 // Every instrument's product code, in list order; a failed lookup is thrown unchanged.
-std::vector<std::uint32_t> getProductCodes(
-    const std::vector<std::string>& instruments,
-    zuslid::DeviceInformationRetrieverInterface& retriever);
+std::vector<std::uint32_t> getProductCodes(const std::vector<std::string>& instruments,
+                                           zuslid::DeviceInformationRetrieverInterface& retriever);
 
 // Product codes that are not all equal: cxp::errors::kErrorHeterogeneousDevicesNotSupported.
 void throwIfDevicesAreHeterogeneous(const std::vector<std::string>& instruments,

@@ -13,7 +13,9 @@ const zuerr::SourceLocation kNoInstrument =
     ZUERR_SOURCE_LOCATION("cxp/utilities/throwIfAmbiguousTerminals", 54,
                           cxp::errors::kErrorNoInstrumentSpecifiedInTerminalName);
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // "/" instrument "/" terminal: longer than 3 characters, a '/' first and another after it.
 bool namesInstrument(const char* first, const char* last) {
@@ -40,11 +42,10 @@ void throwIfAmbiguousTerminals(const char* value, const char* const* specialFirs
     const char* comma = static_cast<const char*>(std::memchr(item, ',', end - item));
     const char* itemEnd = comma ? comma : end;
     if (!namesInstrument(item, itemEnd))
-      zuerr::throwError(errors::kErrorNoInstrumentSpecifiedInTerminalName, kNoInstrument,
-                        [&](zuerr::Status& s) {
-                          zuerr::openOrderedData(zuerr::kTranslatorName, s)
-                              .addUsage("kUsageTypeString", text);
-                        });
+      zuerr::throwError(
+          errors::kErrorNoInstrumentSpecifiedInTerminalName, kNoInstrument, [&](zuerr::Status& s) {
+            zuerr::openOrderedData(zuerr::kTranslatorName, s).addUsage("kUsageTypeString", text);
+          });
     if (!comma) break;
     item = comma + 1;
   }

@@ -1,7 +1,7 @@
+#include "cxp/utilities/resourceValidations.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
-#include "cxp/utilities/resourceValidations.h"
 
 namespace cxp {
 namespace {

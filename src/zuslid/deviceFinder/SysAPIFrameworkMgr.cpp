@@ -23,8 +23,7 @@ constexpr const wchar_t* kLocalSystemPrefix = L"//localhost/";
 // Two present devices answer to the name and the tie-break cannot separate them.
 constexpr HRESULT kAmbiguousDevice = static_cast<HRESULT>(0x80040375u);
 
-const zuerr::SourceLocation kNoLock =
-    ZUERR_SOURCE_LOCATION(kFile, 120, zuapalerr_memoryFull);
+const zuerr::SourceLocation kNoLock = ZUERR_SOURCE_LOCATION(kFile, 120, zuapalerr_memoryFull);
 const zuerr::SourceLocation kNullFramework =
     ZUERR_SOURCE_LOCATION(kFile, 138, zuapalerr_softwareFaultAPALInternalUseOnly);
 const zuerr::SourceLocation kInstantiate{kFile, 144, VEXA_COMPONENT, "hr"};
@@ -145,8 +144,7 @@ void findDevicePropertyBag(const wchar_t* nameWide, ImxSysPropertyBag** bagOut,
   }
   ImxSysFramework* framework = getInitializedFramework(status);
   if (!framework) {
-    if (!status.isError())
-      record(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoFramework);
+    if (!status.isError()) record(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoFramework);
     return;
   }
   WideString target;

@@ -135,14 +135,15 @@ std::uint32_t readSerialNumber(ImxSysPropertyBag& bag, zuerr::Status& status) {
     narrow[n] = static_cast<char>(wide[n]);
   }
   narrow[n] = '\0';
-  unsigned int value = 0;
-  if (std::sscanf(narrow, "%x", &value) != 1) {
+  char* end = narrow;
+  const unsigned long value = std::strtoul(narrow, &end, 16);
+  if (end == narrow) {
     if (zuerr::recordError(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoInteger))
       zuerr::openOrderedData(zuerr::kTranslatorName, status)
           .addElaboration("Integer not found in string!");
     return 0;
   }
-  return value;
+  return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ DeviceInformation SystemAPIDeviceInformationRetriever::getDeviceInformation(
 }
 
 ImxSysPropertyBag* SystemAPIDeviceInformationRetriever::getPropertyBag(const char* resourceName,
-                                                                      zuerr::Status& status) {
+                                                                       zuerr::Status& status) {
   if (status.isError()) return nullptr;
   {
     WideString experts;

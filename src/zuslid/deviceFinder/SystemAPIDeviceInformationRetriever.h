@@ -26,8 +26,7 @@ class SystemAPIDeviceInformationRetriever : public DeviceInformationRetrieverInt
       : expertList_(expertList), errorCodeIfAliasNotFound_(errorCodeIfAliasNotFound) {}
   ~SystemAPIDeviceInformationRetriever() override = default;
 
-  DeviceInformation getDeviceInformation(const char* resourceName,
-                                         zuerr::Status& status) override;
+  DeviceInformation getDeviceInformation(const char* resourceName, zuerr::Status& status) override;
 
   // The device's bag, with one reference for the caller, or null. With errorCodeIfAliasNotFound
   // 0 a failed search leaves status without error.

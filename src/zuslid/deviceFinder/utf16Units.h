@@ -6,8 +6,8 @@
 
 namespace zuslid {
 
-using WideString = zuhtl::BasicString<wchar_t, zuhtl::CharTraits<wchar_t>,
-                                      zuhtl::err::Allocator<wchar_t> >;
+using WideString =
+    zuhtl::BasicString<wchar_t, zuhtl::CharTraits<wchar_t>, zuhtl::err::Allocator<wchar_t> >;
 
 // Appends utf8 (NUL-terminated; null appends nothing) to target, one code point at a time: a code
 // point below 0x10000 as one unit, a larger one as its surrogate pair. Allocation failures land

@@ -9,8 +9,8 @@
 #include "cxp/utilities/resourceValidations.h"
 #include "foundation/Exception.h"
 #include "zuslid/deviceFinder/SystemAPIDeviceInformationRetriever.h"
-#include "zuslid/deviceFinder/expertNames.h"
 #include "zuslid/deviceFinder/deviceFile.h"
+#include "zuslid/deviceFinder/expertNames.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST_F(ResourceChecksTest, NonAsciiTextFailsBeforeAnyLookup) {
 }
 
 TEST_F(ResourceChecksTest, SimulatedAndRealInstrumentsDoNotMix) {
-  EXPECT_NO_THROW(cxp::throwIfMixedSimulatedAndRealDevices("SimA,SimB", {"SimA", "SimB"}, devices_));
+  EXPECT_NO_THROW(
+      cxp::throwIfMixedSimulatedAndRealDevices("SimA,SimB", {"SimA", "SimB"}, devices_));
   EXPECT_NO_THROW(
       cxp::throwIfMixedSimulatedAndRealDevices("RealA,RealB", {"RealA", "RealB"}, devices_));
 
@@ -104,7 +105,8 @@ TEST_F(ResourceChecksTest, SimulatedAndRealInstrumentsDoNotMix) {
       << mixed.json;
   EXPECT_TRUE(contains(mixed.json, usage("kUsageTypeInvalidIdentifier", "RealA, SimA,RealB")))
       << mixed.json;
-  EXPECT_EQ(zusysStandin_searchCount(), before + 2) << "instruments after the mix are not looked up";
+  EXPECT_EQ(zusysStandin_searchCount(), before + 2)
+      << "instruments after the mix are not looked up";
 
   // A failed lookup is raised as it is: the empty item of 'RealA,,RealB'.
   const Raised empty = raisedBy([&] {
@@ -122,16 +124,18 @@ TEST_F(ResourceChecksTest, InstrumentsShareOneChassis) {
        {std::vector<std::string>{}, {"RealC"}, {"RealA", "RealB", "SimA"}})
     EXPECT_NO_THROW(cxp::throwIfInstrumentsAreNotInTheSameChassis(same, bags));
 
-  const Raised r = raisedBy(
-      [&] { cxp::throwIfInstrumentsAreNotInTheSameChassis({"RealA", "RealB", "RealC"}, bags); });
+  const Raised r = raisedBy([&] {
+    cxp::throwIfInstrumentsAreNotInTheSameChassis({"RealA", "RealB", "RealC"}, bags);
+  });
   EXPECT_EQ(r.code, static_cast<std::int32_t>(0xBFFA8BFBu));
   EXPECT_TRUE(contains(r.json, source("throwIfInstrumentsAreNotInTheSameChassis", 29))) << r.json;
   EXPECT_TRUE(contains(r.json, "[" + usage("kUsageTypeDevice", "RealA") + "," +
                                    usage("kUsageTypeDevice", "RealC") + "]"))
       << r.json;
 
-  const Raised unknown =
-      raisedBy([&] { cxp::throwIfInstrumentsAreNotInTheSameChassis({"RealA", "Nobody"}, bags); });
+  const Raised unknown = raisedBy([&] {
+    cxp::throwIfInstrumentsAreNotInTheSameChassis({"RealA", "Nobody"}, bags);
+  });
   EXPECT_EQ(unknown.code, kNotFound);
 }
 
@@ -140,13 +144,13 @@ TEST_F(ResourceChecksTest, ProductCodesMustAgree) {
             (std::vector<std::uint32_t>{0x1234, 0x1234, 0x1235}));
   EXPECT_NO_THROW(cxp::throwIfDevicesAreHeterogeneous({"RealC"}, devices_));
   EXPECT_NO_THROW(cxp::throwIfDevicesAreHeterogeneous({"RealA", "RealB"}, devices_));
-  const Raised r = raisedBy(
-      [&] { cxp::throwIfDevicesAreHeterogeneous({"RealA", "RealB", "RealC"}, devices_); });
+  const Raised r = raisedBy([&] {
+    cxp::throwIfDevicesAreHeterogeneous({"RealA", "RealB", "RealC"}, devices_);
+  });
   EXPECT_EQ(r.code, static_cast<std::int32_t>(0xBFFA8BF1u));
   EXPECT_TRUE(contains(r.json, source("productCodeUtilities", 25))) << r.json;
   EXPECT_TRUE(contains(r.json, "\"ordered_data\":[]")) << r.json;
-  EXPECT_EQ(raisedBy([&] { cxp::getProductCodes({"RealA", "Nobody"}, devices_); }).code,
-            kNotFound);
+  EXPECT_EQ(raisedBy([&] { cxp::getProductCodes({"RealA", "Nobody"}, devices_); }).code, kNotFound);
 }
 
 TEST(ChildOptionStringTest, ParentSessionAndResourceGoIntoDriverSetup) {
@@ -171,13 +175,12 @@ TEST(ChildOptionStringTest, ParentSessionAndResourceGoIntoDriverSetup) {
 
 TEST(AmbiguousTerminalsTest, TerminalValuesMustNameTheirInstrument) {
   const char* const special[] = {"VAL_NO_SOURCE", "VAL_IMMEDIATE", "VAL_SW_TRIG_FUNC"};
-  for (const char* fine : {"", "val_immediate", "VAL_NO_SOURCE", "/DuvidA/T0, /DuvidB/T1",
-                           "/a/b", " /DuvidA/PFI0 "})
+  for (const char* fine :
+       {"", "val_immediate", "VAL_NO_SOURCE", "/DuvidA/T0, /DuvidB/T1", "/a/b", " /DuvidA/PFI0 "})
     EXPECT_NO_THROW(cxp::throwIfAmbiguousTerminals(fine, special, special + 3)) << fine;
   for (const char* bad : {"T0", "/DuvidA", "/a/", "/DuvidA/T0,", "VAL_IMMEDIATE,/DuvidA/T0",
                           "DuvidA/T0", ",/DuvidA/T0"}) {
-    const Raised r =
-        raisedBy([&] { cxp::throwIfAmbiguousTerminals(bad, special, special + 3); });
+    const Raised r = raisedBy([&] { cxp::throwIfAmbiguousTerminals(bad, special, special + 3); });
     EXPECT_EQ(r.code, static_cast<std::int32_t>(0xBFFA8BF6u)) << bad;
     EXPECT_TRUE(contains(r.json, source("throwIfAmbiguousTerminals", 54))) << r.json;
     EXPECT_TRUE(contains(r.json, usage("kUsageTypeString", bad))) << r.json;

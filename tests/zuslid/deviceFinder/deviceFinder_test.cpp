@@ -128,8 +128,8 @@ TEST_F(DeviceFinderTest, SearchFailuresBecomeTheNotFoundCodeWithTheEarlierCode) 
     EXPECT_TRUE(contains(json, "\"error_constant\":\"errorCodeIfAliasNotFound\"," + location(92)))
         << json;
     EXPECT_TRUE(contains(json, "\"translator\":\"mxlator_vexa\"")) << json;
-    EXPECT_TRUE(contains(json, std::string("{\"type\":\"comment\",\"comment\":\"") + c.comment +
-                                   "\"}"))
+    EXPECT_TRUE(
+        contains(json, std::string("{\"type\":\"comment\",\"comment\":\"") + c.comment + "\"}"))
         << c.name << " " << json;
     const zuslid::DeviceInformation zero{};
     EXPECT_EQ(std::memcmp(&info, &zero, sizeof info), 0) << c.name;

@@ -68,9 +68,8 @@ DuvidDriverSetupParser::DuvidDriverSetupParser(const char* setupText,
   }
   model_ = readText(parser, "Model");
   boardType_ = readText(parser, "BoardType");
-  debugSession_ = readValue<bool>([&](bool* v, bool* f, zuerr::Status& s) {
-    parser.getBool("DebugSession", v, f, s);
-  });
+  debugSession_ = readValue<bool>(
+      [&](bool* v, bool* f, zuerr::Status& s) { parser.getBool("DebugSession", v, f, s); });
   autoCloseBehavior_ = readValue<std::int32_t>([&](std::int32_t* v, bool* f, zuerr::Status& s) {
     parser.getAutoCloseBehavior("AutoCloseBehavior", v, f, s);
   });

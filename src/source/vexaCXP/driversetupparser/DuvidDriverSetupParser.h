@@ -21,9 +21,7 @@ class DuvidDriverSetupParser : public DuvidDriverSetupParserInterface {
   std::optional<std::string> getModel() const override { return model_; }
   std::optional<std::string> getBoardType() const override { return boardType_; }
   std::optional<bool> getDebugSession() const override { return debugSession_; }
-  std::optional<std::int32_t> getAutoCloseBehavior() const override {
-    return autoCloseBehavior_;
-  }
+  std::optional<std::int32_t> getAutoCloseBehavior() const override { return autoCloseBehavior_; }
   std::optional<std::int32_t> getPriority() const override { return priority_; }
   std::optional<std::uint32_t> getToken(std::size_t index) const override {
     return index < tokens_.size() ? tokens_[index] : std::nullopt;

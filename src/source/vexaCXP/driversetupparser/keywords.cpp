@@ -8,8 +8,8 @@ void addDeviceKeywords(DriverSetupParserInterface& parser, zuerr::Status& status
 }
 
 void addSessionKeywords(DriverSetupParserInterface& parser, zuerr::Status& status) {
-  for (const char* key : {"DebugSession", "AutoCloseBehavior", "Priority", "Token0", "Token1",
-                          "Token2", "Token3"})
+  for (const char* key :
+       {"DebugSession", "AutoCloseBehavior", "Priority", "Token0", "Token1", "Token2", "Token3"})
     parser.addKeyword(key, status);
 }
 

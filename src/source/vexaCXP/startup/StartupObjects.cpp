@@ -1,6 +1,8 @@
 #include "source/vexaCXP/startup/StartupObjects.h"
 
+#include <initializer_list>
 #include <new>
+#include <utility>
 
 #include "foundation/Exception.h"
 #include "foundation/StatusCodes.h"
@@ -15,8 +17,7 @@ constexpr std::int32_t kDeviceNotFound = static_cast<std::int32_t>(0xBFFA0060u);
 const zuerr::SourceLocation kAbsent =
     ZUERR_SOURCE_LOCATION("source/vexaCXP/startup/StartupObjects", 60, zuapalerr_memoryFull);
 
-const char* const kSpecialTerminalValues[] = {"VAL_NO_SOURCE", "VAL_IMMEDIATE",
-                                              "VAL_SW_TRIG_FUNC"};
+const char* const kSpecialTerminalValues[] = {"VAL_NO_SOURCE", "VAL_IMMEDIATE", "VAL_SW_TRIG_FUNC"};
 
 constexpr const char* kHeaderProperties =
     R"("formatVersion":{"type":"integer"},)"
@@ -37,12 +38,28 @@ constexpr const char* kAttributesSchema =
     R"({"type":"array","items":{"type":"object","properties":{"id":{"type":"integer"},)"
     R"("channel":{"type":"string"},"value":{}},"required":["id","channel","value"]}})";
 
-template <class T, class Build>
-T* buildOrNull(Build build) noexcept {
+// An object that cannot be allocated stays absent: its first use reports memory full.
+template <class T, class... Args>
+T* buildOrNull(Args&&... args) noexcept {
   try {
-    return build();
+    return new T(std::forward<Args>(args)...);
   } catch (...) {
-    return nullptr;  // absent: the first use reports memory full
+    return nullptr;
+  }
+}
+
+std::string* joinedText(std::initializer_list<const char*> parts) noexcept {
+  try {
+    auto* text = new std::string;
+    try {
+      for (const char* part : parts) text->append(part);
+    } catch (...) {
+      delete text;
+      return nullptr;
+    }
+    return text;
+  } catch (...) {
+    return nullptr;
   }
 }
 
@@ -60,26 +77,18 @@ nZUAPAL000::tMutex languageLock(languageLockStatus);
 
 // Everything else, built in this order and destroyed in the reverse order.
 struct Objects {
-  Objects() noexcept {
-    retriever = buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>([] {
-      return new zuslid::SystemAPIDeviceInformationRetriever(getExpertNames(), kDeviceNotFound);
-    });
-    loader = buildOrNull<misysapiaccessor::SysAPIFrameworkLoader>(
-        [] { return new misysapiaccessor::SysAPIFrameworkLoader(getExpertNames()); });
-    documentSchema = buildOrNull<std::string>([] {
-      return new std::string(std::string(R"({"type":"object","properties":{)") +
-                             kHeaderProperties + R"(,"attributes":)" + kAttributesSchema +
-                             R"(},"required":[)" + kHeaderRequired + R"(,"attributes"]})");
-    });
-    headerSchema = buildOrNull<std::string>([] {
-      return new std::string(std::string(R"({"type":"object","properties":{)") +
-                             kHeaderProperties + R"(},"required":[)" + kHeaderRequired + "]}");
-    });
-    attributesSchema =
-        buildOrNull<std::string>([] { return new std::string(kAttributesSchema); });
-    startLock = buildOrNull<CodeMart::CzuCS>([] { return new CodeMart::CzuCS; });
-    lock = buildOrNull<CodeMart::CzuCS>([] { return new CodeMart::CzuCS; });
-  }
+  Objects() noexcept
+      : retriever(buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>(getExpertNames(),
+                                                                           kDeviceNotFound)),
+        loader(buildOrNull<misysapiaccessor::SysAPIFrameworkLoader>(getExpertNames())),
+        documentSchema(joinedText({R"({"type":"object","properties":{)", kHeaderProperties,
+                                   R"(,"attributes":)", kAttributesSchema, R"(},"required":[)",
+                                   kHeaderRequired, R"(,"attributes"]})"})),
+        headerSchema(joinedText({R"({"type":"object","properties":{)", kHeaderProperties,
+                                 R"(},"required":[)", kHeaderRequired, "]}"})),
+        attributesSchema(joinedText({kAttributesSchema})),
+        startLock(buildOrNull<CodeMart::CzuCS>()),
+        lock(buildOrNull<CodeMart::CzuCS>()) {}
   Objects(const Objects&) = delete;
   Objects& operator=(const Objects&) = delete;
   ~Objects() {
@@ -92,13 +101,14 @@ struct Objects {
     delete retriever;
   }
 
-  zuslid::SystemAPIDeviceInformationRetriever* retriever = nullptr;
-  misysapiaccessor::SysAPIFrameworkLoader* loader = nullptr;
-  std::string* documentSchema = nullptr;
-  std::string* headerSchema = nullptr;
-  std::string* attributesSchema = nullptr;
-  CodeMart::CzuCS* startLock = nullptr;
-  CodeMart::CzuCS* lock = nullptr;
+  // In construction order.
+  zuslid::SystemAPIDeviceInformationRetriever* retriever;
+  misysapiaccessor::SysAPIFrameworkLoader* loader;
+  std::string* documentSchema;
+  std::string* headerSchema;
+  std::string* attributesSchema;
+  CodeMart::CzuCS* startLock;
+  CodeMart::CzuCS* lock;
 };
 
 Objects objects;
@@ -112,12 +122,8 @@ const char* const* specialTerminalValuesEnd() noexcept {
   return kSpecialTerminalValues + sizeof kSpecialTerminalValues / sizeof *kSpecialTerminalValues;
 }
 
-CreationLock sessionRegistryCreationLock() noexcept {
-  return {registryLockStatus, registryLock};
-}
-CreationLock languageAccessorCreationLock() noexcept {
-  return {languageLockStatus, languageLock};
-}
+CreationLock sessionRegistryCreationLock() noexcept { return {registryLockStatus, registryLock}; }
+CreationLock languageAccessorCreationLock() noexcept { return {languageLockStatus, languageLock}; }
 
 zuslid::SystemAPIDeviceInformationRetriever* deviceInformationRetriever() noexcept {
   return objects.retriever;

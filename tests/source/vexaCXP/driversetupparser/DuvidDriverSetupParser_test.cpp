@@ -1,12 +1,13 @@
 // The plug-in's DriverSetup reader over the generic keyword parser: typed optional values, the
 // four token entries, and the refusals of a malformed text or value.
+#include "source/vexaCXP/driversetupparser/DuvidDriverSetupParser.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "foundation/Exception.h"
-#include "source/vexaCXP/driversetupparser/DuvidDriverSetupParser.h"
 #include "zuslid/DriverSetupParser.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // The plug-in's start-up objects, as the code of the plug-in reads them.
+#include "source/vexaCXP/startup/StartupObjects.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -6,8 +8,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "source/vexaCXP/startup/StartupObjects.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ std::vector<std::string> required(const rapidjson::Value& schema) {
 TEST(StartupObjectsTest, SpecialTerminalValuesAndVersion) {
   const std::vector<std::string> values(startup::specialTerminalValuesBegin(),
                                         startup::specialTerminalValuesEnd());
-  EXPECT_EQ(values, (std::vector<std::string>{"VAL_NO_SOURCE", "VAL_IMMEDIATE",
-                                              "VAL_SW_TRIG_FUNC"}));
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"VAL_NO_SOURCE", "VAL_IMMEDIATE", "VAL_SW_TRIG_FUNC"}));
   EXPECT_STREQ(startup::kLibraryVersion, "23.8.0f145");
 }
 
@@ -71,8 +71,7 @@ TEST(StartupObjectsTest, SchemaTextsOfConfigurationDocuments) {
   rapidjson::Document attributes;
   ASSERT_FALSE(attributes.Parse(startup::attributesSchemaText()->c_str()).HasParseError());
   EXPECT_STREQ(attributes["type"].GetString(), "array");
-  EXPECT_EQ(required(attributes["items"]),
-            (std::vector<std::string>{"id", "channel", "value"}));
+  EXPECT_EQ(required(attributes["items"]), (std::vector<std::string>{"id", "channel", "value"}));
   EXPECT_TRUE(document["properties"]["attributes"] == attributes);
 }
 
