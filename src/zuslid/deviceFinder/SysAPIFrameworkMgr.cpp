@@ -23,7 +23,7 @@ constexpr const wchar_t* kLocalSystemPrefix = L"//localhost/";
 // Two present devices answer to the name and the tie-break cannot separate them.
 constexpr HRESULT kAmbiguousDevice = static_cast<HRESULT>(0x80040375u);
 
-const zuerr::SourceLocation kNoLock = ZUERR_SOURCE_LOCATION(kFile, 120, zuapalerr_memoryFull);
+const zuerr::SourceLocation kMemoryFull = ZUERR_SOURCE_LOCATION(kFile, 120, zuapalerr_memoryFull);
 const zuerr::SourceLocation kNullFramework =
     ZUERR_SOURCE_LOCATION(kFile, 138, zuapalerr_softwareFaultAPALInternalUseOnly);
 const zuerr::SourceLocation kInstantiate{kFile, 144, VEXA_COMPONENT, "hr"};
@@ -84,7 +84,7 @@ FrameworkInitThread* manager = nullptr;  // guarded by the start lock
 // Both locks, or -52000 in status.
 bool locksPresent(zuerr::Status& status) {
   if (vexacxp::startup::frameworkStartLock() && vexacxp::startup::frameworkLock()) return true;
-  record(status, zuapalerr_memoryFull, kNoLock);
+  record(status, zuapalerr_memoryFull, kMemoryFull);
   return false;
 }
 
@@ -96,14 +96,14 @@ void startFrameworkInitThread(const wchar_t* expertsWide, zuerr::Status& status)
   if (manager) return;
   auto* created = new (std::nothrow) FrameworkInitThread;
   if (!created) {
-    record(status, zuapalerr_memoryFull, kNoLock);
+    record(status, zuapalerr_memoryFull, kMemoryFull);
     return;
   }
   created->experts.assign(expertsWide ? expertsWide : L"", status);
   created->experts.reserve(0, status);
   if (!status.isError()) {
     created->controller = new (std::nothrow) vexacxp::nZUAPAL000::tThreadController;
-    if (!created->controller) record(status, zuapalerr_memoryFull, kNoLock);
+    if (!created->controller) record(status, zuapalerr_memoryFull, kMemoryFull);
   }
   if (status.isError()) {
     delete created;  // the next lookup tries again

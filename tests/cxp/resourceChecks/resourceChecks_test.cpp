@@ -8,6 +8,7 @@
 
 #include "cxp/utilities/resourceValidations.h"
 #include "foundation/Exception.h"
+#include "source/vexaCXP/startup/StartupObjects.h"
 #include "zuslid/deviceFinder/SystemAPIDeviceInformationRetriever.h"
 #include "zuslid/deviceFinder/deviceFile.h"
 #include "zuslid/deviceFinder/expertNames.h"
@@ -117,9 +118,10 @@ TEST_F(ResourceChecksTest, SimulatedAndRealInstrumentsDoNotMix) {
 }
 
 TEST_F(ResourceChecksTest, InstrumentsShareOneChassis) {
-  misysapiaccessor::SysAPIFrameworkLoader loader(vexacxp::getExpertNames());
+  // The plug-in's process-wide loader, as the open exports use it.
   misysapiaccessor::SysAPIPropertyBagRetriever bags(
-      loader.getFramework(), std::string("//localhost/") + vexacxp::getExpertNames(), kNotFound);
+      vexacxp::startup::requireFrameworkLoader().getFramework(),
+      std::string("//localhost/") + vexacxp::getExpertNames(), kNotFound);
   for (const std::vector<std::string>& same :
        {std::vector<std::string>{}, {"RealC"}, {"RealA", "RealB", "SimA"}})
     EXPECT_NO_THROW(cxp::throwIfInstrumentsAreNotInTheSameChassis(same, bags));

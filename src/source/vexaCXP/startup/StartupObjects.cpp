@@ -48,6 +48,20 @@ T* buildOrNull(Args&&... args) noexcept {
   }
 }
 
+// The framework loader keeps the framework it creates for the life of the process; it sits in
+// static storage, so that the framework stays reachable after the loader's exit handler.
+alignas(misysapiaccessor::SysAPIFrameworkLoader) unsigned char loaderStorage[sizeof(
+    misysapiaccessor::SysAPIFrameworkLoader)];
+
+misysapiaccessor::SysAPIFrameworkLoader* buildInPlace(unsigned char* storage,
+                                                      const char* experts) noexcept {
+  try {
+    return new (storage) misysapiaccessor::SysAPIFrameworkLoader(experts);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 std::string* joinedText(std::initializer_list<const char*> parts) noexcept {
   try {
     auto* text = new std::string;
@@ -80,7 +94,7 @@ struct Objects {
   Objects() noexcept
       : retriever(buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>(getExpertNames(),
                                                                            kDeviceNotFound)),
-        loader(buildOrNull<misysapiaccessor::SysAPIFrameworkLoader>(getExpertNames())),
+        loader(buildInPlace(loaderStorage, getExpertNames())),
         documentSchema(joinedText({R"({"type":"object","properties":{)", kHeaderProperties,
                                    R"(,"attributes":)", kAttributesSchema, R"(},"required":[)",
                                    kHeaderRequired, R"(,"attributes"]})"})),
@@ -97,7 +111,7 @@ struct Objects {
     delete attributesSchema;
     delete headerSchema;
     delete documentSchema;
-    delete loader;
+    if (loader) loader->~SysAPIFrameworkLoader();
     delete retriever;
   }
 
