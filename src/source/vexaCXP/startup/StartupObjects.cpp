@@ -92,7 +92,9 @@ nZUAPAL000::tMutex languageLock(languageLockStatus);
 // Everything else, built in this order and destroyed in the reverse order.
 struct Objects {
   Objects() noexcept
-      : retriever(buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>(getExpertNames(),
+      : mxl(buildOrNull<miivi::MxlWrapper>()),
+        errorAccessor(mxl ? buildOrNull<miivi::ErrorAccessor>(*mxl) : nullptr),
+        retriever(buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>(getExpertNames(),
                                                                            kDeviceNotFound)),
         loader(buildInPlace(loaderStorage, getExpertNames())),
         documentSchema(joinedText({R"({"type":"object","properties":{)", kHeaderProperties,
@@ -113,9 +115,13 @@ struct Objects {
     delete documentSchema;
     if (loader) loader->~SysAPIFrameworkLoader();
     delete retriever;
+    delete errorAccessor;
+    delete mxl;
   }
 
   // In construction order.
+  miivi::MxlWrapper* mxl;
+  miivi::ErrorAccessor* errorAccessor;
   zuslid::SystemAPIDeviceInformationRetriever* retriever;
   misysapiaccessor::SysAPIFrameworkLoader* loader;
   std::string* documentSchema;
@@ -138,6 +144,11 @@ const char* const* specialTerminalValuesEnd() noexcept {
 
 CreationLock sessionRegistryCreationLock() noexcept { return {registryLockStatus, registryLock}; }
 CreationLock languageAccessorCreationLock() noexcept { return {languageLockStatus, languageLock}; }
+
+miivi::MxlWrapper* translatorWrapper() noexcept { return objects.mxl; }
+miivi::MxlWrapper& requireTranslatorWrapper() { return require(objects.mxl); }
+miivi::ErrorAccessor* errorAccessor() noexcept { return objects.errorAccessor; }
+miivi::ErrorAccessor& requireErrorAccessor() { return require(objects.errorAccessor); }
 
 zuslid::SystemAPIDeviceInformationRetriever* deviceInformationRetriever() noexcept {
   return objects.retriever;

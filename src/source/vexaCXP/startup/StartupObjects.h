@@ -10,6 +10,7 @@
 #include "CodeMart/CzuCS.h"
 #include "foundation/zuapal/synchronization.h"
 #include "miSysAPIAccessor/sysAPIFrameworkLoader/SysAPIFrameworkLoader.h"
+#include "miivi/erroraccessor/ErrorAccessor.h"
 #include "zuslid/deviceFinder/SystemAPIDeviceInformationRetriever.h"
 
 namespace vexacxp {
@@ -28,6 +29,13 @@ struct CreationLock {
 };
 CreationLock sessionRegistryCreationLock() noexcept;
 CreationLock languageAccessorCreationLock() noexcept;
+
+// The process-wide translator wrapper and the error accessor over it, for the exports that
+// describe errors without a session.
+miivi::MxlWrapper* translatorWrapper() noexcept;
+miivi::MxlWrapper& requireTranslatorWrapper();
+miivi::ErrorAccessor* errorAccessor() noexcept;
+miivi::ErrorAccessor& requireErrorAccessor();
 
 // The device-information retriever (expert list of getExpertNames, not-found code 0xBFFA0060).
 zuslid::SystemAPIDeviceInformationRetriever* deviceInformationRetriever() noexcept;

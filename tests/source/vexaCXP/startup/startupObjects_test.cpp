@@ -39,6 +39,8 @@ TEST(StartupObjectsTest, LocksAndLookupObjectsArePresent) {
   EXPECT_NE(startup::frameworkStartLock(), nullptr);
   EXPECT_NE(startup::frameworkLock(), nullptr);
   EXPECT_NE(startup::frameworkStartLock(), startup::frameworkLock());
+  EXPECT_EQ(&startup::requireTranslatorWrapper(), startup::translatorWrapper());
+  EXPECT_EQ(&startup::requireErrorAccessor(), startup::errorAccessor());
   EXPECT_EQ(&startup::requireDeviceInformationRetriever(), startup::deviceInformationRetriever());
   EXPECT_EQ(&startup::requireFrameworkLoader(), startup::frameworkLoader());
 }
