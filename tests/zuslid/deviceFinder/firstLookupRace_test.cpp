@@ -1,9 +1,12 @@
 // Eight threads make the process's first lookup at the same moment: one framework is created, on
 // a thread named "vexacxp", and all eight get the same record.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +15,21 @@
 #include "zuslid/deviceFinder/expertNames.h"
 
 namespace {
+
+// Threads of this process whose name is name.
+int threadsNamed(const std::string& name) {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return -1;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
+  }
+  closedir(dir);
+  return count;
+}
 
 TEST(FirstLookupRaceTest, OneFrameworkOneThreadSameRecords) {
   DeviceFile file;
@@ -46,6 +64,7 @@ TEST(FirstLookupRaceTest, OneFrameworkOneThreadSameRecords) {
     EXPECT_EQ(records[i].serialNumber, 0xBEEFu) << i;
     EXPECT_EQ(std::memcmp(&records[i], &records[0], sizeof records[0]), 0) << i;
   }
+  EXPECT_EQ(threadsNamed("vexacxp"), 0) << "the framework thread was joined";
   // Only the framework itself stays.
   EXPECT_EQ(zusysStandin_liveObjects(), before + 1);
 }
