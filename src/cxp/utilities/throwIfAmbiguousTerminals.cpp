@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "cxp/utilities/channelListUtilities.h"
 #include "cxp/utilities/resourceValidations.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
@@ -13,16 +14,9 @@ const zuerr::SourceLocation kNoInstrument =
     ZUERR_SOURCE_LOCATION("cxp/utilities/throwIfAmbiguousTerminals", 54,
                           cxp::errors::kErrorNoInstrumentSpecifiedInTerminalName);
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // "/" instrument "/" terminal: longer than 3 characters, a '/' first and another after it.
-bool namesInstrument(const char* first, const char* last) {
-  while (first < last && isBlank(*first)) ++first;
-  while (last > first && isBlank(last[-1])) --last;
-  if (last - first <= 3 || *first != '/') return false;
-  return std::memchr(first + 1, '/', static_cast<std::size_t>(last - first - 1)) != nullptr;
+bool namesInstrument(const std::string& item) {
+  return item.size() > 3 && item[0] == '/' && item.find('/', 1) != std::string::npos;
 }
 
 }  // namespace
@@ -36,18 +30,13 @@ void throwIfAmbiguousTerminals(const char* value, const char* const* specialFirs
     if (utf8CaseInsensitiveCompare(text, end, *special, *special + std::strlen(*special)) == 0)
       return;
   }
-  // Every comma-separated item, the empty ones included.
-  const char* item = text;
-  for (;;) {
-    const char* comma = static_cast<const char*>(std::memchr(item, ',', end - item));
-    const char* itemEnd = comma ? comma : end;
-    if (!namesInstrument(item, itemEnd))
+  // Every comma-separated item, trimmed, the empty ones included.
+  for (const std::string& item : splitCommaSeparatedList(text)) {
+    if (!namesInstrument(item))
       zuerr::throwError(
           errors::kErrorNoInstrumentSpecifiedInTerminalName, kNoInstrument, [&](zuerr::Status& s) {
             zuerr::openOrderedData(zuerr::kTranslatorName, s).addUsage("kUsageTypeString", text);
           });
-    if (!comma) break;
-    item = comma + 1;
   }
 }
 

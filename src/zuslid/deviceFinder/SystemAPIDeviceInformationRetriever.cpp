@@ -1,15 +1,13 @@
 #include "zuslid/deviceFinder/SystemAPIDeviceInformationRetriever.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
 #include "sysapicpp/ComRef.h"
 #include "sysapicpp/propertyTags.h"
+#include "zuslid/COMString.h"
 #include "zuslid/deviceFinder/SysAPIFrameworkMgr.h"
 #include "zuslid/deviceFinder/utf16Units.h"
 
@@ -32,31 +30,11 @@ const zuerr::SourceLocation kBusNotOne =
 const zuerr::SourceLocation kLocationNumberRead[3] = {{kFile, 249, VEXA_COMPONENT, "hr"},
                                                       {kFile, 261, VEXA_COMPONENT, "hr"},
                                                       {kFile, 273, VEXA_COMPONENT, "hr"}};
-// The serial number's text is read as a hexadecimal number by the counted-text reader.
-const zuerr::SourceLocation kNoInteger =
-    ZUERR_SOURCE_LOCATION("zuslid/COMString", 135, zuapalerr_softwareFaultAPALInternalUseOnly);
 
 void record(zuerr::Status& status, int32_t code, const zuerr::SourceLocation& location) {
   if (zuerr::recordError(status, code, location))
     zuerr::openOrderedData(zuerr::kTranslatorName, status);
 }
-
-// A counted wide text returned by the library: the count word sits before the characters and
-// the whole block is freed at the count word.
-class CountedText {
- public:
-  CountedText() = default;
-  CountedText(const CountedText&) = delete;
-  CountedText& operator=(const CountedText&) = delete;
-  ~CountedText() {
-    if (text_) std::free(reinterpret_cast<char*>(text_) - sizeof(std::uint32_t));
-  }
-  wchar_t** out() noexcept { return &text_; }
-  const wchar_t* c_str() const noexcept { return text_ ? text_ : L""; }
-
- private:
-  wchar_t* text_ = nullptr;
-};
 
 void readLocation(ImxSysPropertyBag& bag, std::uint8_t (&location)[16], zuerr::Status& status) {
   std::memset(location, 0, sizeof location);
@@ -119,31 +97,16 @@ bool readSimulated(ImxSysPropertyBag& bag, zuerr::Status& status) {
 }
 
 std::uint32_t readSerialNumber(ImxSysPropertyBag& bag, zuerr::Status& status) {
-  CountedText text;
-  const HRESULT hr = bag.GetString(tag::kSerialNumber, text.out());
+  COMString text;
+  const HRESULT hr = bag.GetString(tag::kSerialNumber, text.get());
   if (hr < 0) {
     record(status, hr, kSerialNumberRead);
     return 0;
   }
-  const wchar_t* wide = text.c_str();
-  if (*wide == L'\0') return 0;
-  // Serial numbers are hexadecimal digits; anything else ends the narrow form there.
-  char narrow[64];
-  std::size_t n = 0;
-  for (; wide[n] != L'\0' && n + 1 < sizeof narrow; ++n) {
-    if (wide[n] <= 0 || wide[n] > 0x7F) break;
-    narrow[n] = static_cast<char>(wide[n]);
-  }
-  narrow[n] = '\0';
-  char* end = narrow;
-  const unsigned long value = std::strtoul(narrow, &end, 16);
-  if (end == narrow) {
-    if (zuerr::recordError(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoInteger))
-      zuerr::openOrderedData(zuerr::kTranslatorName, status)
-          .addElaboration("Integer not found in string!");
-    return 0;
-  }
-  return static_cast<std::uint32_t>(value);
+  if (text.length() == 0) return 0;
+  std::uint32_t value = 0;
+  text.toHexInteger(&value, status);
+  return status.isError() ? 0 : value;
 }
 
 }  // namespace
