@@ -30,6 +30,11 @@ cmake --build build/tsan -j "$jobs" --target vexa_tsan_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 ctest --test-dir build/tsan -j "$jobs" -L concurrency --no-tests=ignore --output-on-failure | tee -a "$log"
 
+# Benchmarks of the release build, briefly, for their figures (ctest already ran each once).
+for b in build/release/bench/*/bench_*; do
+  [ -x "$b" ] && "$b" --benchmark_min_time=0.1
+done
+
 # One closing line over the three runs (a failing run has already stopped the script).
 python3 - "$log" <<'PY'
 import re, sys
