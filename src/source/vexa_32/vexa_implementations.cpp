@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/Exception.h"
+#include "foundation/Export.h"
 #include "foundation/OrderedDataWriter.h"
 #include "miivi/session/LanguageAccessor.h"
 #include "miivi/utility/OptionStringInformation.h"
@@ -11,14 +12,17 @@
 #include "telemetry/DelayLogger.h"
 #include "telemetry/HackyCEIPForDrivers.h"
 #include "telemetry/Loggers.h"
+#include "source/vexa_32/ExportFrame.h"
+#include "vexa_32/wrapforge_dvl_plugin/TraceDescriptors.h"
 #include "zumxl/hostLanguage.h"
-#include DVL_SESSION_HEADER
+#include "miivi/session/dvlSession.h"
 
 namespace vexa {
-namespace {
 
 constexpr const char* kNotSupportedText = "(((-2147483647L-1) + 0x3FFA0000L) + 0x11)";
-constexpr std::int32_t kFunctionNotSupported = static_cast<std::int32_t>(0xBFFA0011u);
+
+namespace {
+
 constexpr std::int32_t kNullPointer = static_cast<std::int32_t>(0xBFFA0058u);
 
 const zuerr::SourceLocation kInitNotSupported{"source/vexa_32/vexa_implementations", 95,
@@ -32,12 +36,6 @@ const zuerr::SourceLocation kServerNotSupported{"source/vexa_32/vexaRemoteDebug_
 
 using Accessor = miivi::LanguageAccessor<dvl::Session>;
 using Registry = miivi::SessionRegistry<dvl::Session>;
-
-[[noreturn]] void raiseNotSupported(const zuerr::SourceLocation& location) {
-  zuerr::throwError(kFunctionNotSupported, location, [](zuerr::Status& status) {
-    zuerr::openOrderedData(zuerr::kTranslatorName, status);
-  });
-}
 
 // A NULL name or handle pointer: 0xBFFA0058 naming the parameter.
 [[noreturn]] void raiseNullParameter(const char* parameter) {
@@ -129,7 +127,7 @@ ViStatus openSession(const OpeningKind& kind, const OpeningArguments& arguments,
       resolver.resolve(*facts, setup, slaveServer, true, usage.get());
   Plugin* plugin = getPluginMultiton().get(key);
 
-  if (!hasOpeningFunction(kind, *plugin)) raiseNotSupported(kind.notSupported);
+  if (!hasOpeningFunction(kind, *plugin)) frame::raiseNotSupported(kind.notSupported);
   const ViStatus result = callOpeningFunction(kind, *plugin, arguments, optionString);
   if (result < 0) return result;
 
@@ -140,8 +138,10 @@ ViStatus openSession(const OpeningKind& kind, const OpeningArguments& arguments,
       ceipdrivertools::logDriverEnvironment(getVersionLogger(), getRuntimeEnvironmentLogger(),
                                             *usage);
     std::unique_ptr<miivi::IviWrapperInterface> wrapper = factory.create(vi);
-    dvl::registerSession(std::move(wrapper), language, kind.openedThroughQuivera, plugin,
-                         arguments.resourceName, std::move(usage));
+    zuhtl::SharedPtr<dvl::Session> registered;
+    // Wrapper and queue pass to the session; the registry keeps the only reference.
+    dvl::registerSession(registered, wrapper.release(), language, kind.openedThroughQuivera,
+                         plugin, arguments.resourceName, usage.release());
   } catch (...) {
     closeUnregistered(*plugin, vi);
     throw;
@@ -168,9 +168,98 @@ ViStatus qvInitImplementation(const char* resourceName, ViBoolean idQuery, ViBoo
 
 ViStatus closeSession(ViSession vi, const zuerr::SourceLocation& notSupported) {
   Plugin* plugin = Registry::instance().get(vi)->getPlugin();
-  if (!plugin->getWrapper().isCloseAvailable()) raiseNotSupported(notSupported);
+  if (!plugin->getWrapper().isCloseAvailable()) frame::raiseNotSupported(notSupported);
   dvl::unregisterSession(vi);
   return plugin->getWrapper().close(vi);
 }
 
 }  // namespace vexa
+
+// The exports: the frame's steps (source/vexa_32/ExportFrame.h) around the sequences above.
+namespace {
+
+using vexa::frame::TracedCall;
+
+// Steps 2 to 5 of an opening: failures are recorded for VI_NULL, as there is no session yet.
+template <class Body>
+ViStatus guardedOpening(Body&& body) noexcept {
+  return vexa::frame::guarded(VI_NULL, [&]() -> ViStatus {
+    miivi::IviWrapperFactory factory;
+    vexa::DuvidDriverSetupParser setup;
+    return body(factory, setup);
+  });
+}
+
+const zuerr::SourceLocation kCloseNotSupported{"objects/codegen/vexa_32/wrapforge_dvl_plugin/vexa",
+                                               269, VEXA_COMPONENT, vexa::kNotSupportedText};
+const zuerr::SourceLocation kReleaseNotSupported{
+    "objects/codegen/vexa_32/wrapforge_dvl_plugin/vexaRemoteDebug", 119, VEXA_COMPONENT,
+    vexa::kNotSupportedText};
+
+}  // namespace
+
+extern "C" VEXA_EXPORT ViStatus vexa_init(ViConstString resourceName, ViBoolean idQuery,
+                                          ViBoolean resetDevice, ViSession* vi) {
+  using namespace vexa::exports;
+  return vexa::frame::tracedAround(
+      kTrace_init, VI_NULL,
+      [&](TracedCall& t) { traceInputs_init(t, resourceName, idQuery, resetDevice, vi); },
+      [&]() -> ViStatus {
+        return guardedOpening([&](miivi::IviWrapperFactory& factory,
+                                  vexa::DuvidDriverSetupParser& setup) -> ViStatus {
+          return vexa::initImplementation(resourceName, idQuery, resetDevice, vi, factory, setup,
+                                          vexa::getPluginResolver());
+        });
+      },
+      // Without a handle pointer neither the name nor the handle is recorded on return.
+      [&](TracedCall& t) {
+        if (vi != nullptr) traceOutputs_init(t, resourceName, idQuery, resetDevice, vi);
+      });
+}
+
+extern "C" VEXA_EXPORT ViStatus vexa_InitWithOptions(ViConstString resourceName,
+                                                     ViBoolean idQuery, ViBoolean resetDevice,
+                                                     ViConstString optionString, ViSession* vi) {
+  using namespace vexa::exports;
+  return vexa::frame::tracedAround(
+      kTrace_InitWithOptions, VI_NULL,
+      [&](TracedCall& t) {
+        traceInputs_InitWithOptions(t, resourceName, idQuery, resetDevice, optionString, vi);
+      },
+      [&]() -> ViStatus {
+        return guardedOpening([&](miivi::IviWrapperFactory& factory,
+                                  vexa::DuvidDriverSetupParser& setup) -> ViStatus {
+          const vexa::OpeningArguments arguments{resourceName, idQuery, resetDevice, optionString,
+                                                 vi,           0,       nullptr};
+          return vexa::openSession(vexa::kInitWithOptionsOpening, arguments, factory, setup,
+                                   vexa::getPluginResolver());
+        });
+      },
+      [&](TracedCall& t) {
+        if (vi != nullptr)
+          traceOutputs_InitWithOptions(t, resourceName, idQuery, resetDevice, optionString, vi);
+      });
+}
+
+extern "C" VEXA_EXPORT ViStatus vexa_close(ViSession vi) {
+  using namespace vexa::exports;
+  return vexa::frame::tracedAround(
+      kTrace_close, vi, [&](TracedCall& t) { traceInputs_close(t, vi); },
+      [&]() -> ViStatus {
+        return vexa::frame::guarded(
+            vi, [&]() -> ViStatus { return vexa::closeSession(vi, kCloseNotSupported); });
+      },
+      [&](TracedCall& t) { traceOutputs_close(t, vi); });
+}
+
+extern "C" VEXA_EXPORT ViStatus ReleaseSessionForServer(ViSession vi) {
+  using namespace vexa::exports;
+  return vexa::frame::tracedAround(
+      kTrace_ReleaseSessionForServer, vi,
+      [&](TracedCall& t) { traceInputs_ReleaseSessionForServer(t, vi); },
+      [&]() -> ViStatus {
+        return vexa::frame::guarded(
+            vi, [&]() -> ViStatus { return vexa::closeSession(vi, kReleaseNotSupported); });
+      },
+      [&](TracedCall& t) { traceOutputs_ReleaseSessionForServer(t, vi); });
+}
