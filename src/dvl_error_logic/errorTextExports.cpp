@@ -18,7 +18,9 @@ extern "C" VEXA_EXPORT ViStatus vexa_errorHandler(ViSession vi, ViStatus errorCo
   using namespace vexa::exports;
   return vexa::frame::tracedAround(
       kTrace_errorHandler, vi,
-      [&](TracedCall& t) { traceInputs_errorHandler(t, vi, errorCode, errorSource, errorDescription); },
+      [&](TracedCall& t) {
+        traceInputs_errorHandler(t, vi, errorCode, errorSource, errorDescription);
+      },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
           if (vi == VI_NULL) return vexa::handleNullSessionError(errorCode, errorDescription);
@@ -33,8 +35,8 @@ extern "C" VEXA_EXPORT ViStatus vexa_errorHandler(ViSession vi, ViStatus errorCo
       });
 }
 
-extern "C" VEXA_EXPORT ViStatus vexa_GetError(ViSession vi, ViStatus* errorCode,
-                                              ViInt32 bufferSize, ViChar description[]) {
+extern "C" VEXA_EXPORT ViStatus vexa_GetError(ViSession vi, ViStatus* errorCode, ViInt32 bufferSize,
+                                              ViChar description[]) {
   using namespace vexa::exports;
   return vexa::frame::tracedAround(
       kTrace_GetError, vi,

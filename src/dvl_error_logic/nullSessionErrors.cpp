@@ -4,8 +4,8 @@
 #include "miivi/erroraccessor/ErrorAccessor.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/session/LanguageAccessor.h"
-#include "vexa.h"
 #include "miivi/session/dvlSession.h"
+#include "vexa.h"
 
 namespace vexa {
 namespace {

@@ -7,15 +7,15 @@
 #include "foundation/Export.h"
 #include "foundation/OrderedDataWriter.h"
 #include "miivi/session/LanguageAccessor.h"
+#include "miivi/session/dvlSession.h"
 #include "miivi/utility/OptionStringInformation.h"
+#include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
 #include "telemetry/DelayLogger.h"
 #include "telemetry/HackyCEIPForDrivers.h"
 #include "telemetry/Loggers.h"
-#include "source/vexa_32/ExportFrame.h"
 #include "vexa_32/wrapforge_dvl_plugin/TraceDescriptors.h"
 #include "zumxl/hostLanguage.h"
-#include "miivi/session/dvlSession.h"
 
 namespace vexa {
 
@@ -51,16 +51,14 @@ using Registry = miivi::SessionRegistry<dvl::Session>;
 std::uint32_t openingLanguage(const OpeningKind& kind, DuvidDriverSetupParser& setup,
                               const char* optionString) {
   switch (kind.language) {
-    case OpeningKind::Language::host:
-      return zumxl::getHostLanguage();
+    case OpeningKind::Language::host: return zumxl::getHostLanguage();
     case OpeningKind::Language::driverSetup: {
       std::uint32_t language = 0;
       std::string copy;
       setup.parseOptionString(optionString, &language, &copy);
       return language;
     }
-    case OpeningKind::Language::english:
-      break;
+    case OpeningKind::Language::english: break;
   }
   return 0;
 }
@@ -85,24 +83,33 @@ ViStatus callOpeningFunction(const OpeningKind& kind, Plugin& plugin,
 // The plug-in opened a session that libvexa cannot keep: end it, whatever close answers.
 void closeUnregistered(Plugin& plugin, ViSession vi) noexcept {
   try {
-    if (plugin.getWrapper().isCloseAvailable()) (void)plugin.getWrapper().close(vi);
+    if (plugin.getWrapper().iscloseAvailable()) (void)plugin.getWrapper().close(vi);
   } catch (...) {  // NOLINT(bugprone-empty-catch): the original failure is what the caller sees
   }
 }
 
 }  // namespace
 
-const OpeningKind kInitOpening{OpeningKind::Language::english, false,
-                               OpeningKind::Function::mainInitWithOptions, false, true,
+const OpeningKind kInitOpening{OpeningKind::Language::english,
+                               false,
+                               OpeningKind::Function::mainInitWithOptions,
+                               false,
+                               true,
                                kInitNotSupported};
-const OpeningKind kInitWithOptionsOpening{OpeningKind::Language::driverSetup, true,
-                                          OpeningKind::Function::mainInitWithOptions, false, true,
+const OpeningKind kInitWithOptionsOpening{OpeningKind::Language::driverSetup,
+                                          true,
+                                          OpeningKind::Function::mainInitWithOptions,
+                                          false,
+                                          true,
                                           kInitWithOptionsNotSupported};
-const OpeningKind kQvInitOpening{OpeningKind::Language::host, true,
-                                 OpeningKind::Function::qvInitWithOptions, true, true,
-                                 kQvInitNotSupported};
-const OpeningKind kServerOpening{OpeningKind::Language::driverSetup, true,
-                                 OpeningKind::Function::mainInitWithOptions, false, false,
+const OpeningKind kQvInitOpening{
+    OpeningKind::Language::host, true, OpeningKind::Function::qvInitWithOptions, true, true,
+    kQvInitNotSupported};
+const OpeningKind kServerOpening{OpeningKind::Language::driverSetup,
+                                 true,
+                                 OpeningKind::Function::mainInitWithOptions,
+                                 false,
+                                 false,
                                  kServerNotSupported};
 
 ViStatus openSession(const OpeningKind& kind, const OpeningArguments& arguments,
@@ -138,10 +145,9 @@ ViStatus openSession(const OpeningKind& kind, const OpeningArguments& arguments,
       ceipdrivertools::logDriverEnvironment(getVersionLogger(), getRuntimeEnvironmentLogger(),
                                             *usage);
     std::unique_ptr<miivi::IviWrapperInterface> wrapper = factory.create(vi);
-    zuhtl::SharedPtr<dvl::Session> registered;
     // Wrapper and queue pass to the session; the registry keeps the only reference.
-    dvl::registerSession(registered, wrapper.release(), language, kind.openedThroughQuivera,
-                         plugin, arguments.resourceName, usage.release());
+    dvl::registerSession(wrapper, language, kind.openedThroughQuivera, plugin,
+                         arguments.resourceName, usage);
   } catch (...) {
     closeUnregistered(*plugin, vi);
     throw;
@@ -161,14 +167,14 @@ ViStatus qvInitImplementation(const char* resourceName, ViBoolean idQuery, ViBoo
                               miivi::IviWrapperFactoryInterface& factory,
                               DuvidDriverSetupParser& setup, PluginResolverInterface& resolver) {
   factory.create(VI_NULL)->clearErrorInfo(false);
-  const OpeningArguments arguments{resourceName, idQuery, resetDevice, "",
+  const OpeningArguments arguments{resourceName, idQuery,       resetDevice, "",
                                    newVi,        errorTextSize, errorText};
   return openSession(kQvInitOpening, arguments, factory, setup, resolver);
 }
 
 ViStatus closeSession(ViSession vi, const zuerr::SourceLocation& notSupported) {
   Plugin* plugin = Registry::instance().get(vi)->getPlugin();
-  if (!plugin->getWrapper().isCloseAvailable()) frame::raiseNotSupported(notSupported);
+  if (!plugin->getWrapper().iscloseAvailable()) frame::raiseNotSupported(notSupported);
   dvl::unregisterSession(vi);
   return plugin->getWrapper().close(vi);
 }
@@ -217,8 +223,8 @@ extern "C" VEXA_EXPORT ViStatus vexa_init(ViConstString resourceName, ViBoolean 
       });
 }
 
-extern "C" VEXA_EXPORT ViStatus vexa_InitWithOptions(ViConstString resourceName,
-                                                     ViBoolean idQuery, ViBoolean resetDevice,
+extern "C" VEXA_EXPORT ViStatus vexa_InitWithOptions(ViConstString resourceName, ViBoolean idQuery,
+                                                     ViBoolean resetDevice,
                                                      ViConstString optionString, ViSession* vi) {
   using namespace vexa::exports;
   return vexa::frame::tracedAround(
