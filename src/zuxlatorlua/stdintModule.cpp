@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" {
 #include <lauxlib.h>
@@ -38,9 +39,10 @@ int newU64(lua_State* L) {
       value = numberToU64(lua_tonumber(L, 1));
     } else if (lua_type(L, 1) == LUA_TSTRING) {
       const char* text = lua_tostring(L, 1);
-      unsigned long parsed = 0;
-      if (std::sscanf(text, "%lu", &parsed) != 1)
-        return luaL_error(L, "Unable to parse a number out of \"%s\"", text);
+      // Reads like "%lu": blanks, a sign, decimal digits; too large a number saturates.
+      char* end = nullptr;
+      const unsigned long long parsed = std::strtoull(text, &end, 10);
+      if (end == text) return luaL_error(L, "Unable to parse a number out of \"%s\"", text);
       value = parsed;
     } else {
       return luaL_error(L, "u64 constructor arg must be a number or a string");
@@ -123,9 +125,10 @@ int newI64(lua_State* L) {
       value = numberToI64(lua_tonumber(L, 1));
     } else if (lua_type(L, 1) == LUA_TSTRING) {
       const char* text = lua_tostring(L, 1);
-      long parsed = 0;
-      if (std::sscanf(text, "%li", &parsed) != 1)
-        return luaL_error(L, "Unable to parse a number out of \"%s\"", text);
+      // Reads like "%li": blanks, a sign, a decimal, octal or hexadecimal number; saturates.
+      char* end = nullptr;
+      const long long parsed = std::strtoll(text, &end, 0);
+      if (end == text) return luaL_error(L, "Unable to parse a number out of \"%s\"", text);
       value = parsed;
     } else {
       return luaL_error(L, "i64 constructor arg must be a number or a string");
