@@ -143,6 +143,7 @@ def api_json(api):
         "attributes": [{k: v for k, v in a.items() if k != "where"} for a in api.attributes],
         "records": api.records,
     }
+    doc.update(getattr(api, "plugins", {}))
     return json.dumps(doc, indent=1, sort_keys=False) + "\n"
 
 
@@ -154,6 +155,7 @@ def main(argv=None):
     args = ap.parse_args(argv)
     try:
         api = vexaapi.load(args.api_dir)
+        api.plugins = vexaapi.load_plugins(os.path.join(args.api_dir, "plugins.api"))
     except apitable.TableError as e:
         apitable.fail(str(e))
     os.makedirs(args.out_dir, exist_ok=True)
