@@ -13,6 +13,7 @@
 #include "miivi/session/dvlSession.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
 #include "source/vexa_32/vexa_implementations.h"
+#include "telemetry/DelayLogger.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ ViStatus openWith(const vexa::OpeningKind& kind, FixedResolver& resolver, const 
   char errorText[64] = {};
   const vexa::OpeningArguments arguments{resource, VI_TRUE, VI_FALSE, options, vi, 64, errorText};
   return vexa::openSession(kind, arguments, factory, setup, resolver);
+}
+
+// First in the process: the driver's once-per-process events are still to be queued.
+TEST(OpeningUsageEvents, ServerOpeningQueuesNoDriverEventsTheOthersDo) {
+  DeviceControls dmf("libvexadmf2u.so", "vexaDMF_");
+  FixedResolver resolver(kRecording);
+  ViSession server = 0;
+  ASSERT_EQ(openWith(vexa::kServerOpening, resolver, "Dev1", "Simulate=1", &server), 0);
+  ViSession plain = 0;
+  ASSERT_EQ(openWith(vexa::kInitOpening, resolver, "Dev1", "", &plain), 0);
+  EXPECT_EQ(Registry::instance().get(server)->getUsageLogger()->pendingCount(), 0u);
+  // DRIVER_PRODUCT_VERSION at least, waiting in the session's queue until it is closed.
+  EXPECT_GE(Registry::instance().get(plain)->getUsageLogger()->pendingCount(), 1u);
+  EXPECT_EQ(vexa::closeSession(server, vexa::kInitOpening.notSupported), 0);
+  EXPECT_EQ(vexa::closeSession(plain, vexa::kInitOpening.notSupported), 0);
 }
 
 class OpeningSequence : public ::testing::Test {
