@@ -23,11 +23,10 @@ LATER_COUNT = 13
 # Hand-written exports of other families that are not in this tree yet; each is removed from
 # here when its export lands.
 PENDING = {
-    "vexa_init", "vexa_InitWithOptions", "vexa_GetError", "vexa_GetErrorMessage",
-    "vexa_errorHandler", "vexa_IsDeviceReady", "vexa_CancelFetch", "vexa_getGlobalLanguage",
-    "vexa_setGlobalLanguage", "vexa_GetErrorMessageWithLanguage", "vexa_AllocateServer",
+    "vexa_IsDeviceReady", "vexa_CancelFetch", "vexa_getGlobalLanguage",
+    "vexa_setGlobalLanguage", "vexa_AllocateServer",
     "vexa_FreeServer", "vexa_RevokeControl", "InitializeSessionForServer",
-    "ReleaseSessionForServer", "vexa_GetOpenSessionsInformation", "vexa_QVIsDeviceReady",
+    "vexa_GetOpenSessionsInformation", "vexa_QVIsDeviceReady",
     "vexa_QVIsDeviceReserved", "vexa_SetRuntimeEnvironment",
 }
 
