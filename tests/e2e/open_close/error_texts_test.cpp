@@ -1,6 +1,5 @@
 // The error texts as an application reads them: for VI_NULL libvexa answers from the engine's
 // pending error and the translator; for a session the plug-in answers.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,15 +11,6 @@
 #include "vexa.h"
 
 namespace {
-
-// vexa_getGlobalLanguage, looked up in the process: its export comes with the process-wide settings
-// of the library, which may be built after this test.
-using GetGlobalLanguage = ViInt32 (*)(void);
-GetGlobalLanguage globalLanguageExport() {
-  return reinterpret_cast<GetGlobalLanguage>(dlsym(RTLD_DEFAULT, "vexa_getGlobalLanguage"));
-}
-#define REQUIRE_GLOBAL_LANGUAGE() \
-  if (globalLanguageExport() == nullptr) GTEST_SKIP() << "vexa_getGlobalLanguage is not exported"
 
 constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
@@ -152,21 +142,20 @@ TEST_F(ErrorTexts, ErrorMessageLeavesThePendingErrorAlone) {
 }
 
 TEST_F(ErrorTexts, LanguageVariantSetsTheProcessLanguageForASession) {
-  REQUIRE_GLOBAL_LANGUAGE();
   DeviceControls bare("libvexa3430.so", "vexa3430_");
   ViSession vi = 0;
   ASSERT_EQ(
       vexa_InitWithOptions("Dev1", VI_TRUE, VI_FALSE, "Simulate=1,DriverSetup=Model:3430", &vi), 0);
-  ASSERT_EQ(globalLanguageExport()(), 0);
+  ASSERT_EQ(vexa_getGlobalLanguage(), 0);
 
   char text[256];
   // An unknown handle fails before the language changes.
   EXPECT_EQ(vexa_GetErrorMessageWithLanguage(vi + 1000, kInvalidSession, 256, text, 2),
             kInvalidSession);
-  EXPECT_EQ(globalLanguageExport()(), 0);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 0);
   // The plug-in lacks the function; the language is set all the same.
   EXPECT_EQ(vexa_GetErrorMessageWithLanguage(vi, kInvalidSession, 256, text, 2), kNotSupported);
-  EXPECT_EQ(globalLanguageExport()(), 2);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 2);
 }
 
 TEST_F(ErrorTexts, SessionRoadAsksThePlugin) {

@@ -4,7 +4,6 @@
 // Resources: "Dev1" simulated with Model:3470 or configured as 0x7A00 (libvexadmf2u.so, every
 // function), Model:3610 or the configured "Dev3610" (libvexa3610.so, no opening function),
 // Model:3430 (this directory's bare libvexa3430.so: no close, no GetErrorMessageWithLanguage).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,15 +13,6 @@
 #include "vexa.h"
 
 namespace {
-
-// vexa_getGlobalLanguage, looked up in the process: its export comes with the process-wide settings
-// of the library, which may be built after this test.
-using GetGlobalLanguage = ViInt32 (*)(void);
-GetGlobalLanguage globalLanguageExport() {
-  return reinterpret_cast<GetGlobalLanguage>(dlsym(RTLD_DEFAULT, "vexa_getGlobalLanguage"));
-}
-#define REQUIRE_GLOBAL_LANGUAGE() \
-  if (globalLanguageExport() == nullptr) GTEST_SKIP() << "vexa_getGlobalLanguage is not exported"
 
 constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
@@ -140,19 +130,18 @@ TEST_F(OpenClose, FailureBeforeThePluginLeavesTheHandleAlone) {
 }
 
 TEST_F(OpenClose, EveryOpeningStoresItsLanguageForTheProcess) {
-  REQUIRE_GLOBAL_LANGUAGE();
   ViSession vi = open("Simulate=1,DriverSetup=Model:3470;Language:de");
-  EXPECT_EQ(globalLanguageExport()(), 2);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 2);
   EXPECT_EQ(vexa_close(vi), 0);
 
   // A DriverSetup that does not parse fails before the language is stored.
   ViSession unused = kUntouched;
   EXPECT_EQ(vexa_InitWithOptions("Dev1", VI_TRUE, VI_FALSE, "DriverSetup=Language", &unused),
             kBadDriverSetup);
-  EXPECT_EQ(globalLanguageExport()(), 2);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 2);
 
   ASSERT_EQ(vexa_init("Dev1", VI_TRUE, VI_FALSE, &vi), 0);
-  EXPECT_EQ(globalLanguageExport()(), 0);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 0);
   EXPECT_EQ(vexa_close(vi), 0);
 }
 

@@ -22,13 +22,7 @@ LATER_COUNT = 13
 
 # Hand-written exports of other families that are not in this tree yet; each is removed from
 # here when its export lands.
-PENDING = {
-    "vexa_IsDeviceReady", "vexa_CancelFetch", "vexa_getGlobalLanguage",
-    "vexa_setGlobalLanguage", "vexa_AllocateServer",
-    "vexa_FreeServer", "vexa_RevokeControl", "InitializeSessionForServer",
-    "vexa_GetOpenSessionsInformation", "vexa_QVIsDeviceReady",
-    "vexa_QVIsDeviceReserved", "vexa_SetRuntimeEnvironment",
-}
+PENDING = set()
 
 
 def main(lib, mapfile, jsonfile):
