@@ -1,11 +1,13 @@
 #include "source/vexa_32/vexa_implementations.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/zuhtl/SharedPtr.h"
 #include "miivi/session/LanguageAccessor.h"
 #include "miivi/session/dvlSession.h"
 #include "miivi/utility/OptionStringInformation.h"
@@ -78,6 +80,11 @@ ViStatus callOpeningFunction(const OpeningKind& kind, Plugin& plugin,
   }
   return plugin.getWrapper().InitWithOptions(arguments.resourceName, arguments.idQuery,
                                              arguments.resetDevice, optionString, arguments.vi);
+}
+
+std::mutex& removalMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 // The plug-in opened a session that libvexa cannot keep: end it, whatever close answers.
@@ -175,7 +182,15 @@ ViStatus qvInitImplementation(const char* resourceName, ViBoolean idQuery, ViBoo
 ViStatus closeSession(ViSession vi, const zuerr::SourceLocation& notSupported) {
   Plugin* plugin = Registry::instance().get(vi)->getPlugin();
   if (!plugin->getWrapper().iscloseAvailable()) frame::raiseNotSupported(notSupported);
-  dvl::unregisterSession(vi);
+  zuhtl::SharedPtr<dvl::Session> removed;
+  {
+    // The removal looks the handle up and then erases it; of two closes of one handle, one at a
+    // time, so that only the first finds it and the other fails with 0xBFFA1190.
+    std::lock_guard<std::mutex> guard(removalMutex());
+    removed = dvl::unregisterSession(vi);
+  }
+  // The last reference: the session and its usage queue go now, outside the lock.
+  removed.reset();
   return plugin->getWrapper().close(vi);
 }
 
