@@ -36,8 +36,8 @@ struct State {
 };
 
 State& state() {
-  static State* s = new State;  // never destroyed: calls may arrive during exit
-  return *s;
+  static State s;
+  return s;
 }
 
 ViInt32 loads = 0;
