@@ -1,11 +1,13 @@
 # Build helpers shared by every directory.
 #
 # Layout rules:
-#  - Subsystems 1 to 4 are compiled into both product libraries from one source list:
+#  - The shared code (foundation, driver set-up parsers, system configuration client) is
+#    compiled into both product libraries from one source list:
 #    vexa_shared_sources() adds files to the two object libraries vexa_shared_vexa and
 #    vexa_shared_vexacxp, compiled with VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP
 #    (see src/foundation/flavour.h for the namespace and component that follow).
-#  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer().
+#  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer(), all under tests/fuzz/. With
+#    VEXA_FUZZ (clang only) the shared object libraries carry libFuzzer's coverage instrumentation.
 #  - Tests that also run under ThreadSanitizer pass CONCURRENCY: the tsan build only builds
 #    the target vexa_tsan_tests and runs ctest -L concurrency.
 
@@ -20,6 +22,11 @@ function(vexa_define_shared_objects)
     target_include_directories(vexa_shared_${flavour} PUBLIC "${VEXA_SRC_DIR}")
     target_compile_options(vexa_shared_${flavour} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
     target_link_libraries(vexa_shared_${flavour} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+    if(VEXA_FUZZ)
+      # Coverage feedback from the code under test, not only from the harness; the libFuzzer
+      # run-time itself is linked into the fuzz targets alone.
+      target_compile_options(vexa_shared_${flavour} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   endforeach()
   add_custom_target(vexa_tsan_tests)
 endfunction()

@@ -2,17 +2,20 @@
 # Installs the dependencies and runs the whole test suite three times over:
 #   1. g++ build, every test;
 #   2. clang build under AddressSanitizer + UndefinedBehaviorSanitizer, every test and the fuzz targets;
-#   3. g++ build under ThreadSanitizer, the concurrency tests.
+#   3. g++ build under ThreadSanitizer, the concurrency tests;
+# and checks the code style (clang-format, clang-tidy) after the first build.
+# VEXA_JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${VEXA_JOBS:-$(nproc)}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure | tee -a "$log"
+VEXA_JOBS=$jobs bash scripts/check-style.sh build/release
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -26,6 +29,11 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_SANIT
 cmake --build build/tsan -j "$jobs" --target vexa_tsan_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 ctest --test-dir build/tsan -j "$jobs" -L concurrency --no-tests=ignore --output-on-failure | tee -a "$log"
+
+# Benchmarks of the release build, briefly, for their figures (ctest already ran each once).
+for b in build/release/bench/*/bench_*; do
+  [ -x "$b" ] && "$b" --benchmark_min_time=0.1
+done
 
 # One closing line over the three runs (a failing run has already stopped the script).
 python3 - "$log" <<'PY'

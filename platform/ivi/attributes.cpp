@@ -20,20 +20,7 @@ struct Inherent {
 // The attributes every session starts with; option values and the prefix are filled in by
 // Ivi_SpecificDriverNew. The error attributes read the session's error record.
 const Inherent kInherent[] = {
-    {IVI_ATTR_RANGE_CHECK, "Range Check", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_QUERY_INSTRUMENT_STATUS, "Query Instrument Status", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_CACHE, "Cache", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_SIMULATE, "Simulate", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_RECORD_COERCIONS, "Record Value Coercions", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_DRIVER_SETUP, "Driver Setup", IVI_VAL_STRING, 0},
-    {IVI_ATTR_INTERCHANGE_CHECK, "Interchange Check", IVI_VAL_BOOLEAN, 0},
-    {IVI_ATTR_PRIMARY_ERROR, "Primary Error", IVI_VAL_INT32, IVI_VAL_NOT_WRITABLE},
-    {IVI_ATTR_SECONDARY_ERROR, "Secondary Error", IVI_VAL_INT32, IVI_VAL_NOT_WRITABLE},
-    {IVI_ATTR_ERROR_ELABORATION, "Error Elaboration", IVI_VAL_STRING, IVI_VAL_NOT_WRITABLE},
-    {IVI_ATTR_CHANNEL_COUNT, "Channel Count", IVI_VAL_INT32, 0},
-    {IVI_ATTR_DRIVER_PREFIX, "Driver Prefix", IVI_VAL_STRING, 0},
-    {IVI_ATTR_RESOURCE_DESCRIPTOR, "Resource Descriptor", IVI_VAL_STRING, 0},
-    {IVI_ATTR_LOGICAL_NAME, "Logical Name", IVI_VAL_STRING, 0},
+#include "ivi_standin_inherent.inc"
 };
 
 bool isErrorAttribute(ViAttr id) {
@@ -420,72 +407,223 @@ const char *inherentAttributeName(ViAttr id) {
   return nullptr;
 }
 
+namespace {
+
+// A value as the store keeps it: a text is never null, a boolean exactly VI_TRUE or VI_FALSE,
+// anything else as given.
+template <typename V>
+V stored(V value) {
+  return value;
+}
+std::string stored(ViConstString value) { return value ? value : ""; }
+ViBoolean stored(ViBoolean value) { return value ? VI_TRUE : VI_FALSE; }
+
+// Only a text can be missing.
+template <typename V>
+bool isMissingText(V) {
+  return false;
+}
+bool isMissingText(ViConstString value) { return value == nullptr; }
+
+template <typename V, typename Read, typename Write>
+ViStatus addTyped(ViSession vi, ViAttr id, const char *repCapName, const char *name, V defaultValue,
+                  ViInt32 flags, Read readCallback, Write writeCallback,
+                  IviRangeTablePtr rangeTable) {
+  auto value = stored(defaultValue);
+  return addAttribute<decltype(value)>(vi, id, repCapName, name, value, flags,
+                                       reinterpret_cast<const void *>(readCallback),
+                                       reinterpret_cast<const void *>(writeCallback), rangeTable);
+}
+
+template <typename V>
+ViStatus setTyped(ViSession vi, const char *channelName, ViAttr id, ViInt32 optionFlags, V value,
+                  bool checkOnly) {
+  if (isMissingText(value)) return IVI_ERROR_NULL_POINTER;
+  auto kept = stored(value);
+  return setAttribute<decltype(kept)>(vi, channelName, id, optionFlags, kept, checkOnly);
+}
+
+}  // namespace
+
 namespace impl {
 
-#define VEXA_IVI_TYPED(T, S, V)                                                                    \
-  ViStatus Ivi_AddAttribute##T(ViSession vi, ViAttr attributeId, ViConstString name,               \
-                               V defaultValue, ViInt32 flags, IviRead##T##Callback readCallback,   \
-                               IviWrite##T##Callback writeCallback RANGE_PARAM_##T) {              \
-    return addAttribute<S>(vi, attributeId, nullptr, name, S(STORE_##T(defaultValue)), flags,      \
-                           reinterpret_cast<const void *>(readCallback),                           \
-                           reinterpret_cast<const void *>(writeCallback), RANGE_ARG_##T);          \
-  }                                                                                                \
-  ViStatus Ivi_AddRepeatedAttribute##T(ViSession vi, ViAttr attributeId, ViConstString repCapName, \
-                                       ViConstString name, V defaultValue, ViInt32 flags,          \
-                                       IviRead##T##Callback readCallback,                          \
-                                       IviWrite##T##Callback writeCallback RANGE_PARAM_##T) {      \
-    if (!repCapName) return IVI_ERROR_NULL_POINTER;                                                \
-    return addAttribute<S>(vi, attributeId, repCapName, name, S(STORE_##T(defaultValue)), flags,   \
-                           reinterpret_cast<const void *>(readCallback),                           \
-                           reinterpret_cast<const void *>(writeCallback), RANGE_ARG_##T);          \
-  }                                                                                                \
-  ViStatus Ivi_SetAttribute##T(ViSession vi, ViConstString channelName, ViAttr attributeId,        \
-                               ViInt32 optionFlags, V value) {                                     \
-    if (IS_STRING_##T && !value) return IVI_ERROR_NULL_POINTER;                                    \
-    return setAttribute<S>(vi, channelName, attributeId, optionFlags, S(STORE_##T(value)), false); \
-  }                                                                                                \
-  ViStatus Ivi_CheckAttribute##T(ViSession vi, ViConstString channelName, ViAttr attributeId,      \
-                                 ViInt32 optionFlags, V value) {                                   \
-    if (IS_STRING_##T && !value) return IVI_ERROR_NULL_POINTER;                                    \
-    return setAttribute<S>(vi, channelName, attributeId, optionFlags, S(STORE_##T(value)), true);  \
-  }
+ViStatus Ivi_AddAttributeViInt32(ViSession vi, ViAttr attributeId, ViConstString name,
+                                 ViInt32 defaultValue, ViInt32 flags,
+                                 IviReadViInt32Callback readCallback,
+                                 IviWriteViInt32Callback writeCallback,
+                                 IviRangeTablePtr rangeTable) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  rangeTable);
+}
+ViStatus Ivi_AddRepeatedAttributeViInt32(ViSession vi, ViAttr attributeId, ViConstString repCapName,
+                                         ViConstString name, ViInt32 defaultValue, ViInt32 flags,
+                                         IviReadViInt32Callback readCallback,
+                                         IviWriteViInt32Callback writeCallback,
+                                         IviRangeTablePtr rangeTable) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, rangeTable);
+}
+ViStatus Ivi_SetAttributeViInt32(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                 ViInt32 optionFlags, ViInt32 value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViInt32(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                   ViInt32 optionFlags, ViInt32 value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
 
-#define RANGE_PARAM_ViInt32 , IviRangeTablePtr rangeTable
-#define RANGE_PARAM_ViInt64 , IviRangeTablePtr rangeTable
-#define RANGE_PARAM_ViReal64 , IviRangeTablePtr rangeTable
-#define RANGE_PARAM_ViString
-#define RANGE_PARAM_ViBoolean
-#define RANGE_PARAM_ViSession
-#define RANGE_PARAM_ViAddr
-#define RANGE_ARG_ViInt32 rangeTable
-#define RANGE_ARG_ViInt64 rangeTable
-#define RANGE_ARG_ViReal64 rangeTable
-#define RANGE_ARG_ViString nullptr
-#define RANGE_ARG_ViBoolean nullptr
-#define RANGE_ARG_ViSession nullptr
-#define RANGE_ARG_ViAddr nullptr
-#define STORE_ViInt32(x) x
-#define STORE_ViInt64(x) x
-#define STORE_ViReal64(x) x
-#define STORE_ViString(x) ((x) ? (x) : "")
-#define STORE_ViBoolean(x) ((x) ? VI_TRUE : VI_FALSE)
-#define STORE_ViSession(x) x
-#define STORE_ViAddr(x) x
-#define IS_STRING_ViInt32 false
-#define IS_STRING_ViInt64 false
-#define IS_STRING_ViReal64 false
-#define IS_STRING_ViString true
-#define IS_STRING_ViBoolean false
-#define IS_STRING_ViSession false
-#define IS_STRING_ViAddr false
+ViStatus Ivi_AddAttributeViInt64(ViSession vi, ViAttr attributeId, ViConstString name,
+                                 ViInt64 defaultValue, ViInt32 flags,
+                                 IviReadViInt64Callback readCallback,
+                                 IviWriteViInt64Callback writeCallback,
+                                 IviRangeTablePtr rangeTable) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  rangeTable);
+}
+ViStatus Ivi_AddRepeatedAttributeViInt64(ViSession vi, ViAttr attributeId, ViConstString repCapName,
+                                         ViConstString name, ViInt64 defaultValue, ViInt32 flags,
+                                         IviReadViInt64Callback readCallback,
+                                         IviWriteViInt64Callback writeCallback,
+                                         IviRangeTablePtr rangeTable) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, rangeTable);
+}
+ViStatus Ivi_SetAttributeViInt64(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                 ViInt32 optionFlags, ViInt64 value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViInt64(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                   ViInt32 optionFlags, ViInt64 value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
 
-VEXA_IVI_TYPED(ViInt32, ViInt32, ViInt32)
-VEXA_IVI_TYPED(ViInt64, ViInt64, ViInt64)
-VEXA_IVI_TYPED(ViReal64, ViReal64, ViReal64)
-VEXA_IVI_TYPED(ViString, std::string, ViConstString)
-VEXA_IVI_TYPED(ViBoolean, ViBoolean, ViBoolean)
-VEXA_IVI_TYPED(ViSession, ViSession, ViSession)
-VEXA_IVI_TYPED(ViAddr, ViAddr, ViAddr)
+ViStatus Ivi_AddAttributeViReal64(ViSession vi, ViAttr attributeId, ViConstString name,
+                                  ViReal64 defaultValue, ViInt32 flags,
+                                  IviReadViReal64Callback readCallback,
+                                  IviWriteViReal64Callback writeCallback,
+                                  IviRangeTablePtr rangeTable) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  rangeTable);
+}
+ViStatus Ivi_AddRepeatedAttributeViReal64(ViSession vi, ViAttr attributeId,
+                                          ViConstString repCapName, ViConstString name,
+                                          ViReal64 defaultValue, ViInt32 flags,
+                                          IviReadViReal64Callback readCallback,
+                                          IviWriteViReal64Callback writeCallback,
+                                          IviRangeTablePtr rangeTable) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, rangeTable);
+}
+ViStatus Ivi_SetAttributeViReal64(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                  ViInt32 optionFlags, ViReal64 value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViReal64(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                    ViInt32 optionFlags, ViReal64 value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
+
+ViStatus Ivi_AddAttributeViString(ViSession vi, ViAttr attributeId, ViConstString name,
+                                  ViConstString defaultValue, ViInt32 flags,
+                                  IviReadViStringCallback readCallback,
+                                  IviWriteViStringCallback writeCallback) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  nullptr);
+}
+ViStatus Ivi_AddRepeatedAttributeViString(ViSession vi, ViAttr attributeId,
+                                          ViConstString repCapName, ViConstString name,
+                                          ViConstString defaultValue, ViInt32 flags,
+                                          IviReadViStringCallback readCallback,
+                                          IviWriteViStringCallback writeCallback) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, nullptr);
+}
+ViStatus Ivi_SetAttributeViString(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                  ViInt32 optionFlags, ViConstString value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViString(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                    ViInt32 optionFlags, ViConstString value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
+
+ViStatus Ivi_AddAttributeViBoolean(ViSession vi, ViAttr attributeId, ViConstString name,
+                                   ViBoolean defaultValue, ViInt32 flags,
+                                   IviReadViBooleanCallback readCallback,
+                                   IviWriteViBooleanCallback writeCallback) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  nullptr);
+}
+ViStatus Ivi_AddRepeatedAttributeViBoolean(ViSession vi, ViAttr attributeId,
+                                           ViConstString repCapName, ViConstString name,
+                                           ViBoolean defaultValue, ViInt32 flags,
+                                           IviReadViBooleanCallback readCallback,
+                                           IviWriteViBooleanCallback writeCallback) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, nullptr);
+}
+ViStatus Ivi_SetAttributeViBoolean(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                   ViInt32 optionFlags, ViBoolean value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViBoolean(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                     ViInt32 optionFlags, ViBoolean value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
+
+ViStatus Ivi_AddAttributeViSession(ViSession vi, ViAttr attributeId, ViConstString name,
+                                   ViSession defaultValue, ViInt32 flags,
+                                   IviReadViSessionCallback readCallback,
+                                   IviWriteViSessionCallback writeCallback) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  nullptr);
+}
+ViStatus Ivi_AddRepeatedAttributeViSession(ViSession vi, ViAttr attributeId,
+                                           ViConstString repCapName, ViConstString name,
+                                           ViSession defaultValue, ViInt32 flags,
+                                           IviReadViSessionCallback readCallback,
+                                           IviWriteViSessionCallback writeCallback) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, nullptr);
+}
+ViStatus Ivi_SetAttributeViSession(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                   ViInt32 optionFlags, ViSession value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViSession(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                     ViInt32 optionFlags, ViSession value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
+
+ViStatus Ivi_AddAttributeViAddr(ViSession vi, ViAttr attributeId, ViConstString name,
+                                ViAddr defaultValue, ViInt32 flags,
+                                IviReadViAddrCallback readCallback,
+                                IviWriteViAddrCallback writeCallback) {
+  return addTyped(vi, attributeId, nullptr, name, defaultValue, flags, readCallback, writeCallback,
+                  nullptr);
+}
+ViStatus Ivi_AddRepeatedAttributeViAddr(ViSession vi, ViAttr attributeId, ViConstString repCapName,
+                                        ViConstString name, ViAddr defaultValue, ViInt32 flags,
+                                        IviReadViAddrCallback readCallback,
+                                        IviWriteViAddrCallback writeCallback) {
+  if (!repCapName) return IVI_ERROR_NULL_POINTER;
+  return addTyped(vi, attributeId, repCapName, name, defaultValue, flags, readCallback,
+                  writeCallback, nullptr);
+}
+ViStatus Ivi_SetAttributeViAddr(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                ViInt32 optionFlags, ViAddr value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, false);
+}
+ViStatus Ivi_CheckAttributeViAddr(ViSession vi, ViConstString channelName, ViAttr attributeId,
+                                  ViInt32 optionFlags, ViAddr value) {
+  return setTyped(vi, channelName, attributeId, optionFlags, value, true);
+}
 
 ViStatus Ivi_GetAttributeViInt32(ViSession vi, ViConstString channelName, ViAttr attributeId,
                                  ViInt32, ViInt32 *value) {
@@ -630,7 +768,7 @@ ViStatus Ivi_ValidateAttribute(ViSession vi, ViConstString channelName, ViAttr a
   return validateFor(vi, channelName, attributeId);
 }
 
-// Channel table: the repeated capability "Channel"; its size is attribute 1050203.
+// Channel table: the repeated capability "Channel"; its size is IVI_ATTR_CHANNEL_COUNT.
 ViStatus Ivi_BuildChannelTable(ViSession vi, ViConstString channelList,
                                ViBoolean allowUnknownChannels) {
   return addToTable(vi, kChannel, channelList, true, allowUnknownChannels != VI_FALSE);

@@ -16,21 +16,22 @@
  *        a pending warning (primary > 0) is replaced by an error (primary < 0) and by nothing else;
  *        a pending error (primary < 0) is never replaced.
  *    Elaborations are kept whole, whatever their length; Ivi_GetErrorInfo copies at most 1023
- *    characters and reads and clears the record; attributes 1050101, 1050102 and 1050103 read it
- *    without clearing (the elaboration whole, by the buffer rule). Engine functions report their
- *    own failures by their result only: the record changes only through Ivi_SetErrorInfo,
- *    Ivi_GetErrorInfo and Ivi_ClearErrorInfo.
+ *    characters and reads and clears the record; the attributes IVI_ATTR_PRIMARY_ERROR,
+ * IVI_ATTR_SECONDARY_ERROR and IVI_ATTR_ERROR_ELABORATION read it without clearing (the elaboration
+ * whole, by the buffer rule). Engine functions report their own failures by their result only: the
+ * record changes only through Ivi_SetErrorInfo, Ivi_GetErrorInfo and Ivi_ClearErrorInfo.
  *
- *  - Ivi_ParamPositionError(n), n = 1..9: 0xBFFC0000 + n (IVI_ERROR_PARAMETER_BASE + n), nine
+ *  - Ivi_ParamPositionError(n), n = 1..9: IVI_ERROR_PARAMETER_BASE + n, nine
  *    distinct negative codes; any other n answers IVI_ERROR_INVALID_PARAMETER.
  *
  *  - Option strings of Ivi_SpecificDriverNew: comma-separated Key=Value items, keys compared
  * without regard to case and trimmed: Simulate, RangeCheck, QueryInstrStatus, Cache,
  * RecordCoercions, InterchangeCheck take 1/0, true/false or VI_TRUE/VI_FALSE (defaults: RangeCheck
  * and Cache 1, the others 0); DriverSetup takes the text up to the next comma, as written, and
- * keeps its first 511 characters (attribute 1050007 never holds more, however it is written). An
- * option string without any "=" is all DriverSetup. Unknown keys answer IVI_ERROR_BAD_OPTION_NAME,
- * an item without a value IVI_ERROR_MISSING_OPTION_VALUE, a bad boolean IVI_ERROR_BAD_OPTION_VALUE.
+ * keeps its first 511 characters (IVI_ATTR_DRIVER_SETUP never holds more, however it is written).
+ * An option string without any "=" is all DriverSetup. Unknown keys answer
+ * IVI_ERROR_BAD_OPTION_NAME, an item without a value IVI_ERROR_MISSING_OPTION_VALUE, a bad boolean
+ * IVI_ERROR_BAD_OPTION_VALUE.
  *
  *  - Logical names (Ivi_GetInfoFromResourceName) are read, at every call, from the file named by
  * the environment variable VEXA_IVI_LOGICAL_NAMES: one "name|resource|options" per line, blank

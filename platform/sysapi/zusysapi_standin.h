@@ -14,6 +14,7 @@
 //    property. No match answers S_FALSE with no enumerator; otherwise S_OK and an enumerator of
 //    fresh property bags, one per device, in file order.
 //  - Wide texts received may hold UTF-16 surrogate pairs; they are joined into code points.
+//    Texts of the device file must be UTF-8; one that is not makes the file invalid.
 //    Texts returned hold one code point per character.
 //  - The device file is read again at every search, so a test may change it between calls.
 //

@@ -17,11 +17,12 @@ Exception::~Exception() = default;
 
 const char* Exception::what() const noexcept { return ExceptionBase::what(); }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): raising at end of scope is this class's purpose
 ThrowingStatus::~ThrowingStatus() noexcept(false) {
   if (code < 0 && std::uncaught_exceptions() == 0) {
     Exception local;
     local.status.mergeMove(*this);
-    throw local;
+    throw local;  // NOLINT(misc-throw-by-value-catch-by-reference): built up, then thrown
   }
   // The payload (if still here) is released by the Status destructor.
 }

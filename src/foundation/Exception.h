@@ -38,7 +38,7 @@ class Exception : public virtual std::exception, public virtual ExceptionBase {
 class ThrowingStatus : public Status {
  public:
   ThrowingStatus() noexcept = default;
-  ~ThrowingStatus() noexcept(false);
+  ~ThrowingStatus() noexcept(false);  // NOLINT(bugprone-exception-escape): raises by design
 };
 
 // The raise sequence: a fresh exception stamped with the code and the record; when the code took,
@@ -52,7 +52,7 @@ template <class AddItems>
     local.status.jsonAppendPoint(2);
     addItems(local.status);
   }
-  throw local;
+  throw local;  // NOLINT(misc-throw-by-value-catch-by-reference): built up, then thrown
 }
 
 }  // namespace zuerr

@@ -14,22 +14,8 @@ constexpr int32_t zuapalerr_resourceNotFound = -52006;
 constexpr int32_t zuapalerr_osFault = -52008;
 constexpr int32_t zuapalerr_unsupportedFormat = -52029;
 
-namespace ivierrors {
-// IVI errors are kErrorBase + n, IVI warnings kWarningBase + n.
-constexpr int32_t kErrorBase = static_cast<int32_t>(0xBFFA0000u);
-constexpr int32_t kWarningBase = 0x3FFA0000;
-// Driver-specific errors start here.
-constexpr int32_t kDriverSpecificErrorBase = static_cast<int32_t>(0xBFFA4000u);
-
-constexpr int32_t ERR_MISSING_OPTION_VALUE = static_cast<int32_t>(0xBFFA004Au);
-constexpr int32_t ERR_BAD_OPTION_VALUE = static_cast<int32_t>(0xBFFA004Cu);
-constexpr int32_t ERR_INVALID_SESSION_HANDLE = static_cast<int32_t>(0xBFFA1190u);
-}  // namespace ivierrors
-
-namespace Errors {
-constexpr int32_t internalSoftwareError = static_cast<int32_t>(0xBFFA0000u);
-constexpr int32_t outOfMemoryError = static_cast<int32_t>(0xBFFA0056u);
-}  // namespace Errors
+// The IVI codes (ivierrors::, Errors::) are generated from api/ivi_constants.api.
+#include "IviStatusCodes.h"
 
 namespace hedera {
 namespace errors {

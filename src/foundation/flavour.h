@@ -1,6 +1,7 @@
-// The code of subsystems 1 to 4 is compiled once into each product library. The flavour
-// decides the namespace of the platform layer and the component text of source locations,
-// so that the two libraries never share objects of the platform layer.
+// The shared code (foundation, driver set-up parsers, system configuration client) is compiled
+// once into each product library. The flavour decides the namespace of the platform layer and
+// the component text of source locations, so that the two libraries never share objects of the
+// platform layer.
 #pragma once
 
 #if defined(VEXA_FLAVOUR_VEXACXP)

@@ -324,7 +324,8 @@ cfgSection* cfgCreateSection(const char* name) {
   cfgSection* section = static_cast<cfgSection*>(allocate(sizeof(cfgSection)));
   if (section == nullptr) return nullptr;
   section->name = cfgTrimmedCopy(name);
-  section->items = cfgListCreate(sizeof(cfgItem*));
+  // The list holds pointers to items, so its element size is that of a pointer.
+  section->items = cfgListCreate(sizeof(cfgItem*));  // NOLINT(bugprone-sizeof-expression)
   if (section->name == nullptr || section->items == nullptr) {
     release(section->name);
     cfgListDestroy(section->items);
@@ -368,7 +369,8 @@ void cfgDestroySection(cfgSection* section) {
 cfgDocument* cfgCreateDocument() {
   cfgDocument* document = static_cast<cfgDocument*>(allocate(sizeof(cfgDocument)));
   if (document == nullptr) return nullptr;
-  document->sections = cfgListCreate(sizeof(cfgSection*));
+  // The list holds pointers to sections.
+  document->sections = cfgListCreate(sizeof(cfgSection*));  // NOLINT(bugprone-sizeof-expression)
   document->lastFound = nullptr;
   if (document->sections == nullptr) {
     release(document);

@@ -38,7 +38,7 @@ constexpr HRESULT kPropertyTypeMismatch = static_cast<HRESULT>(0x80040370u);
 inline bool zusysFailed(HRESULT hr) { return hr < 0; }
 
 // ---- Identifiers -----------------------------------------------------------------------------
-struct _GUID {
+struct _GUID {  // NOLINT(bugprone-reserved-identifier): the library's own name
   std::uint32_t Data1;
   std::uint16_t Data2;
   std::uint16_t Data3;

@@ -1,7 +1,6 @@
 #include "zuslid/DriverSetupParser.h"
 
 #include <cstring>
-#include <new>
 
 #include "foundation/StatusCodes.h"
 #include "foundation/flavour.h"
@@ -63,45 +62,24 @@ const char* const kCoexistenceNames[] = {"RespectAutoCloseBehavior",
 
 }  // namespace
 
-DriverSetupParser::~DriverSetupParser() {
-  for (std::size_t i = 0; i < count_; ++i) delete keywords_[i];
-  delete[] keywords_;
-}
-
 DriverSetupParser::Keyword* DriverSetupParser::find(const String& tag) {
-  for (std::size_t i = 0; i < count_; ++i)
-    if (equalIgnoringCase(keywords_[i]->keyword, tag)) return keywords_[i];
+  for (Keyword& entry : keywords_)
+    if (equalIgnoringCase(entry.keyword, tag)) return &entry;
   return nullptr;
 }
 
 bool DriverSetupParser::append(const String& keyword, const String& value, zuerr::Status& status) {
   if (status.code < 0) return false;
-  if (count_ == capacity_) {
-    std::size_t capacity = capacity_ + capacity_ / 2;
-    if (capacity < 8) capacity = 8;
-    if (capacity < count_ + 1) capacity = count_ + 1;
-    Keyword** grown = new (std::nothrow) Keyword*[capacity];
-    if (grown == nullptr) {
-      failure::set(status, zuapalerr_memoryFull, kKeywordArrayFull);
-      return false;
-    }
-    for (std::size_t i = 0; i < count_; ++i) grown[i] = keywords_[i];
-    delete[] keywords_;
-    keywords_ = grown;
-    capacity_ = capacity;
-  }
-  Keyword* entry = new (std::nothrow) Keyword;
-  if (entry == nullptr) {
+  Keyword entry;
+  entry.keyword.assign(keyword.data(), keyword.length(), status);
+  entry.value.assign(value.data(), value.length(), status);
+  if (status.code < 0) return false;
+  // The array's own failure is reported with this parser's record.
+  zuerr::Status growth;
+  if (!keywords_.push_back(std::move(entry), growth)) {
     failure::set(status, zuapalerr_memoryFull, kKeywordArrayFull);
     return false;
   }
-  entry->keyword.assign(keyword.data(), keyword.length(), status);
-  entry->value.assign(value.data(), value.length(), status);
-  if (status.code < 0) {
-    delete entry;
-    return false;
-  }
-  keywords_[count_++] = entry;
   return true;
 }
 
@@ -136,7 +114,7 @@ void DriverSetupParser::parse(const char* setup, bool strict, zuerr::Status& sta
     parsed_ = true;
     return;
   }
-  if (strict && count_ == 0) {
+  if (strict && keywords_.empty()) {
     failure::set(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoKeywords);
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/zuhtl/Vector.h"
 #include "zuslid/DriverSetupParserInterface.h"
 
 namespace zuslid {
@@ -20,7 +21,7 @@ enum : std::int32_t {
 class DriverSetupParser : public DriverSetupParserInterface {
  public:
   DriverSetupParser() = default;
-  ~DriverSetupParser() override;
+  ~DriverSetupParser() override = default;
   DriverSetupParser(const DriverSetupParser&) = delete;
   DriverSetupParser& operator=(const DriverSetupParser&) = delete;
 
@@ -76,9 +77,7 @@ class DriverSetupParser : public DriverSetupParserInterface {
                    std::int32_t count, std::int32_t defaultValue, const char* usage,
                    zuerr::Status& status);
 
-  Keyword** keywords_ = nullptr;
-  std::size_t count_ = 0;
-  std::size_t capacity_ = 0;
+  zuhtl::Vector<Keyword> keywords_;
   bool parsed_ = false;
 };
 

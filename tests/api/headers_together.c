@@ -5,5 +5,8 @@
 #include "vexa.h"
 #include "zumeld.h"
 
-int vexa_headers_together_probe(void);
-int vexa_headers_together_probe(void) { return VEXA_ATTR_RANGE_CHECK == IVI_ATTR_RANGE_CHECK; }
+/* The public catalogue and the engine name the inherent attributes alike (a C99 static
+ * assertion: an array of negative size fails the compile). */
+typedef char vexa_range_check_agrees[VEXA_ATTR_RANGE_CHECK == IVI_ATTR_RANGE_CHECK ? 1 : -1];
+typedef char vexa_driver_setup_agrees[VEXA_ATTR_DRIVER_SETUP == IVI_ATTR_DRIVER_SETUP ? 1 : -1];
+typedef char vexa_logical_name_agrees[VEXA_ATTR_LOGICAL_NAME == IVI_ATTR_LOGICAL_NAME ? 1 : -1];

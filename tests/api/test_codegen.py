@@ -2,7 +2,7 @@
 """Tests of the interface generator (tools/codegen/gen_vexa_api.py).
 
 A broken table must stop the build with a message that names the table and what is wrong; the
-trace records it resolves must be the ones the exports are specified to write.
+trace records it resolves must be the ones the exports write.
 """
 
 import json
@@ -104,7 +104,7 @@ class GeneratedOutput(unittest.TestCase):
                 self.assertEqual(e["entry_count"], {"vi_nonzero": entries, "vi_zero": entries_vi0})
                 self.assertEqual(e["return_count"]["vi_nonzero"], returns)
 
-    def test_parameter_records_carry_the_specified_names_codes_and_sizes(self):
+    def test_parameter_records_carry_the_expected_names_codes_and_sizes(self):
         def rec(name, side, param):
             key = "trace_inputs" if side == "in" else "trace_outputs"
             found = [r for r in self.fn[name][key] if r.get("param") == param]
@@ -248,8 +248,15 @@ class BrokenTables(unittest.TestCase):
         ("a null-channel flag lost", "vexacxp_exports.api", "\nFetch | frame | nullchannel\n",
          "\nFetch | frame |\n", ["table 'vexacxp' has 57 exports with 'nullchannel', expected 58"]),
         ("the synchronisation library loses a row",
-         "zumeld.api", "ViStatus zuMeld_IsDone(void) | index=5 unspecified\n", "",
+         "zumeld.api", "ViStatus zuMeld_IsDone(void) | index=5 params=unknown\n", "",
          ["table 'zumeld' has 21 rows, expected 22"]),
+        ("a synchronisation function with parameters of an unknown kind",
+         "zumeld.api", "zuMeld_IsDone(void) | index=5 params=unknown", "zuMeld_IsDone(void) | index=5 params=some",
+         ["params is known or unknown"]),
+        ("parameters declared for a function whose parameters are unknown",
+         "zumeld.api", "zuMeld_IsDone(void) | index=5 params=unknown",
+         "zuMeld_IsDone(ViSession vi) | index=5 params=unknown",
+         ["a function whose parameters are unknown is declared without parameters"]),
         ("the catalogue loses a row", "attributes.api",
          '1050004 | VEXA_ATTR_CACHE | ViBoolean | "Cache"\n', "",
          ["table 'attributes' has 468 rows, expected 469"]),

@@ -53,23 +53,24 @@ TEST(ManagerSessions, DriverTranslatorIsAskedOfLibvexaThroughTheManager) {
   zuerr::Status created;
   Session* session = Session::create(created);
   ASSERT_NE(session, nullptr);
-  struct Case {
-    const char* name;
-    const char* registration;
-  } cases[] = {
-      {"mxlator_vexa",
-       R"("registrationInfo":"{\"zuxlatorlua_xlator\":\"mxlator\",\"zuxlatorlua_settings\":{\"driverName\":\"vexa\",\"zuSharedErrorsDir\":\"$_zuShared32Dir/errors\",\"MIErrorsDir\":\"$_zuShared32Dir/mierrors\"}}")"},
-      {"other", R"("name":"other","registrationInfo":"{}")"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    zuerr::Status status;
-    EXPECT_EQ(session->getXlator(c.name, status), nullptr);
-    EXPECT_EQ(status.code, zuapalerr_invalidParameter);
-    EXPECT_NE(json(status).find(kNotFound), std::string::npos) << json(status);
-    EXPECT_NE(json(status).find(c.registration), std::string::npos) << json(status);
-    EXPECT_NE(json(status).find(R"("component":"vexa")"), std::string::npos) << json(status);
-  }
+  // libvexa registers "mxlator_vexa" for export: the manager creates it there.
+  zuerr::Status driver;
+  zuxlator::Xlator* lua = session->getXlator("mxlator_vexa", driver);
+  ASSERT_NE(lua, nullptr) << json(driver);
+  EXPECT_EQ(driver.code, 0);
+  ASSERT_NE(lua->getDynamicDesc, nullptr);
+  char* text = lua->getDynamicDesc(lua, R"({"translator":"mxlator_vexa"})", 0, "json1",
+                                   &zuxlator::defaultAllocator, nullptr, &driver);
+  ASSERT_NE(text, nullptr) << json(driver);
+  EXPECT_NE(std::string(text).find("rest_of_input_json"), std::string::npos) << text;
+  zuxlator::defaultAllocator(text, 0, nullptr, nullptr);
+  zuerr::Status status;
+  EXPECT_EQ(session->getXlator("other", status), nullptr);
+  EXPECT_EQ(status.code, zuapalerr_invalidParameter);
+  EXPECT_NE(json(status).find(kNotFound), std::string::npos) << json(status);
+  EXPECT_NE(json(status).find(R"("name":"other","registrationInfo":"{}")"), std::string::npos)
+      << json(status);
+  EXPECT_NE(json(status).find(R"("component":"vexa")"), std::string::npos) << json(status);
   zuerr::Status local;
   EXPECT_EQ(session->getXlator("zuxlator_default", local), &zuxlator::defaultXlator);
   EXPECT_TRUE(managerLoaded());
@@ -151,8 +152,8 @@ TEST(ManagerSessions, SessionBindsTheManagerOnce) {
   // A new session binds the manager that is there now.
   zuerr::Status fresh;
   session = Session::create(fresh);
-  EXPECT_EQ(session->getXlator("mxlator_vexa", fresh), nullptr);
-  EXPECT_NE(json(fresh).find(kNotFound), std::string::npos) << json(fresh);
+  EXPECT_NE(session->getXlator("mxlator_vexa", fresh), nullptr) << json(fresh);
+  EXPECT_EQ(fresh.code, 0);
   Session::destroy(session);
   std::filesystem::remove(dir / "libzuxlator.so.1");
 }

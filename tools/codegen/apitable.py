@@ -20,7 +20,7 @@ Function rows (read_functions):
 Record rows (read_records):
 
     @table attributes
-    1050002 | IVI_ATTR_RANGE_CHECK | ViBoolean | "Range Check"
+    1234567 | EXAMPLE_ATTR_LEVEL | ViReal64 | "Level"
 
     Fields are separated by "|" and stripped; directives as above, available as row.attrs.
 

@@ -1,10 +1,11 @@
 """Generates the IVI engine's C header and the export layer of its stand-in from api/ivi_engine.api.
 
-    gen_ivi_engine.py header  TABLE TEMPLATE OUT_HEADER
+    gen_ivi_engine.py header  TABLE TEMPLATE OUT_HEADER CONSTANTS CATALOGUE
     gen_ivi_engine.py standin TABLE OUT_DIR
 
-"header" fills the template (tools/codegen/ivi/ivi_engine.h.in) with the callback types and one
-prototype per engine function. "standin" writes, for platform/ivi:
+"header" fills the template (tools/codegen/ivi/ivi_engine.h.in) with the callback types, one
+prototype per engine function, and the inherent attributes and status codes of CONSTANTS
+(api/ivi_constants.api, which refers to the attribute catalogue CATALOGUE; see iviconstants.py). "standin" writes, for platform/ivi:
   ivi_standin_exports.cpp  the exported entry points: each counts its call, answers a result that a
                            test forced, or runs the stand-in's implementation;
   ivi_standin_impl.h       the implementation functions (namespace ivistandin::impl);
@@ -22,6 +23,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import apitable  # noqa: E402
+import iviconstants  # noqa: E402
 
 FUNCTIONS = 234
 SLOTTED = 232
@@ -91,9 +93,15 @@ def callback_types():
     return "\n".join(out)
 
 
-def header(rows, template_path, out_path):
+def header(rows, template_path, out_path, constants):
     with open(template_path, encoding="utf-8") as f:
         text = f.read()
+    attributes, statuses = constants
+    for marker, value in (("@INHERENT_ATTRIBUTES@", iviconstants.engine_attribute_defines(attributes)),
+                          ("@STATUS_CODES@", iviconstants.engine_status_defines(statuses))):
+        if marker not in text:
+            apitable.fail("%s: marker %s is missing" % (template_path, marker))
+        text = text.replace(marker, value)
     protos = []
     for r in rows:
         where = "slot %s, " % r.attrs["slot"] if "slot" in r.attrs else ""
@@ -163,8 +171,8 @@ def standin(rows, out_dir):
 
 
 def main(argv):
-    if len(argv) == 5 and argv[1] == "header":
-        header(load(argv[2]), argv[3], argv[4])
+    if len(argv) == 7 and argv[1] == "header":
+        header(load(argv[2]), argv[3], argv[4], iviconstants.load(argv[5], argv[6]))
     elif len(argv) == 4 and argv[1] == "standin":
         standin(load(argv[2]), argv[3])
     else:

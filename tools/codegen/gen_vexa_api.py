@@ -136,13 +136,14 @@ def api_json(api):
         "vexacxp_exports": api.cxp_exports,
         "vexacxp_bindings": api.cxp_bindings,
         "zumeld": [{"name": f.name, "index": i, "returns": f.ret, "prototype": f.prototype(),
-                    "specified": not f.attrs.get("unspecified"),
+                    "params_known": f.attrs.get("params") != "unknown",
                     "params": [{"name": p.name, "ctype": p.ctype, "array": p.array,
                                 "decl": p.decl()} for p in f.params]}
                    for i, f in enumerate(api.zumeld)],
         "attributes": [{k: v for k, v in a.items() if k != "where"} for a in api.attributes],
         "records": api.records,
     }
+    doc.update(getattr(api, "plugins", {}))
     return json.dumps(doc, indent=1, sort_keys=False) + "\n"
 
 
@@ -154,6 +155,7 @@ def main(argv=None):
     args = ap.parse_args(argv)
     try:
         api = vexaapi.load(args.api_dir)
+        api.plugins = vexaapi.load_plugins(os.path.join(args.api_dir, "plugins.api"))
     except apitable.TableError as e:
         apitable.fail(str(e))
     os.makedirs(args.out_dir, exist_ok=True)

@@ -34,7 +34,7 @@ CXP_PER_FAMILY = {"main": 82, "private": 9, "qv": 20, "remotedebug": 3, "interna
 CXP_BINDINGS = 187
 UNPREFIXED_BOUND = ("InitializeSessionForServer", "ReleaseSessionForServer")
 ZUMELD_FUNCTIONS = 22
-ZUMELD_SPECIFIED = 4
+ZUMELD_WITH_PARAMS = 4
 
 ATTRIBUTES = 469
 ATTRIBUTE_RANGES = [("inherent", 1050000, 21), ("private", 1100000, 35),
@@ -485,23 +485,25 @@ def _load_zumeld(api, path):
     fns = apitable.read_functions(path)
     check_count(fns, ZUMELD_FUNCTIONS, "zumeld", path)
     check_unique(fns, lambda f: f.name, "zumeld", path)
-    specified = 0
+    with_params = 0
     for i, f in enumerate(fns):
-        if set(f.attrs) - {"table", "index", "unspecified"}:
+        if set(f.attrs) - {"table", "index", "params"}:
             fail("%s: table 'zumeld': unknown row attribute(s)" % f.where)
         if _int(f.attrs.get("index"), f.where, "index") != i:
             fail("%s: table 'zumeld': %s has index %s, expected %d"
                  % (f.where, f.name, f.attrs.get("index"), i))
         if not f.name.startswith("zuMeld_"):
             fail("%s: table 'zumeld': %s lacks the prefix zuMeld_" % (f.where, f.name))
-        if f.attrs.get("unspecified"):
+        if f.attrs.get("params", "known") not in ("known", "unknown"):
+            fail("%s: table 'zumeld': params is known or unknown" % f.where)
+        if f.attrs.get("params") == "unknown":
             if f.params:
-                fail("%s: an unspecified function is declared without parameters" % f.where)
+                fail("%s: a function whose parameters are unknown is declared without parameters" % f.where)
         else:
-            specified += 1
-    if specified != ZUMELD_SPECIFIED:
+            with_params += 1
+    if with_params != ZUMELD_WITH_PARAMS:
         fail("%s: table 'zumeld' has %d functions with parameter lists, expected %d"
-             % (path, specified, ZUMELD_SPECIFIED))
+             % (path, with_params, ZUMELD_WITH_PARAMS))
     api.zumeld = fns
 
 
@@ -595,3 +597,81 @@ def load(api_dir):
 
 TABLE_FILES = ("vexa_exports.api", "vexacxp_exports.api", "vexacxp_bindings.api", "zumeld.api",
                "attributes.api", "vexa_records.api")
+
+
+# The plug-in table, the model table and the expert list (api/plugins.api).
+PLUGIN_KEYS = 7
+MODEL_ROWS = 70
+MODEL_BUSES = ("PXI", "PCI", "PXIe", "PCIe", "USB")
+MODEL_FLAG_MASK = 0x3
+SHARED_PRODUCT_ID_ROWS = (25, 26)
+EXPERT_COUNT = 5
+
+
+def load_plugins(path):
+    """Reads and checks api/plugins.api; returns {"plugins", "models", "experts"} for the JSON."""
+    rows = apitable.read_records(path)
+    groups = apitable.by_table(rows)
+    for t in groups:
+        if t not in ("plugins", "models", "experts"):
+            fail("%s: unknown table '%s'" % (path, t))
+    plugins = []
+    prows = groups.get("plugins", [])
+    check_count(prows, PLUGIN_KEYS, "plugins", path)
+    for i, r in enumerate(prows):
+        if len(r) != 3:
+            fail("%s: table 'plugins' needs 3 fields: key | library | prefix" % r.where)
+        key = _int(r[0], r.where, "key")
+        if key != i + 1:
+            fail("%s: table 'plugins': key %d, expected %d (keys 1 to %d in order)"
+                 % (r.where, key, i + 1, PLUGIN_KEYS))
+        if not r[1].startswith("lib") or not r[1].endswith(".so"):
+            fail("%s: table 'plugins': %s is not a library file name" % (r.where, r[1]))
+        if not r[2] or not r[2].endswith("_"):
+            fail("%s: table 'plugins': prefix %r must end in '_'" % (r.where, r[2]))
+        plugins.append(_Item({"key": key, "library": r[1], "prefix": r[2], "where": r.where}))
+    check_unique(plugins, lambda p: p["library"], "plugins", path)
+    check_unique(plugins, lambda p: p["prefix"], "plugins", path)
+
+    models = []
+    mrows = groups.get("models", [])
+    check_count(mrows, MODEL_ROWS, "models", path)
+    for i, r in enumerate(mrows):
+        if len(r) != 6:
+            fail("%s: table 'models' needs 6 fields: row | bus | model | productId | pluginKey | flags"
+                 % r.where)
+        row = _int(r[0], r.where, "row")
+        if row != i:
+            fail("%s: table 'models': row %d, expected %d" % (r.where, row, i))
+        if r[1] not in MODEL_BUSES:
+            fail("%s: table 'models': unknown bus %r" % (r.where, r[1]))
+        if not r[2]:
+            fail("%s: table 'models': empty model name" % r.where)
+        try:
+            pid = int(r[3], 0)
+        except ValueError:
+            fail("%s: table 'models': productId %r is not a number" % (r.where, r[3]))
+        if not 0 < pid <= 0xFFFFFFFF:
+            fail("%s: table 'models': productId %s outside 1..0xFFFFFFFF" % (r.where, r[3]))
+        key = _int(r[4], r.where, "pluginKey")
+        if not 1 <= key <= PLUGIN_KEYS:
+            fail("%s: table 'models': pluginKey %d outside 1..%d" % (r.where, key, PLUGIN_KEYS))
+        flags = _int(r[5], r.where, "flags")
+        if flags & ~MODEL_FLAG_MASK or flags < 0:
+            fail("%s: table 'models': flags %d has bits outside 0 and 1" % (r.where, flags))
+        models.append(_Item({"row": row, "bus": r[1], "model": r[2], "productId": pid,
+                             "pluginKey": key, "flags": flags, "where": r.where}))
+    a, b = SHARED_PRODUCT_ID_ROWS
+    if models[a]["productId"] != models[b]["productId"]:
+        fail("%s: table 'models': rows %d and %d must share one productId" % (path, a, b))
+    check_unique([m for m in models if m["row"] != b], lambda m: m["productId"],
+                 "models (productId)", path)
+
+    erows = groups.get("experts", [])
+    check_count(erows, 1, "experts", path)
+    experts = list(erows[0])
+    if len(experts) != EXPERT_COUNT or not all(experts):
+        fail("%s: table 'experts' needs %d names" % (erows[0].where, EXPERT_COUNT))
+    strip = lambda d: {k: v for k, v in d.items() if k != "where"}
+    return {"plugins": [strip(p) for p in plugins], "models": [strip(m) for m in models],
+            "experts": experts}

@@ -39,11 +39,12 @@ bool setFromApalStatus(const VEXA_NS::nZUAPAL000::tStatus& record, Status& statu
   return written;
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): raising at end of scope is this class's purpose
 ThrowingApalStatus::~ThrowingApalStatus() noexcept(false) {
   if (code < 0 && std::uncaught_exceptions() == 0) {
     Exception local;
     setFromApalStatus(*this, local.status);
-    throw local;
+    throw local;  // NOLINT(misc-throw-by-value-catch-by-reference): built up, then thrown
   }
 }
 

@@ -17,7 +17,7 @@ bool setFromApalStatus(const VEXA_NS::nZUAPAL000::tStatus& record, Status& statu
 class ThrowingApalStatus : public VEXA_NS::nZUAPAL000::tStatus {
  public:
   ThrowingApalStatus() noexcept = default;
-  ~ThrowingApalStatus() noexcept(false);
+  ~ThrowingApalStatus() noexcept(false);  // NOLINT(bugprone-exception-escape): raises by design
 };
 
 }  // namespace zuerr

@@ -109,6 +109,33 @@ class BasicString {
     return append(text, text + Traits::length(text), status);
   }
 
+  // Inserts [first, last) at position (clamped to the length); the range may lie inside this
+  // string. An empty range does nothing.
+  BasicString& insert(size_t position, const C* first, const C* last,
+                      zuerr::Status& status) noexcept {
+    if (status.isError() || first == last) return *this;
+    const size_t added = static_cast<size_t>(last - first);
+    if (added > SIZE_MAX - 1 - length_) {
+      err::recordMemoryFull(status);
+      return *this;
+    }
+    const std::less<const C*> before;
+    if (data_ && !before(first, data_) && !before(data_ + length_, first)) {
+      BasicString copy;
+      copy.append(first, last, status);
+      if (status.isError()) return *this;
+      return insert(position, copy.data_, copy.data_ + copy.length_, status);
+    }
+    if (position > length_) position = length_;
+    reserve(length_ + added, status);
+    if (status.isError()) return *this;
+    Traits::move(data_ + position + added, data_ + position, length_ - position);
+    Traits::move(data_ + position, first, added);
+    length_ += added;
+    data_[length_] = C();
+    return *this;
+  }
+
   // Replaces the content; an empty text empties the string and keeps its buffer.
   BasicString& assign(const C* text, zuerr::Status& status) noexcept {
     return assign(text, Traits::length(text), status);

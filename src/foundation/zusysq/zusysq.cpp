@@ -120,14 +120,9 @@ char* addErrno(char* cursor, int error, jsonz_Grower grower) {
 
 }  // namespace
 
-StandardDirectories::~StandardDirectories() {
-  for (std::size_t i = 0; i < size_; ++i) entries_[i].~StandardDirectory();
-  zuhtl::err::Allocator<StandardDirectory>::deallocate(entries_);
-}
-
 const StandardDirectory* StandardDirectories::find(const char* name) const noexcept {
-  for (std::size_t i = 0; i < size_; ++i)
-    if (std::strcmp(entries_[i].name.c_str(), name) == 0) return &entries_[i];
+  for (const StandardDirectory& entry : entries_)
+    if (std::strcmp(entry.name.c_str(), name) == 0) return &entry;
   return nullptr;
 }
 
@@ -137,28 +132,9 @@ StandardDirectory* StandardDirectories::find(const char* name) noexcept {
 
 void StandardDirectories::append(const char* name, const char* defaultValue,
                                  zuerr::Status& status) noexcept {
-  if (status.isError()) return;
-  if (size_ == capacity_) {
-    std::size_t capacity = capacity_ + capacity_ / 2;
-    if (capacity < 8) capacity = 8;
-    if (capacity < size_ + 1) capacity = size_ + 1;
-    StandardDirectory* entries =
-        zuhtl::err::Allocator<StandardDirectory>::allocate(capacity, status);
-    if (entries == nullptr) return;
-    for (std::size_t i = 0; i < size_; ++i) {
-      new (&entries[i])
-          StandardDirectory{std::move(entries_[i].name), std::move(entries_[i].defaultValue),
-                            std::move(entries_[i].value)};
-      entries_[i].~StandardDirectory();
-    }
-    zuhtl::err::Allocator<StandardDirectory>::deallocate(entries_);
-    entries_ = entries;
-    capacity_ = capacity;
-  }
-  new (&entries_[size_])
-      StandardDirectory{zuhtl::String(name, status), zuhtl::String(defaultValue, status),
-                        zuhtl::String(defaultValue, status)};
-  ++size_;
+  StandardDirectory entry{zuhtl::String(name, status), zuhtl::String(defaultValue, status),
+                          zuhtl::String(defaultValue, status)};
+  entries_.push_back(std::move(entry), status);
 }
 
 const StandardDirectories& standardDirectories(zuerr::Status& status) noexcept {

@@ -9,6 +9,7 @@
 
 #include "foundation/Status.h"
 #include "foundation/zuhtl/BasicString.h"
+#include "foundation/zuhtl/Vector.h"
 
 namespace zusysq {
 
@@ -25,22 +26,18 @@ class StandardDirectories {
   StandardDirectories() noexcept = default;
   StandardDirectories(const StandardDirectories&) = delete;
   StandardDirectories& operator=(const StandardDirectories&) = delete;
-  ~StandardDirectories();
 
-  std::size_t size() const noexcept { return size_; }
+  std::size_t size() const noexcept { return entries_.size(); }
   const StandardDirectory& operator[](std::size_t i) const noexcept { return entries_[i]; }
   // The entry whose name is exactly name, or null.
   const StandardDirectory* find(const char* name) const noexcept;
   StandardDirectory* find(const char* name) noexcept;
 
-  // Appends an entry; the capacity grows to the largest of 8, one and a half times the
-  // capacity and the count needed. Allocation failure records zuapalerr_memoryFull.
+  // Appends an entry (zuhtl::Vector growth). Allocation failure records zuapalerr_memoryFull.
   void append(const char* name, const char* defaultValue, zuerr::Status& status) noexcept;
 
  private:
-  StandardDirectory* entries_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  zuhtl::Vector<StandardDirectory> entries_;
 };
 
 // The process-wide table, built on first use; the build status is merged into status on every

@@ -4,15 +4,16 @@
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
 #include "sysapicpp/propbag/CmxDynamicPropertyBag.h"
+#include "sysapicpp/propertyTags.h"
 
 namespace misysapiaccessor {
 namespace {
 
 constexpr const char* kFile =
     "miSysAPIAccessor/sysAPIPropertyBagRetriever/SysAPIPropertyBagRetriever";
-constexpr std::uint32_t kTagResourceName = 0x101F000;
-constexpr std::uint32_t kTagAccessory = 0x100A000;
-constexpr std::uint32_t kTagPresent = 0x1024000;
+constexpr std::uint32_t kTagResourceName = zusysapi::tag::kResourceName;
+constexpr std::uint32_t kTagAccessory = zusysapi::tag::kAccessory;
+constexpr std::uint32_t kTagPresent = zusysapi::tag::kPresent;
 
 const zuerr::SourceLocation kNotFound{kFile, 83, VEXA_COMPONENT, "resourceNotFoundErrorCode"};
 const zuerr::SourceLocation kAmbiguous =

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "foundation/zu/dsc/wideString.h"
+#include "sysapicpp/ComRef.h"
 #include "sysapicpp/propbag/StringConversion.h"
 
 namespace sysapicpp {
@@ -12,25 +13,6 @@ constexpr const char* kFile = "sysapicpp/framework/FrameworkHandle";
 constexpr zuerr::SourceLocation at(std::uint64_t line) { return hresultLocation(kFile, line); }
 constexpr zuerr::SourceLocation kNullBag =
     hresultLocation("sysapicpp/propbag/PropertyBagHandle", 39);
-
-// An interface pointer released at the end of its scope.
-template <class I>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(I* p) : p_(p) {}
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() {
-    if (p_) p_->Release();
-  }
-  I* get() const { return p_; }
-  I** out() { return &p_; }
-  I* operator->() const { return p_; }
-
- private:
-  I* p_ = nullptr;
-};
 
 std::string utf8(const CzuBStr& text) { return toUtf8(text.get(), text.length()); }
 
@@ -44,17 +26,18 @@ Bag toBag(IUnknown* object) {
   void* bag = nullptr;
   if (object->QueryInterface(IID_ImxSysPropertyBag, &bag) != S_OK || !bag)
     throw UnexpectedException(E_UNEXPECTED, kNullBag);
-  Ref<ImxSysPropertyBag> held(static_cast<ImxSysPropertyBag*>(bag));
+  ComRef<ImxSysPropertyBag> held(static_cast<ImxSysPropertyBag*>(bag));
   return Bag(held.get());
 }
 
 // The framework's extension interface I for one call; a framework without it raises at line.
 template <class I>
-Ref<I>* extension(ImxSysFramework* framework, const IID& iid, std::uint64_t line, Ref<I>& holder) {
+ComRef<I>* extension(ImxSysFramework* framework, const IID& iid, std::uint64_t line,
+                     ComRef<I>& holder) {
   void* p = nullptr;
   const HRESULT hr = framework->QueryInterface(iid, &p);
   if (hr < 0 || !p) throwIfFailed(hr < 0 ? hr : E_NOINTERFACE, at(line));
-  *holder.out() = static_cast<I*>(p);
+  holder.reset(static_cast<I*>(p));
   return &holder;
 }
 
@@ -129,11 +112,11 @@ std::vector<Bag> FrameworkHandle<Bag>::collectPropertyBags(ImxSysEnumObjects* ob
       if (item) item->Release();
       break;
     }
-    Ref<IUnknown> held(item);
+    ComRef<IUnknown> held(item);
     if (!item) continue;
     void* bag = nullptr;
     if (item->QueryInterface(IID_ImxSysPropertyBag, &bag) == S_OK && bag) {
-      Ref<ImxSysPropertyBag> b(static_cast<ImxSysPropertyBag*>(bag));
+      ComRef<ImxSysPropertyBag> b(static_cast<ImxSysPropertyBag*>(bag));
       out.push_back(Bag(b.get()));
     }
   }
@@ -143,7 +126,7 @@ std::vector<Bag> FrameworkHandle<Bag>::collectPropertyBags(ImxSysEnumObjects* ob
 template <class Bag>
 ImxSysPropertyBagCollection* FrameworkHandle<Bag>::makePropertyBagCollection(
     const std::vector<Bag>& bags) {
-  Ref<ImxSysPropertyBagCollection> created;
+  ComRef<ImxSysPropertyBagCollection> created;
   throwIfFailed(zusysCreatePropertyBagCollection(created.out()), at(749));
   if (!created.get()) return nullptr;
   for (const Bag& bag : bags) created->Add(bag.get());
@@ -154,14 +137,14 @@ ImxSysPropertyBagCollection* FrameworkHandle<Bag>::makePropertyBagCollection(
 
 template <class Bag>
 Bag FrameworkHandle<Bag>::createPropertyBag() {
-  Ref<IUnknown> object;
+  ComRef<IUnknown> object;
   throwIfFailed(framework_->CreatePropertyBag(object.out()), at(213));
   return toBag<Bag>(object.get());
 }
 
 template <class Bag>
 std::vector<Bag> FrameworkHandle<Bag>::findPropertyBags(const std::string& target) {
-  Ref<ImxSysEnumObjects> found;
+  ComRef<ImxSysEnumObjects> found;
   throwIfFailed(framework_->FindPropertyBags(toWideString(target).c_str(), found.out()), at(228));
   return collectPropertyBags(found.get());
 }
@@ -170,7 +153,7 @@ template <class Bag>
 std::vector<Bag> FrameworkHandle<Bag>::findPropertyBagsByFilter(const std::string& target,
                                                                 std::int32_t mode,
                                                                 const Bag& filter) {
-  Ref<ImxSysEnumObjects> found;
+  ComRef<ImxSysEnumObjects> found;
   throwIfFailed(framework_->FindPropertyBagsByFilter(toWideString(target).c_str(), mode,
                                                      filter.get(), found.out()),
                 at(245));
@@ -179,7 +162,7 @@ std::vector<Bag> FrameworkHandle<Bag>::findPropertyBagsByFilter(const std::strin
 
 template <class Bag>
 std::vector<std::string> FrameworkHandle<Bag>::getNameList(const std::string& text) {
-  Ref<ImxSysEnumStringList> names;
+  ComRef<ImxSysEnumStringList> names;
   throwIfFailed(framework_->GetNameList(toWideString(text).c_str(), names.out()), at(259));
   std::vector<std::string> out;
   if (!names.get()) return out;
@@ -194,14 +177,14 @@ std::vector<std::string> FrameworkHandle<Bag>::getNameList(const std::string& te
 
 template <class Bag>
 Bag FrameworkHandle<Bag>::getPropertyBag(const std::string& text) {
-  Ref<IUnknown> object;
+  ComRef<IUnknown> object;
   throwIfFailed(framework_->GetPropertyBag(toWideString(text).c_str(), object.out()), at(283));
   return toBag<Bag>(object.get());
 }
 
 template <class Bag>
 std::vector<IUnknown*> FrameworkHandle<Bag>::getObjectList(const std::string& text) {
-  Ref<ImxSysEnumObjects> objects;
+  ComRef<ImxSysEnumObjects> objects;
   throwIfFailed(framework_->GetObjectList(toWideString(text).c_str(), objects.out()), at(298));
   return collectObjects(objects.get());
 }
@@ -346,7 +329,7 @@ HRESULT FrameworkHandle<Bag>::forwardFlagCall(bool flag, void* a, void* b, void*
 template <class Bag>
 bool FrameworkHandle<Bag>::queryObjectFlags(IUnknown* object, bool flag1, bool flag2,
                                             std::string& text) {
-  Ref<ImxSysFramework2> ext;
+  ComRef<ImxSysFramework2> ext;
   extension(framework_, IID_ImxSysFramework2, 531, ext);
   std::int32_t flagOut = 0;
   CzuBStr t;
@@ -359,10 +342,10 @@ bool FrameworkHandle<Bag>::queryObjectFlags(IUnknown* object, bool flag1, bool f
 template <class Bag>
 Bag FrameworkHandle<Bag>::getPropertyBagForText(const std::string& text, IUnknown* object,
                                                 bool flag, std::string& textOut) {
-  Ref<ImxSysFramework2> ext;
+  ComRef<ImxSysFramework2> ext;
   extension(framework_, IID_ImxSysFramework2, 548, ext);
   CzuBStr t;
-  Ref<IUnknown> returned;
+  ComRef<IUnknown> returned;
   const HRESULT hr = ext->GetPropertyBagForText(toWideString(text).c_str(), object, flag ? 1 : 0,
                                                 t.out(), returned.out());
   textOut = utf8(t);
@@ -374,7 +357,7 @@ Bag FrameworkHandle<Bag>::getPropertyBagForText(const std::string& text, IUnknow
 template <class Bag>
 bool FrameworkHandle<Bag>::queryTextNumber(const std::string& text, std::uint32_t value,
                                            std::string& textOut) {
-  Ref<ImxSysFramework2> ext;
+  ComRef<ImxSysFramework2> ext;
   extension(framework_, IID_ImxSysFramework2, 574, ext);
   std::int32_t flagOut = 0;
   CzuBStr t;
@@ -386,9 +369,9 @@ bool FrameworkHandle<Bag>::queryTextNumber(const std::string& text, std::uint32_
 
 template <class Bag>
 std::vector<Bag> FrameworkHandle<Bag>::findPropertyBagsByText(const std::string& text) {
-  Ref<ImxSysFramework3> ext;
+  ComRef<ImxSysFramework3> ext;
   extension(framework_, IID_ImxSysFramework3, 585, ext);
-  Ref<ImxSysEnumObjects> found;
+  ComRef<ImxSysEnumObjects> found;
   throwIfFailed(ext->FindPropertyBagsByText(toWideString(text).c_str(), found.out()), at(585));
   return collectPropertyBags(found.get());
 }
@@ -398,17 +381,17 @@ void FrameworkHandle<Bag>::importItems(const std::string& text, const std::vecto
                                        const std::vector<Bag>* bagsB, std::uint32_t value,
                                        const std::vector<ImportItem>& items, bool flag,
                                        bool& inOutFlag, std::vector<IUnknown*>& output) {
-  Ref<ImxSysFramework3> ext;
+  ComRef<ImxSysFramework3> ext;
   extension(framework_, IID_ImxSysFramework3, 648, ext);
   const std::wstring wide = toWideString(text);
-  Ref<ImxSysPropertyBagCollection> a(makePropertyBagCollection(bagsA));
-  Ref<ImxSysPropertyBagCollection> b(bagsB ? makePropertyBagCollection(*bagsB) : nullptr);
+  ComRef<ImxSysPropertyBagCollection> a(makePropertyBagCollection(bagsA));
+  ComRef<ImxSysPropertyBagCollection> b(bagsB ? makePropertyBagCollection(*bagsB) : nullptr);
   std::vector<mxSysImportItem> passed;
   passed.reserve(items.size());
   for (const ImportItem& item : items)
     passed.push_back(mxSysImportItem{item.object, item.object, item.value});
   std::int32_t inOut = inOutFlag ? 1 : 0;
-  Ref<ImxSysEnumObjects> results;
+  ComRef<ImxSysEnumObjects> results;
   const HRESULT hr = ext->ImportItems(
       wide.c_str(), a.get(), b.get(), value, static_cast<std::uint32_t>(passed.size()),
       passed.empty() ? nullptr : passed.data(), flag ? 1 : 0, &inOut, results.out());
@@ -424,7 +407,7 @@ void FrameworkHandle<Bag>::queryTextsMixed(const std::string& text1, bool flag,
                                            std::uint32_t value1, const std::string& text2,
                                            std::uint32_t value2, IUnknown* object,
                                            std::string& out1, std::string& out2) {
-  Ref<ImxSysFramework4> ext;
+  ComRef<ImxSysFramework4> ext;
   extension(framework_, IID_ImxSysFramework4, 669, ext);
   CzuBStr a, b;
   throwIfFailed(ext->QueryTextsMixed(toWideString(text1).c_str(), flag ? 1 : 0, value1,
@@ -437,7 +420,7 @@ void FrameworkHandle<Bag>::queryTextsMixed(const std::string& text1, bool flag,
 template <class Bag>
 void FrameworkHandle<Bag>::queryTextNumberText(const std::string& text1, std::uint32_t value,
                                                const std::string& text2, std::string& textOut) {
-  Ref<ImxSysFramework5> ext;
+  ComRef<ImxSysFramework5> ext;
   extension(framework_, IID_ImxSysFramework5, 692, ext);
   CzuBStr t;
   const HRESULT hr = ext->QueryTextNumberText(toWideString(text1).c_str(), value,
@@ -449,7 +432,7 @@ void FrameworkHandle<Bag>::queryTextNumberText(const std::string& text1, std::ui
 template <class Bag>
 void FrameworkHandle<Bag>::queryTextNumberA(const std::string& text, std::uint32_t value,
                                             std::string& textOut) {
-  Ref<ImxSysFramework5> ext;
+  ComRef<ImxSysFramework5> ext;
   extension(framework_, IID_ImxSysFramework5, 708, ext);
   CzuBStr t;
   const HRESULT hr = ext->QueryTextNumberA(toWideString(text).c_str(), value, t.out());
@@ -460,7 +443,7 @@ void FrameworkHandle<Bag>::queryTextNumberA(const std::string& text, std::uint32
 template <class Bag>
 void FrameworkHandle<Bag>::queryTextNumberB(const std::string& text, std::uint32_t value,
                                             std::string& textOut) {
-  Ref<ImxSysFrameworkQuery> ext;
+  ComRef<ImxSysFrameworkQuery> ext;
   extension(framework_, IID_ImxSysFrameworkQuery, 723, ext);
   CzuBStr t;
   const HRESULT hr = ext->QueryTextNumberB(toWideString(text).c_str(), value, t.out());

@@ -30,11 +30,13 @@ const char* HResultException::json() const noexcept { return status_.json; }
 
 ImportException::ImportException(HRESULT hr, const zuerr::SourceLocation& location,
                                  const std::vector<IUnknown*>& objects)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing): constructing the base, not raising it
     : HResultException(hr, location), objects_(objects) {
   for (IUnknown* object : objects_) object->AddRef();
 }
 
 ImportException::ImportException(const ImportException& other)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing): copying the base, not raising it
     : std::exception(other), HResultException(other), objects_(other.objects_) {
   for (IUnknown* object : objects_) object->AddRef();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/zu/dsc/absTime.h"
+#include "sysapicpp/ComRef.h"
 #include "sysapicpp/propbag/CmxSysEnumPropertyTags.h"
 
 namespace {
@@ -49,14 +50,54 @@ HRESULT forEachTag(ImxSysEnumPropertyTag* tags, F&& f) {
   return S_OK;
 }
 
-// Releases an interface at the end of a scope.
-template <class I>
-struct Released {
-  I* p = nullptr;
-  ~Released() {
-    if (p) p->Release();
+// The source's newer interface (timestamps in UTC, modified tags), or null when it lacks one.
+sysapicpp::ComRef<ImxSysPropertyBag2> newerInterfaceOf(ImxSysPropertyBag* source) {
+  void* queried = nullptr;
+  if (source->QueryInterface(IID_ImxSysPropertyBag2, &queried) != S_OK) return {};
+  return sysapicpp::ComRef<ImxSysPropertyBag2>(static_cast<ImxSysPropertyBag2*>(queried));
+}
+
+// The tags the source marks as modified; none when it cannot say.
+std::set<unsigned int> modifiedTagsOf(ImxSysPropertyBag2* newer) {
+  std::set<unsigned int> modified;
+  if (!newer) return modified;
+  sysapicpp::ComRef<ImxSysEnumPropertyTag> marks;
+  if (newer->EnumModifiedTags(marks.out()) == S_OK && marks) {
+    forEachTag(marks.get(), [&](std::uint32_t tag) {
+      modified.insert(tag);
+      return S_OK;
+    });
   }
-};
+  return modified;
+}
+
+// A timestamp of the source in UTC. A source without the newer interface gives only local
+// calendar fields; those convert back to an absolute time where they have one (years after
+// 1903), and to the zero timestamp otherwise.
+HRESULT readTimestamp(ImxSysPropertyBag* source, ImxSysPropertyBag2* newer, std::uint32_t tag,
+                      mxSysAttrTimestampUTC& v) {
+  if (newer) return newer->GetTimestamp(tag, &v);
+  std::int32_t f[6];
+  const HRESULT r = source->GetTimestampAsLocalTime(tag, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+  if (r < 0 || f[0] <= 1903) return r;
+  std::tm local{};
+  local.tm_year = f[0] - 1900;
+  local.tm_mon = f[1] - 1;
+  local.tm_mday = f[2];
+  local.tm_hour = f[3];
+  local.tm_min = f[4];
+  local.tm_sec = f[5];
+  local.tm_isdst = -1;
+  try {
+    const zu::dsc::AbsTime a = zu::dsc::LocalDateTimeToAbsTime(local);
+    if (!(a.seconds == zu::dsc::kLowestAbsTime.seconds &&
+          a.fraction == zu::dsc::kLowestAbsTime.fraction))
+      v = mxSysAttrTimestampUTC{a.fraction, a.seconds};
+  } catch (...) {
+    // no absolute form: the zero timestamp
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -273,100 +314,64 @@ HRESULT CmxDynamicPropertyBag::copyFrom(ImxSysPropertyBag* source) {
   Section s(m_lock);
   return guarded([&]() -> HRESULT {
     RemoveAllProperties();
-
-    Released<ImxSysPropertyBag2> newer;
-    void* queried = nullptr;
-    if (source->QueryInterface(IID_ImxSysPropertyBag2, &queried) == S_OK && queried)
-      newer.p = static_cast<ImxSysPropertyBag2*>(queried);
-
-    std::set<unsigned int> modified;
-    if (newer.p) {
-      Released<ImxSysEnumPropertyTag> marks;
-      if (newer.p->EnumModifiedTags(&marks.p) == S_OK && marks.p) {
-        forEachTag(marks.p, [&](std::uint32_t tag) {
-          modified.insert(tag);
-          return S_OK;
-        });
-      }
-    }
-
-    Released<ImxSysEnumPropertyTag> tags;
-    HRESULT hr = source->EnumPropertyTags(&tags.p);
+    const sysapicpp::ComRef<ImxSysPropertyBag2> newer = newerInterfaceOf(source);
+    std::set<unsigned int> modified = modifiedTagsOf(newer.get());
+    sysapicpp::ComRef<ImxSysEnumPropertyTag> tags;
+    HRESULT hr = source->EnumPropertyTags(tags.out());
     if (hr < 0) return hr;
-    if (tags.p) {
-      hr = forEachTag(tags.p, [&](std::uint32_t tag) -> HRESULT {
-        std::int32_t type = 0;
-        HRESULT r = source->GetPropertyType(tag, &type);
-        if (r < 0) return r;
-        switch (type) {
-          case kmxSysTypeBool: {
-            std::int32_t v = 0;
-            if ((r = source->GetBool(tag, &v)) < 0) return r;
-            return SetBool(tag, v);
-          }
-          case kmxSysTypeInt32: {
-            std::int32_t v = 0;
-            if ((r = source->GetInt32(tag, &v)) < 0) return r;
-            return SetInt32(tag, v);
-          }
-          case kmxSysTypeUInt32: {
-            std::uint32_t v = 0;
-            if ((r = source->GetUInt32(tag, &v)) < 0) return r;
-            return SetUInt32(tag, v);
-          }
-          case kmxSysTypeDouble: {
-            double v = 0;
-            if ((r = source->GetDouble(tag, &v)) < 0) return r;
-            return SetDouble(tag, v);
-          }
-          case kmxSysTypeGuid: {
-            _GUID v{};
-            if ((r = source->GetGuid(tag, &v)) < 0) return r;
-            return SetGuid(tag, v);
-          }
-          case kmxSysTypeString: {
-            CzuBStr v;
-            if ((r = source->GetString(tag, v.out())) < 0) return r;
-            return SetString(tag, v.get() ? v.get() : L"");
-          }
-          case kmxSysTypeTimestamp: {
-            mxSysAttrTimestampUTC v{};
-            if (newer.p) {
-              if ((r = newer.p->GetTimestamp(tag, &v)) < 0) return r;
-            } else {
-              std::int32_t f[6];
-              if ((r = source->GetTimestampAsLocalTime(tag, &f[0], &f[1], &f[2], &f[3], &f[4],
-                                                       &f[5])) < 0)
-                return r;
-              if (f[0] > 1903) {
-                std::tm local{};
-                local.tm_year = f[0] - 1900;
-                local.tm_mon = f[1] - 1;
-                local.tm_mday = f[2];
-                local.tm_hour = f[3];
-                local.tm_min = f[4];
-                local.tm_sec = f[5];
-                local.tm_isdst = -1;
-                try {
-                  const zu::dsc::AbsTime a = zu::dsc::LocalDateTimeToAbsTime(local);
-                  if (!(a.seconds == zu::dsc::kLowestAbsTime.seconds &&
-                        a.fraction == zu::dsc::kLowestAbsTime.fraction))
-                    v = mxSysAttrTimestampUTC{a.fraction, a.seconds};
-                } catch (...) {
-                  // no absolute form: the zero timestamp
-                }
-              }
-            }
-            return SetTimestamp(tag, &v);
-          }
-          default: return E_FAIL;
-        }
-      });
+    if (tags) {
+      hr = forEachTag(tags.get(),
+                      [&](std::uint32_t tag) { return copyProperty(source, newer.get(), tag); });
       if (hr < 0) return hr;
     }
     m_modified = std::move(modified);
     return S_OK;
   });
+}
+
+HRESULT CmxDynamicPropertyBag::copyProperty(ImxSysPropertyBag* source, ImxSysPropertyBag2* newer,
+                                            std::uint32_t tag) {
+  std::int32_t type = 0;
+  HRESULT r = source->GetPropertyType(tag, &type);
+  if (r < 0) return r;
+  switch (type) {
+    case kmxSysTypeBool: {
+      std::int32_t v = 0;
+      if ((r = source->GetBool(tag, &v)) < 0) return r;
+      return SetBool(tag, v);
+    }
+    case kmxSysTypeInt32: {
+      std::int32_t v = 0;
+      if ((r = source->GetInt32(tag, &v)) < 0) return r;
+      return SetInt32(tag, v);
+    }
+    case kmxSysTypeUInt32: {
+      std::uint32_t v = 0;
+      if ((r = source->GetUInt32(tag, &v)) < 0) return r;
+      return SetUInt32(tag, v);
+    }
+    case kmxSysTypeDouble: {
+      double v = 0;
+      if ((r = source->GetDouble(tag, &v)) < 0) return r;
+      return SetDouble(tag, v);
+    }
+    case kmxSysTypeGuid: {
+      _GUID v{};
+      if ((r = source->GetGuid(tag, &v)) < 0) return r;
+      return SetGuid(tag, v);
+    }
+    case kmxSysTypeString: {
+      CzuBStr v;
+      if ((r = source->GetString(tag, v.out())) < 0) return r;
+      return SetString(tag, v.get() ? v.get() : L"");
+    }
+    case kmxSysTypeTimestamp: {
+      mxSysAttrTimestampUTC v{};
+      if ((r = readTimestamp(source, newer, tag, v)) < 0) return r;
+      return SetTimestamp(tag, &v);
+    }
+    default: return E_FAIL;
+  }
 }
 
 HRESULT CmxDynamicPropertyBag::Clone(ImxSysPropertyBag** copy) {

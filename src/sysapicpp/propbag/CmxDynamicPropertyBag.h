@@ -56,6 +56,8 @@ class CmxDynamicPropertyBag : public virtual CZUComObjectRootEx<CZUComMultiThrea
   HRESULT copyFrom(ImxSysPropertyBag* source);
 
  private:
+  // One property of source, read by its type and set here under the same tag.
+  HRESULT copyProperty(ImxSysPropertyBag* source, ImxSysPropertyBag2* newer, std::uint32_t tag);
   template <class T>
   HRESULT setValue(std::uint32_t tag, const T& value);
   template <class T>

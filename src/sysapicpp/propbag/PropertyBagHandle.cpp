@@ -44,7 +44,7 @@ PropertyBagHandle::PropertyBagHandle(const PropertyBagHandle& other) : bag_(othe
 }
 
 PropertyBagHandle& PropertyBagHandle::operator=(const PropertyBagHandle& other) {
-  assign(other.bag_);
+  if (this != &other) assign(other.bag_);
   return *this;
 }
 

@@ -31,7 +31,7 @@ void raise(std::int32_t code, const zuerr::SourceLocation& location, Item item, 
 void raise(zuerr::Status& status) {
   zuerr::Exception local;
   local.status.mergeMove(status);
-  throw local;
+  throw local;  // NOLINT(misc-throw-by-value-catch-by-reference): built up, then thrown
 }
 
 }  // namespace failure

@@ -1,7 +1,7 @@
 """Checks that the engine generator refuses a broken engine table with a message that names the
 table and the count.
 
-    check_generator.py GENERATOR TABLE TEMPLATE WORK_DIR
+    check_generator.py GENERATOR TABLE TEMPLATE CONSTANTS CATALOGUE WORK_DIR
 """
 import os
 import re
@@ -9,16 +9,17 @@ import subprocess
 import sys
 
 
-def run(generator, table_text, template, work):
+def run(generator, table_text, template, work, constants):
     path = os.path.join(work, "broken.api")
     with open(path, "w", encoding="utf-8") as f:
         f.write(table_text)
-    r = subprocess.run([sys.executable, generator, "header", path, template, os.path.join(work, "out.h")],
+    r = subprocess.run([sys.executable, generator, "header", path, template, os.path.join(work, "out.h")] + constants,
                        capture_output=True, text=True)
     return r.returncode, r.stderr
 
 
-def main(generator, table, template, work):
+def main(generator, table, template, constants_table, catalogue, work):
+    constants = [constants_table, catalogue]
     os.makedirs(work, exist_ok=True)
     with open(table, encoding="utf-8") as f:
         text = f.read()
@@ -31,11 +32,37 @@ def main(generator, table, template, work):
     ]
     failed = 0
     for what, broken, expected in cases:
-        code, err = run(generator, broken, template, work)
+        code, err = run(generator, broken, template, work, constants)
         if code == 0 or expected not in err:
             print("FAIL: %s: exit %d, message %r" % (what, code, err.strip()))
             failed += 1
-    code, err = run(generator, text, template, work)
+    # The shared constants: every identifier and code written once, checked against the catalogue.
+    with open(constants_table, encoding="utf-8") as f:
+        ctext = f.read()
+    range_check = "VEXA_ATTR_RANGE_CHECK | IVI_ATTR_RANGE_CHECK | ViBoolean"
+    constant_cases = [
+        ("a type that disagrees with the catalogue", ctext.replace(range_check, range_check.replace("ViBoolean", "ViInt32")),
+         "IVI_ATTR_RANGE_CHECK is ViInt32 here but ViBoolean in the catalogue"),
+        ("an unknown catalogue constant", ctext.replace("VEXA_ATTR_CACHE |", "VEXA_ATTR_CASH |"),
+         "VEXA_ATTR_CASH is neither an identifier nor a catalogue constant"),
+        ("a catalogue identifier written again", ctext.replace("VEXA_ATTR_SIMULATE |", "1050005 |"),
+         "identifier 1050005 is in the catalogue; name its constant instead"),
+        ("a status name twice", ctext + "0xBFFA0099 | IVI_ERROR_NULL_POINTER | - | -\n", "'IVI_ERROR_NULL_POINTER' twice"),
+        ("a C++ constant twice", ctext + "0xBFFA0099 | - | Errors::outOfMemoryError | -\n",
+         "'Errors::outOfMemoryError' twice"),
+        ("a code in lower case", ctext.replace("0xBFFA000C", "0xbffa000c"), "0xbffa000c is not a code"),
+    ]
+    broken_constants = os.path.join(work, "broken_constants.api")
+    for what, broken, expected in constant_cases:
+        with open(broken_constants, "w", encoding="utf-8") as f:
+            f.write(broken)
+        code, err = run(generator, text, template, work, [broken_constants, catalogue])
+        if code == 0 or expected not in err:
+            print("FAIL: %s: exit %d, message %r" % (what, code, err.strip()))
+            failed += 1
+    cases += constant_cases
+
+    code, err = run(generator, text, template, work, constants)
     if code != 0:
         print("FAIL: the real table is refused: %s" % err.strip())
         failed += 1
@@ -44,4 +71,4 @@ def main(generator, table, template, work):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:5]))
+    sys.exit(main(*sys.argv[1:7]))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -43,27 +44,32 @@ TEST(IviStandinConcurrency, NullSessionRecordBelongsToItsThread) {
   EXPECT_STREQ("mine", elaboration);
 }
 
+// Gives a thread that could take the lock time to do so. A correct lock never lets it in, however
+// long this lasts; the pause only lets a faulty one show itself.
+bool acquiredAfterAPause(const std::atomic<bool> &acquired) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return acquired.load();
+}
+
 TEST(IviStandinConcurrency, LockTakenThreeTimesNeedsThreeUnlocks) {
   const ViSession vi = openSession();
   for (int i = 0; i < 3; ++i) ASSERT_EQ(VI_SUCCESS, Ivi_LockSession(vi, nullptr));
+  const ViInt64 locksBefore = ivistandin_CallCount("Ivi_LockSession");
   std::atomic<bool> acquired{false};
-  std::promise<void> started;
   std::thread other([&] {
-    started.set_value();
     EXPECT_EQ(VI_SUCCESS, Ivi_LockSession(vi, nullptr));
     acquired = true;
     EXPECT_EQ(VI_SUCCESS, Ivi_UnlockSession(vi, nullptr));
   });
-  started.get_future().wait();
-  // The other thread cannot have the lock while this one holds any of its three levels. Each
-  // check follows a yield, so it tests after the other thread had its chance to run.
+  // The other thread is inside its lock call once the engine has counted it.
+  while (ivistandin_CallCount("Ivi_LockSession") == locksBefore) std::this_thread::yield();
+  // It cannot have the lock while this one holds any of its three levels.
   for (int i = 0; i < 3; ++i) {
-    std::this_thread::yield();
-    EXPECT_FALSE(acquired.load()) << "after " << i << " unlocks";
+    EXPECT_FALSE(acquiredAfterAPause(acquired)) << "after " << i << " unlocks";
     ASSERT_EQ(VI_SUCCESS, Ivi_UnlockSession(vi, nullptr));
   }
+  while (!acquired.load()) std::this_thread::yield();
   other.join();
-  EXPECT_TRUE(acquired.load());
   EXPECT_EQ(IVI_ERROR_SESSION_NOT_LOCKED, Ivi_UnlockSession(vi, nullptr));
   EXPECT_EQ(VI_SUCCESS, Ivi_Dispose(vi));
 }

@@ -207,6 +207,9 @@ TEST_F(StandinTest, SearchRejectsForeignTargetsModesAndFilters) {
   EXPECT_EQ(search({{0x101F000, "dev"}}, found), E_FAIL);
   devices("{not json");
   EXPECT_EQ(search({{0x101F000, "dev"}}, found), E_FAIL);
+  // A text that is not UTF-8 makes the file invalid rather than being guessed at.
+  devices("{\"devices\": [{\"name\": \"dev\", \"serial\": \"\xC3(\"}]}");
+  EXPECT_EQ(search({{0x101F000, "dev"}}, found), E_FAIL);
   zusysStandin_setDeviceFile("/nonexistent/devices.json");
   EXPECT_EQ(search({{0x101F000, "dev"}}, found), S_FALSE);
   EXPECT_TRUE(found.empty());

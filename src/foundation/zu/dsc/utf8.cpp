@@ -149,6 +149,7 @@ std::size_t WideToUtf8(const wchar_t* begin, const wchar_t* end, char* outBegin,
   const auto* outLast = reinterpret_cast<const unsigned char*>(outEnd);
   const wchar_t* p = begin;
   for (; p < end; ++p) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): a 32-bit wide character, not a char
     const uint32_t value = static_cast<uint32_t>(*p);
     const std::size_t length = encodedLength(value);
     if (length > static_cast<std::size_t>(outLast - out)) break;

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The code-style checks of the test command:
+#  - every tracked C/C++ file is formatted as .clang-format says (clang-format-14);
+#  - clang-tidy (.clang-tidy) finds nothing in src/ and platform/, warnings as errors, over the
+#    compile database of the build directory given (default build/release), in parallel.
+# Usage: check-style.sh [BUILD_DIR] ; VEXA_JOBS sets the parallelism (default: nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+jobs=${VEXA_JOBS:-$(nproc)}
+
+git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format-14 --dry-run --Werror
+echo "check-style: formatting clean"
+
+if [ ! -f "$build/compile_commands.json" ]; then
+  echo "check-style: $build/compile_commands.json is missing; configure that build first" >&2
+  exit 1
+fi
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+if ! run-clang-tidy-14 -p "$build" -j "$jobs" -quiet "^$PWD/(src|platform)/" >"$out" 2>&1; then
+  grep -E "(warning|error): " "$out" | sort -u >&2 || cat "$out" >&2
+  echo "check-style: clang-tidy found faults" >&2
+  exit 1
+fi
+echo "check-style: clang-tidy clean"
