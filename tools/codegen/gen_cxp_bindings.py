@@ -249,7 +249,7 @@ def zumeld(json_path, out_dir):
     doc = load_json(json_path)
     fns = zumeld_functions(doc)
     apitable.check_count(fns, 22, "zumeld", json_path)
-    specified = {f["name"] for f in doc["zumeld"] if f["specified"]}
+    specified = {f["name"] for f in doc["zumeld"] if f["params_known"]}
     out = [NOTE, "// The exported names of the synchronisation library stand-in. The four functions",
            "// that libvexacxp calls go to zumeldstandin::impl; the others are not supported.",
            '#include "zumeld_standin_impl.h"', "", 'extern "C" {', ""]
