@@ -2,6 +2,7 @@
 
     gen_ivi_engine.py header  TABLE TEMPLATE OUT_HEADER CONSTANTS CATALOGUE
     gen_ivi_engine.py standin TABLE OUT_DIR
+    gen_ivi_engine.py wrapper TABLE OUT_DIR
 
 "header" fills the template (tools/codegen/ivi/ivi_engine.h.in) with the callback types, one
 prototype per engine function, and the inherent attributes and status codes of CONSTANTS
@@ -14,7 +15,9 @@ prototype per engine function, and the inherent attributes and status codes of C
   libivi.map               the linker version script: exactly the engine's names, plus the test
                            control surface ivistandin_*.
 
-Both modes check the table first: 234 distinct names with bind=0..233 in row order, and the
+"wrapper" writes the driver's typed engine wrapper (see wrapper() below).
+
+Every mode checks the table first: 234 distinct names with bind=0..233 in row order, and the
 wrapper's 232 functions (those with a slot) numbered 0..231 in the same order.
 """
 
@@ -170,11 +173,178 @@ def standin(rows, out_dir):
     apitable.write_if_changed(os.path.join(out_dir, "libivi.map"), "\n".join(ver))
 
 
+# --- The driver's engine wrapper ---------------------------------------------------------------
+
+# Wrapper rule counts: slots, plain forwarders, string getters, functions without a session.
+WRAPPER_FORWARDERS = 24
+WRAPPER_STRINGS = 6
+WRAPPER_NOSESSION = 42
+
+# Raise sites whose line is fixed (the payload names it); every other method gets a line between
+# its neighbours, so that lines rise with the slot and no two methods share one.
+WRAPPER_FIXED_LINES = {
+    "Ivi_SpecificDriverNew": 33,
+    "Ivi_ApplyDefaultSetup": 51,
+    "Ivi_Dispose": 516,
+    "Ivi_GetAttributeViString": 1475,
+    "Ivi_SetErrorInfo": 2754,
+    "Ivi_ParamPositionError": 3759,
+    "Ivi_SetInterchangeCheckMethod": 3813,
+}
+WRAPPER_LINE_STEP = 17  # after the last fixed line
+WRAPPER_FILE = "miivi/iviwrapper/IviWrapper"
+
+
+def method_name(engine_name):
+    """Ivi_LockSession -> lockSession, Ivi_LockSession_Class -> lockSession_Class,
+    IviDuvid_InterchangeCheck -> iviDuvidInterchangeCheck."""
+    if engine_name.startswith("Ivi_"):
+        rest = engine_name[len("Ivi_"):]
+        return rest[0].lower() + rest[1:]
+    prefix, rest = engine_name.split("_", 1)
+    return prefix[0].lower() + prefix[1:] + rest
+
+
+def wrapper_rows(rows):
+    slotted = [r for r in rows if "slot" in r.attrs]
+    counts = (len(slotted),
+              sum(1 for r in slotted if r.attrs["cat"] == "forwarder"),
+              sum(1 for r in slotted if r.attrs["cat"] == "string"),
+              sum(1 for r in slotted if r.attrs.get("nosession")))
+    expected = (SLOTTED, WRAPPER_FORWARDERS, WRAPPER_STRINGS, WRAPPER_NOSESSION)
+    names = ("methods", "plain forwarders", "string getters", "functions without a session")
+    for got, want, what in zip(counts, expected, names):
+        if got != want:
+            apitable.fail("table '%s': the wrapper has %d %s, expected %d" % (TABLE, got, what, want))
+    seen = {}
+    for r in slotted:
+        m = method_name(r.name)
+        if m in seen:
+            apitable.fail("%s: method name %s of %s repeats %s" % (r.where, m, r.name, seen[m]))
+        seen[m] = r.name
+        if r.attrs["cat"] != "forwarder" and r.ret != "ViStatus":
+            apitable.fail("%s: %s is cat=%s but does not return ViStatus" % (r.where, r.name, r.attrs["cat"]))
+    for name in WRAPPER_FIXED_LINES:
+        if name not in {r.name for r in slotted}:
+            apitable.fail("fixed raise line for %s, which has no wrapper slot" % name)
+    return slotted
+
+
+def wrapper_lines(slotted):
+    anchors = [(i, WRAPPER_FIXED_LINES[r.name]) for i, r in enumerate(slotted) if r.name in WRAPPER_FIXED_LINES]
+    lines = []
+    for i in range(len(slotted)):
+        before = [a for a in anchors if a[0] <= i]
+        after = [a for a in anchors if a[0] >= i]
+        if before and before[-1][0] == i:
+            lines.append(before[-1][1])
+        elif before and after:
+            (s0, l0), (s1, l1) = before[-1], after[0]
+            lines.append(l0 + (l1 - l0) * (i - s0) // (s1 - s0))
+        elif after:
+            lines.append(after[0][1] - (after[0][0] - i))
+        else:
+            lines.append(before[-1][1] + WRAPPER_LINE_STEP * (i - before[-1][0]))
+    if len(set(lines)) != len(lines) or any(b <= a for a, b in zip(lines, lines[1:])) or lines[0] < 1:
+        apitable.fail("the wrapper's raise lines are not distinct and rising: %s" % lines)
+    return lines
+
+
+def method_params(r):
+    """The method's parameters: the engine's without the leading session handle."""
+    return r.params[1:] if not r.attrs.get("nosession") else r.params
+
+
+def method_decl(r, qualified=None):
+    params = [p.decl() for p in method_params(r)]
+    if r.attrs["cat"] != "forwarder":
+        params.append("ViInt32 noThrow")
+    return "%s %s(%s)" % (r.ret, (qualified or "") + method_name(r.name), ", ".join(params))
+
+
+def wrapper(rows, out_dir):
+    slotted = wrapper_rows(rows)
+    lines = wrapper_lines(slotted)
+    note = "// Generated by tools/codegen/gen_ivi_engine.py from api/ivi_engine.api. Do not edit.\n"
+    sub = os.path.join(out_dir, "miivi", "iviwrapper")
+    os.makedirs(sub, exist_ok=True)
+
+    itf = [note,
+           "// One typed operation per engine function, in the engine table's slot order. Each takes the",
+           "// engine function's parameters without the leading session handle (the wrapper passes its own)",
+           "// and, except for the plain forwarders, a no-throw flag last: non-zero returns every result as",
+           "// it is; zero raises a negative result as a status exception and records a positive result of a",
+           "// checked function as a warning on the wrapper's handle.",
+           "#pragma once", "", '#include "ivi_engine.h"', "", "namespace miivi {", "",
+           "class IviWrapperInterface {", " public:", "  virtual ~IviWrapperInterface() = default;",
+           "  virtual ViSession getViSession() const = 0;"]
+    for r in slotted:
+        itf.append("  virtual %s = 0;  // %s, %s" % (method_decl(r), r.name, r.attrs["cat"]))
+    itf += ["};", "", "}  // namespace miivi", ""]
+    apitable.write_if_changed(os.path.join(sub, "IviWrapperInterface.h"), "\n".join(itf))
+
+    hdr = [note, "#pragma once", "", '#include "miivi/iviwrapper/IviWrapperInterface.h"', "",
+           "namespace miivi {", "",
+           "// Forwards to the engine on one handle; owns nothing (the engine session stays open).",
+           "class IviWrapper : public IviWrapperInterface {", " public:",
+           "  IviWrapper() noexcept : vi(0) {}",
+           "  explicit IviWrapper(ViSession session) noexcept : vi(session) {}",
+           "  ViSession getViSession() const override { return vi; }"]
+    for r in slotted:
+        hdr.append("  %s override;" % method_decl(r))
+    hdr += ["", " private:", "  ViSession vi;", "};", "", "}  // namespace miivi", ""]
+    apitable.write_if_changed(os.path.join(sub, "IviWrapper.h"), "\n".join(hdr))
+
+    src = [note, '#include "miivi/iviwrapper/IviWrapper.h"', "",
+           '#include "foundation/SourceLocation.h"', '#include "miivi/iviwrapper/raise.h"', "",
+           "namespace miivi {", ""]
+    for r, line in zip(slotted, lines):
+        cat = r.attrs["cat"]
+        args = [p.name for p in r.params]
+        if not r.attrs.get("nosession"):
+            args[0] = "vi"
+        call = "%s(%s)" % (r.name, ", ".join(args))
+        src.append("%s {" % method_decl(r, "IviWrapper::"))
+        if cat == "forwarder":
+            src.append("  return %s;" % call)
+        else:
+            src.append("  static const zuerr::SourceLocation kLocation =")
+            src.append('      ZUERR_SOURCE_LOCATION("%s", %d, error);' % (WRAPPER_FILE, line))
+            src.append("  const ViStatus error = %s;" % call)
+            src.append("  if (noThrow != 0) return error;")
+            src.append("  if (error < 0) raiseEngineError(error, kLocation);")
+            if cat == "checked":
+                src.append("  if (error > 0) recordEngineWarning(vi, error);")
+        if cat != "forwarder":
+            src.append("  return error;")
+        src.append("}")
+        src.append("")
+    src += ["}  // namespace miivi", ""]
+    apitable.write_if_changed(os.path.join(sub, "IviWrapperMethods.cpp"), "\n".join(src))
+
+    # The table a test walks: every slot with its rule, its raise line and a call of the method
+    # with value-initialised arguments (the test forces the engine's result, so nothing is read).
+    tab = [note, "// Included by the wrapper's table test; defines WRAPPER_SLOTS.", "#pragma once", "",
+           '#include "miivi/iviwrapper/IviWrapperInterface.h"', "",
+           "#define WRAPPER_SLOTS(X) \\"]
+    for i, (r, line) in enumerate(zip(slotted, lines)):
+        args = ["{}" for _ in method_params(r)]
+        if r.attrs["cat"] != "forwarder":
+            args.append("noThrow")
+        tab.append('  X(%d, "%s", "%s", %s, %d, %s) \\'
+                   % (i, r.name, method_name(r.name), r.attrs["cat"],
+                      line, "w.%s(%s)" % (method_name(r.name), ", ".join(args))))
+    tab += ["", ""]
+    apitable.write_if_changed(os.path.join(sub, "IviWrapperSlots.inc"), "\n".join(tab))
+
+
 def main(argv):
     if len(argv) == 7 and argv[1] == "header":
         header(load(argv[2]), argv[3], argv[4], iviconstants.load(argv[5], argv[6]))
     elif len(argv) == 4 and argv[1] == "standin":
         standin(load(argv[2]), argv[3])
+    elif len(argv) == 4 and argv[1] == "wrapper":
+        wrapper(load(argv[2]), argv[3])
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -1,0 +1,68 @@
+// The lock of the session registry and of the language accessor: any number of overlapping reader
+// sections, or one writer.
+//
+// The first reader of a group takes writerLock (a count-1 semaphore) for the whole group and the
+// last one gives it back; readerCount and the hand-over are guarded by a recursive,
+// priority-inheriting mutex. Reader sections nest (a thread inside one may open another); a writer
+// must not be entered by a thread that holds a reader section of the same object.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "foundation/zuapal/semaphore.h"
+#include "foundation/zuapal/status.h"
+
+namespace miivi {
+
+struct ReaderSections {
+  // Creates the mutex and the semaphore. Failures land in status: a mutex that could not be set up
+  // records -52003 (zuapal/quarks/synchronization line 588), a semaphore its own code.
+  explicit ReaderSections(VEXA_NS::nZUAPAL000::tStatus& status) noexcept;
+  ReaderSections(const ReaderSections&) = delete;
+  ReaderSections& operator=(const ReaderSections&) = delete;
+  // Takes no lock.
+  ~ReaderSections();
+
+  void lockRead() noexcept;
+  void unlockRead() noexcept;
+  void lockWrite() noexcept { writerLock.wait(); }
+  void unlockWrite() noexcept { writerLock.post(); }
+
+  std::int32_t readerCount = 0;
+  pthread_mutex_t mutex;
+  bool mutexCreated = false;
+  VEXA_NS::nZUAPAL000::tSemaphore writerLock;
+};
+
+// Leaves one reader section: for callers that keep a section open around code of their own.
+inline void unlockRead(ReaderSections& sections) noexcept { sections.unlockRead(); }
+
+class ReaderSection {
+ public:
+  explicit ReaderSection(ReaderSections& sections) noexcept : sections_(sections) {
+    sections_.lockRead();
+  }
+  ReaderSection(const ReaderSection&) = delete;
+  ReaderSection& operator=(const ReaderSection&) = delete;
+  ~ReaderSection() { sections_.unlockRead(); }
+
+ private:
+  ReaderSections& sections_;
+};
+
+class WriterSection {
+ public:
+  explicit WriterSection(ReaderSections& sections) noexcept : sections_(sections) {
+    sections_.lockWrite();
+  }
+  WriterSection(const WriterSection&) = delete;
+  WriterSection& operator=(const WriterSection&) = delete;
+  ~WriterSection() { sections_.unlockWrite(); }
+
+ private:
+  ReaderSections& sections_;
+};
+
+}  // namespace miivi
