@@ -84,11 +84,12 @@ ViStatus zuMeld_Initiate(ViUInt32 sessionCount, ViSession sessions[]) {
   const ViStatus scripted = enter(kInitiate, sessionCount, sessions, 0);
   if (scripted != 0) return scripted;
   if (sessionCount == 0) return 0;
-  // Only a libvexa that is already in the process: the stand-in never loads one itself.
+  // Only a libvexa that is already in the process: the stand-in never loads one itself. One
+  // loaded under another name (its versioned file) is found among the global symbols.
   void* vexa = dlopen("libvexa.so", RTLD_NOW | RTLD_NOLOAD);
   using Initiate = ViStatus (*)(ViSession);
-  Initiate initiate =
-      vexa ? reinterpret_cast<Initiate>(dlsym(vexa, "vexa_InitiateAcquisition")) : nullptr;
+  void* symbol = dlsym(vexa ? vexa : RTLD_DEFAULT, "vexa_InitiateAcquisition");
+  Initiate initiate = reinterpret_cast<Initiate>(symbol);
   ViStatus result = initiate ? 0 : kNotSupported;
   for (ViUInt32 i = 0; initiate && i < sessionCount && result == 0; ++i)
     result = initiate(sessions[i]);

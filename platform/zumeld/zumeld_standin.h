@@ -10,8 +10,9 @@
  *    without a script they answer 0.
  *  - zuMeld_Initiate, when its scripted answer is 0, calls vexa_InitiateAcquisition of the libvexa
  *    already loaded in the process on each handle in order and answers the first non-zero status
- *    (0 when all succeed). A scripted non-zero answer is returned without initiating anything. When
- *    no libvexa with vexa_InitiateAcquisition is loaded, it answers
+ *    (0 when all succeed); libvexa is found by its name libvexa.so, else among the global symbols.
+ *    A scripted non-zero answer is returned without initiating anything. When no libvexa with
+ *    vexa_InitiateAcquisition is loaded, it answers
  *    IVI_ERROR_FUNCTION_NOT_SUPPORTED (0xBFFA0011). A null handle array with a non-zero count
  *    answers IVI_ERROR_INVALID_PARAMETER (0xBFFA0078) for all three functions.
  *  - zuMeld_GetExtendedErrorInfo(buffer, size) answers the length of the scripted error text (0

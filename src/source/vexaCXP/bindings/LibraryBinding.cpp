@@ -33,7 +33,7 @@ LoadedLibrary::~LoadedLibrary() { zudynlib_unload(handle_); }
 void raise(const zuerr::Status& status) {
   zuerr::Exception exception;
   exception.status.assign(status);
-  throw exception;
+  throw exception;  // NOLINT(misc-throw-by-value-catch-by-reference): built up, then thrown
 }
 
 }  // namespace cxpbindings
