@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <new>
 
@@ -85,33 +86,35 @@ std::int32_t mbsToUtf8(const char* input, std::int32_t asciiOnly, std::string& o
   return 0;
 }
 
-const zuerr::SourceLocation kMbsToUtf8Failed =
-    ZUERR_SOURCE_LOCATION("zusstutf8/mbsToUtf8", 77, err);
-const zuerr::SourceLocation kUtf8ToMbsFailed =
-    ZUERR_SOURCE_LOCATION("zusstutf8/mbsToUtf8", 99, err);
-
 std::int32_t decodeCodePoint(const char*& cursor, const char* end, std::uint32_t& codePoint) {
   if (cursor >= end) return 1;
   const unsigned char lead = static_cast<unsigned char>(*cursor);
-  std::ptrdiff_t length;
-  std::uint32_t value;
-  std::uint32_t minimum;
   if (lead < 0x80) {
     codePoint = lead;
     ++cursor;
     return 0;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
+  }
+  std::size_t length = 0;
+  std::uint32_t value = 0;
+  std::uint32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+    minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
+    length = 3;
+    value = lead & 0x0F;
+    minimum = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
+    length = 4;
+    value = lead & 0x07;
+    minimum = 0x10000;
   } else {
     return 2;
   }
-  for (std::ptrdiff_t k = 1; k < length; ++k) {
-    if (end - cursor <= k) return 1;
-    const unsigned char next = static_cast<unsigned char>(cursor[k]);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (cursor + i >= end) return 1;
+    const unsigned char next = static_cast<unsigned char>(cursor[i]);
     if ((next & 0xC0) != 0x80) return 3;
     value = (value << 6) | (next & 0x3F);
   }
@@ -132,11 +135,11 @@ std::int32_t utf8ToMbs(const char* input, std::int32_t asciiOnly, std::string& o
     output.assign(input, length);
     return 0;
   }
-  // Validate all of it first, so that invalid text is refused whatever asciiOnly says.
+
   const char* const end = input + length;
   std::size_t count = 0;
   for (const char* cursor = input; cursor < end; ++count) {
-    std::uint32_t ignored;
+    std::uint32_t ignored = 0;
     if (decodeCodePoint(cursor, end, ignored) != 0) return kNotConvertible;
   }
   if (asciiOnly != 0) return kNotAscii;
@@ -152,23 +155,31 @@ std::int32_t utf8ToMbs(const char* input, std::int32_t asciiOnly, std::string& o
   if (size == static_cast<std::size_t>(-1)) return kNotConvertible;
   std::unique_ptr<char[]> bytes(new (std::nothrow) char[size + 1]);
   if (!bytes) return zuapalerr_memoryFull;
-  if (std::wcstombs(bytes.get(), wide.get(), size + 1) != size) return kNotConvertible;
+  std::wcstombs(bytes.get(), wide.get(), size + 1);
   output.assign(bytes.get(), size);
   return 0;
 }
 
-std::string mbsToUtf8OrThrow(const char* input, std::int32_t asciiOnly) {
-  std::string converted;
-  const std::int32_t err = mbsToUtf8(input, asciiOnly, converted);
-  if (err < 0) zuerr::throwError(err, kMbsToUtf8Failed);
-  return converted;
+std::string utf8ToMbsOrThrow(const char* input, std::int32_t asciiOnly) {
+  std::string output;
+  const std::int32_t err = utf8ToMbs(input, asciiOnly, output);
+  if (err < 0) {
+    static const zuerr::SourceLocation kLocation = {"zusstutf8/mbsToUtf8", 99, VEXA_COMPONENT,
+                                                    "err"};
+    zuerr::throwError(err, kLocation);
+  }
+  return output;
 }
 
-std::string utf8ToMbsOrThrow(const char* input, std::int32_t asciiOnly) {
-  std::string converted;
-  const std::int32_t err = utf8ToMbs(input, asciiOnly, converted);
-  if (err < 0) zuerr::throwError(err, kUtf8ToMbsFailed);
-  return converted;
+std::string mbsToUtf8OrThrow(const char* input, std::int32_t asciiOnly) {
+  std::string output;
+  const std::int32_t err = mbsToUtf8(input, asciiOnly, output);
+  if (err < 0) {
+    static const zuerr::SourceLocation kLocation = {"zusstutf8/mbsToUtf8", 77, VEXA_COMPONENT,
+                                                    "err"};
+    zuerr::throwError(err, kLocation);
+  }
+  return output;
 }
 
 }  // namespace zusstutf8

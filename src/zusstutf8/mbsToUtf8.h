@@ -1,11 +1,9 @@
-// Conversions between text in the locale's multibyte encoding (resource names, channel lists and
-// texts as the caller wrote them) and UTF-8, with a strict reader of one UTF-8 code point.
+// Conversion of text in the locale's multibyte encoding (resource names as the caller wrote them)
+// into UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "foundation/SourceLocation.h"
 
 namespace zusstutf8 {
 
@@ -20,33 +18,29 @@ namespace zusstutf8 {
 // Decoding follows the calling thread's locale (LC_CTYPE).
 std::int32_t mbsToUtf8(const char* input, std::int32_t asciiOnly, std::string& output);
 
-// Reads one strictly valid UTF-8 sequence at cursor, never at or past end. On success stores the
-// code point, advances cursor past the sequence and returns 0; otherwise leaves cursor alone and
-// returns why:
-//   1  cursor is at end, or the end cuts the sequence short;
-//   2  not a lead byte (a continuation byte 10xxxxxx, or 11111xxx);
-//   3  a following byte is not a continuation byte;
-//   4  an overlong form (the value fits in fewer bytes);
-//   5  a surrogate (U+D800..U+DFFF) or a value above U+10FFFF.
+// Strict reading of one UTF-8 code point at cursor (not past end). On 0 the code point is stored
+// and the cursor moves past it; otherwise the cursor stays:
+//   1 at the end, or a sequence cut off by the end;  2 not a lead byte (10xxxxxx or 11111xxx);
+//   3 a following byte that is not 10xxxxxx;  4 an overlong form;
+//   5 a surrogate (U+D800..U+DFFF) or a value above U+10FFFF.
 std::int32_t decodeCodePoint(const char*& cursor, const char* end, std::uint32_t& codePoint);
 
 // Converts UTF-8 input into the locale's multibyte encoding and returns 0, or returns a negative
 // platform status and leaves output unchanged:
 //   - null or empty input: 0, output unchanged;
 //   - only bytes below 0x80: copied as they are;
-//   - input that is not strictly valid UTF-8 (decodeCodePoint): -52027, whatever asciiOnly is;
-//   - valid text with other bytes and asciiOnly non-zero: -52002;
-//   - a character the locale cannot represent: -52027;
-//   - no memory for the conversion: -52000 (zuapalerr_memoryFull).
-// Encoding follows the calling thread's locale (LC_CTYPE).
+//   - invalid UTF-8 (checked first, whatever asciiOnly says), or a character that the locale
+//     cannot represent: -52027;
+//   - other bytes with asciiOnly non-zero: -52002;
+//   - no memory for a conversion buffer: -52000 (zuapalerr_memoryFull).
 std::int32_t utf8ToMbs(const char* input, std::int32_t asciiOnly, std::string& output);
 
-// The conversions that throw: a negative status becomes a zuerr::Exception with that code and
-// the record kMbsToUtf8Failed or kUtf8ToMbsFailed, which callers that throw after the status
-// forms use as well.
-std::string mbsToUtf8OrThrow(const char* input, std::int32_t asciiOnly);
+// utf8ToMbs into a fresh string; a failure is thrown as zuerr::Exception with the record
+// zusstutf8/mbsToUtf8 line 99, expression "err".
 std::string utf8ToMbsOrThrow(const char* input, std::int32_t asciiOnly);
-extern const zuerr::SourceLocation kMbsToUtf8Failed;  // zusstutf8/mbsToUtf8 line 77, "err"
-extern const zuerr::SourceLocation kUtf8ToMbsFailed;  // zusstutf8/mbsToUtf8 line 99, "err"
+
+// mbsToUtf8 into a fresh string; a failure is thrown as zuerr::Exception with the record
+// zusstutf8/mbsToUtf8 line 77, expression "err".
+std::string mbsToUtf8OrThrow(const char* input, std::int32_t asciiOnly);
 
 }  // namespace zusstutf8

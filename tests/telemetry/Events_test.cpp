@@ -230,18 +230,18 @@ TEST(HackyCEIPForDrivers, WaitsOutTheRestOfTheDelayAfterTheLastStop) {
   }
 }
 
-TEST(HackyCEIPForDrivers, RealClockWaitsAbout15MillisecondsAfterAStopAt10) {
+TEST(HackyCEIPForDrivers, RealClockWaitsUntil25MillisecondsAfterTheLastStop) {
   RecordingClient inner;
-  int64_t start = 0;
+  // Measured from before the stop, so a late wake-up from the sleep cannot shorten the span.
+  const int64_t beforeStop = ceipdrivertools::HackyCEIPForDrivers::monotonicNanoseconds();
   {
     ceipdrivertools::HackyCEIPForDrivers client(inner, 25);
     client.stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    start = ceipdrivertools::HackyCEIPForDrivers::monotonicNanoseconds();
   }
-  int64_t waited = ceipdrivertools::HackyCEIPForDrivers::monotonicNanoseconds() - start;
-  EXPECT_GE(waited, 10 * 1000000);    // at least the rest of the 25 ms, less scheduling slack
-  EXPECT_LE(waited, 1000 * 1000000);  // and never unbounded
+  const int64_t elapsed = ceipdrivertools::HackyCEIPForDrivers::monotonicNanoseconds() - beforeStop;
+  EXPECT_GE(elapsed, 25 * 1000000);    // the destructor waited out the rest of the 25 ms
+  EXPECT_LE(elapsed, 1000 * 1000000);  // and never unbounded
   // Forwarding is unchanged.
   RecordingClient other;
   ceipdrivertools::HackyCEIPForDrivers client(other, 25);
