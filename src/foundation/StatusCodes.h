@@ -35,19 +35,5 @@ constexpr int32_t kErrorEmptyString = static_cast<int32_t>(0xBFFA9085u);
 constexpr int32_t kErrorNameTooLong = static_cast<int32_t>(0xBFFA9172u);
 constexpr int32_t kErrorAmbiguousResourceName = static_cast<int32_t>(0xBFFA9175u);
 constexpr int32_t kErrorOnlyOneAccessoryAllowed = static_cast<int32_t>(0xBFFA91A0u);
-}  // namespace zumxl
-
-// Channel names and indices.
-namespace ivierrors {
-constexpr int32_t ERR_UNKNOWN_CHANNEL_NAME = static_cast<int32_t>(0xBFFA0020u);
-constexpr int32_t ERR_DUPLICATE_CHANNEL_STRING = static_cast<int32_t>(0xBFFA003Eu);
-constexpr int32_t ERR_CHANNEL_NAME_NOT_ALLOWED = static_cast<int32_t>(0xBFFA0045u);
-constexpr int32_t ERR_INDEX_IS_ONE_BASED = static_cast<int32_t>(0xBFFA0050u);
-constexpr int32_t ERR_INDEX_IS_TOO_HIGH = static_cast<int32_t>(0xBFFA0051u);
-constexpr int32_t ERR_BAD_CHANNEL_NAME = static_cast<int32_t>(0xBFFA0054u);
-constexpr int32_t ERR_OUT_OF_MEMORY = static_cast<int32_t>(0xBFFA0056u);
-constexpr int32_t ERR_NULL_POINTER = static_cast<int32_t>(0xBFFA0058u);
-}  // namespace ivierrors
-namespace zumxl {
 constexpr int32_t kErrorDeviceEntryNotFound = static_cast<int32_t>(0xBFFA917Fu);
 }  // namespace zumxl
