@@ -1,10 +1,10 @@
 // The graphical-host readiness questions: as vexa_IsDeviceReady, but in the host's language,
 // with this call's failure written into the caller's error-text buffer.
+#include "dvl_error_logic/nullSessionErrors.h"
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
-#include "miivi/erroraccessor/ErrorAccessor.h"
-#include "miivi/erroraccessor/MxlWrapper.h"
 #include "miivi/iviwrapper/IviWrapper.h"
+#include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/sessionless/SessionlessCall.h"
 #include "source/vexa_32/vexa_readiness_implementations.h"
 #include "vexa.h"
@@ -37,33 +37,18 @@ ViStatus askPlugin(Question question, ViConstString resourceName, ViAddr pointer
                                          resolver, &language);
   vexaQVWrapperInterface& functions = plugin.getQVWrapper();
   if (question == Question::kReady) {
-    if (!functions.isQVIsDeviceReadyAvailable()) raiseNotSupported(kReadyMissing);
+    if (!functions.isQVIsDeviceReadyAvailable()) frame::raiseNotSupported(kReadyMissing);
     return functions.QVIsDeviceReady(resourceName, pointer1, pointer2, errorTextSize, errorText);
   }
-  if (!functions.isQVIsDeviceReservedAvailable()) raiseNotSupported(kReservedMissing);
+  if (!functions.isQVIsDeviceReservedAvailable()) frame::raiseNotSupported(kReservedMissing);
   return functions.QVIsDeviceReserved(resourceName, pointer1, pointer2, errorTextSize, errorText);
-}
-
-// The pending VI_NULL error's text into the caller's buffer, in the process-wide language, by the
-// buffer rules of vexa_GetError: size 0 writes nothing and leaves the error pending; any other
-// size takes it. A failure here leaves the buffer as it is.
-void describeProcessError(ViChar errorText[], ViInt32 errorTextSize) noexcept {
-  try {
-    miivi::IviWrapper wrapper(VI_NULL);
-    const std::uint32_t language = processLanguages().getLanguage(wrapper);
-    miivi::MxlWrapper mxl;
-    miivi::ErrorAccessor errors(mxl);
-    ViStatus primary = 0;
-    (void)errors.getError(language, wrapper, true, &primary, errorTextSize, errorText,
-                          kTranslationFlags);
-  } catch (...) {
-  }
 }
 
 ViStatus qvQuestion(Question question, ViConstString resourceName, ViAddr pointer1, ViAddr pointer2,
                     ViInt32 errorTextSize, ViChar errorText[]) noexcept {
   zuerr::Status status;
   ViStatus result = 0;
+  ViStatus frameCode = 0;
   try {
     miivi::IviWrapperFactory factory;
     DuvidDriverSetupParser setup;
@@ -71,14 +56,12 @@ ViStatus qvQuestion(Question question, ViConstString resourceName, ViAddr pointe
     result = askPlugin(question, resourceName, pointer1, pointer2, errorTextSize, errorText,
                        factory, setup, resolver);
   } catch (...) {
-    recordFailure(status, VI_NULL);
-    result = 0;
+    frameCode = frame::recordFailure(status, VI_NULL);
   }
-  if (status.code < 0 || (status.code > 0 && result >= 0)) {
-    describeProcessError(errorText, errorTextSize);
-    return status.code;
-  }
-  return result;
+  const ViStatus merged = frame::mergeStatus(frameCode, result);
+  // This call's own failure replaced the plug-in's answer: its text goes into the caller's buffer.
+  if (merged != result) (void)fillErrorDescription(errorText, errorTextSize);
+  return merged;
 }
 
 }  // namespace

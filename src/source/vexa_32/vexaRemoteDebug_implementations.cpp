@@ -3,6 +3,7 @@
 // up and none is traced; libvexa only forwards.
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
+#include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
 #include "source/vexa_32/sessionless/SessionlessCall.h"
 #include "source/vexa_32/vexa_readiness_implementations.h"
@@ -29,15 +30,7 @@ vexaRemoteDebugWrapperInterface& remoteFunctions() {
 // Runs call on the remote plug-in's functions; failures are described for vi.
 template <class Call>
 ViStatus onRemotePlugin(ViSession vi, Call&& call) noexcept {
-  zuerr::Status status;
-  ViStatus result = 0;
-  try {
-    result = call(remoteFunctions());
-  } catch (...) {
-    recordFailure(status, vi);
-    result = 0;
-  }
-  return merge(status, result);
+  return frame::guarded(vi, [&]() -> ViStatus { return call(remoteFunctions()); });
 }
 
 }  // namespace
@@ -50,30 +43,28 @@ extern "C" {
 
 VEXA_EXPORT ViStatus vexa_AllocateServer(ViAddr pointer1, ViSession vi) {
   return onRemotePlugin(vi, [&](vexaRemoteDebugWrapperInterface& functions) {
-    if (!functions.isAllocateServerAvailable()) raiseNotSupported(kAllocateServerMissing);
+    if (!functions.isAllocateServerAvailable()) frame::raiseNotSupported(kAllocateServerMissing);
     return functions.AllocateServer(pointer1, vi);
   });
 }
 
 VEXA_EXPORT ViStatus vexa_FreeServer(ViSession vi) {
   return onRemotePlugin(vi, [&](vexaRemoteDebugWrapperInterface& functions) {
-    if (!functions.isFreeServerAvailable()) raiseNotSupported(kFreeServerMissing);
+    if (!functions.isFreeServerAvailable()) frame::raiseNotSupported(kFreeServerMissing);
     return functions.FreeServer(vi);
   });
 }
 
 VEXA_EXPORT ViStatus vexa_RevokeControl(ViSession vi, ViAddr pointer1) {
   return onRemotePlugin(vi, [&](vexaRemoteDebugWrapperInterface& functions) {
-    if (!functions.isRevokeControlAvailable()) raiseNotSupported(kRevokeControlMissing);
+    if (!functions.isRevokeControlAvailable()) frame::raiseNotSupported(kRevokeControlMissing);
     return functions.RevokeControl(vi, pointer1);
   });
 }
 
 VEXA_EXPORT ViStatus vexa_GetOpenSessionsInformation(ViConstString resourceName, ViAddr pointer1,
                                                      ViAddr pointer2, ViAddr pointer3) {
-  zuerr::Status status;
-  ViStatus result = 0;
-  try {
+  return frame::guarded(VI_NULL, [&]() -> ViStatus {
     miivi::IviWrapperFactory factory;
     DuvidDriverSetupParser setup;
     PluginResolverInterface& resolver = getPluginResolver();
@@ -82,13 +73,10 @@ VEXA_EXPORT ViStatus vexa_GetOpenSessionsInformation(ViConstString resourceName,
     Plugin& plugin = findPluginForResource(setup, languages, "", false, resourceName, factory,
                                            resolver, &language);
     vexaRemoteDebugWrapperInterface& functions = plugin.getRemoteDebugWrapper();
-    if (!functions.isGetOpenSessionsInformationAvailable()) raiseNotSupported(kOpenSessionsMissing);
-    result = functions.GetOpenSessionsInformation(resourceName, pointer1, pointer2, pointer3);
-  } catch (...) {
-    recordFailure(status, VI_NULL);
-    result = 0;
-  }
-  return merge(status, result);
+    if (!functions.isGetOpenSessionsInformationAvailable())
+      frame::raiseNotSupported(kOpenSessionsMissing);
+    return functions.GetOpenSessionsInformation(resourceName, pointer1, pointer2, pointer3);
+  });
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
 #include "hedera/driverSetup/optionStringUtilities.h"
+#include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/sessionless/SessionlessCall.h"
 #include "source/vexa_32/vexa_implementations.h"
 #include "vexa.h"
@@ -38,17 +39,11 @@ extern "C" VEXA_EXPORT ViStatus InitializeSessionForServer(ViConstString resourc
                                                            ViBoolean idQuery, ViBoolean resetDevice,
                                                            ViConstString optionString,
                                                            ViAddr reserved, ViSession* vi) {
-  zuerr::Status status;
-  ViStatus result = 0;
-  try {
+  return vexa::frame::guarded(VI_NULL, [&]() -> ViStatus {
     miivi::IviWrapperFactory factory;
     vexa::DuvidDriverSetupParser setup;
     vexa::PluginResolverInterface& resolver = vexa::getPluginResolver();
-    result = vexa::initializeSessionForServerImplementation(
+    return vexa::initializeSessionForServerImplementation(
         resourceName, idQuery, resetDevice, optionString, reserved, vi, factory, setup, resolver);
-  } catch (...) {
-    vexa::sessionless::recordFailure(status, VI_NULL);
-    result = 0;
-  }
-  return vexa::sessionless::merge(status, result);
+  });
 }

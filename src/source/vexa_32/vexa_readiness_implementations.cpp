@@ -6,6 +6,7 @@
 #include "foundation/Export.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/utility/OptionStringInformation.h"
+#include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
 #include "source/vexa_32/sessionless/SessionlessCall.h"
 #include "telemetry/CeipInterface.h"
@@ -35,7 +36,7 @@ ViStatus isDeviceReadyImplementation(ViConstString resourceName, ViAddr pointer1
   Plugin& plugin = findPluginForResource(setup, languages, "", false, resourceName, factory,
                                          resolver, &language);
   vexaWrapperInterface& functions = plugin.getWrapper();
-  if (!functions.isIsDeviceReadyAvailable()) raiseNotSupported(kIsDeviceReadyMissing);
+  if (!functions.isIsDeviceReadyAvailable()) frame::raiseNotSupported(kIsDeviceReadyMissing);
   return functions.IsDeviceReady(resourceName, pointer1, pointer2);
 }
 
@@ -71,34 +72,25 @@ extern "C" {
 
 VEXA_EXPORT ViStatus vexa_IsDeviceReady(ViConstString resourceName, ViAddr pointer1,
                                         ViAddr pointer2) {
-  zuerr::Status status;
-  ViStatus result = 0;
-  try {
+  return vexa::frame::guarded(VI_NULL, [&]() -> ViStatus {
     miivi::IviWrapperFactory factory;
     vexa::DuvidDriverSetupParser setup;
     vexa::PluginResolverInterface& resolver = vexa::getPluginResolver();
-    result = vexa::isDeviceReadyImplementation(resourceName, pointer1, pointer2, factory, setup,
-                                               resolver);
-  } catch (...) {
-    recordFailure(status, VI_NULL);
-    result = 0;
-  }
-  return merge(status, result);
+    return vexa::isDeviceReadyImplementation(resourceName, pointer1, pointer2, factory, setup,
+                                             resolver);
+  });
 }
 
 VEXA_EXPORT ViStatus vexa_CancelFetch(ViAddr /*pointer1*/) { return kErrorFunctionNotSupported; }
 
 VEXA_EXPORT ViStatus vexa_SetRuntimeEnvironment(ViConstString environment, ViConstString version,
                                                 ViAddr /*pointer1*/, ViAddr /*pointer2*/) {
-  zuerr::Status status;
-  try {
+  return vexa::frame::guarded(VI_NULL, [&]() -> ViStatus {
     // The logger compares the texts it keeps: a null text is refused, nothing stored.
     if (!environment || !version) raiseNullPointer(vexa::kNullEnvironment);
     vexa::getRuntimeEnvironmentLogger().setRuntimeEnvironment(environment, version);
-  } catch (...) {
-    recordFailure(status, VI_NULL);
-  }
-  return merge(status, 0);
+    return 0;
+  });
 }
 
 VEXA_EXPORT ViInt32 vexa_setGlobalLanguage(ViInt32 language) {
