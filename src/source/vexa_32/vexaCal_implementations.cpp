@@ -22,12 +22,9 @@
 
 namespace vexa {
 
-const OpeningKind kCalStartOpening{OpeningKind::Language::english,
-                                   false,
-                                   OpeningKind::Function::calStart,
-                                   false,
-                                   true,
-                                   exports::kLocation_CalStart};
+const OpeningKind kCalStartOpening{
+    OpeningKind::Language::english, false, OpeningKind::Function::calStart, false, true,
+    exports::kLocation_CalStart};
 
 namespace {
 
@@ -57,8 +54,8 @@ extern "C" VEXA_EXPORT ViStatus vexa_CalStart(ViConstString resourceName, ViCons
         return vexa::frame::guarded(VI_NULL, [&]() -> ViStatus {
           miivi::IviWrapperFactory factory;
           vexa::DuvidDriverSetupParser setup;
-          vexa::OpeningArguments arguments{resourceName, VI_FALSE, VI_FALSE, "",
-                                           newSessionHandle, 0,    nullptr};
+          vexa::OpeningArguments arguments{resourceName,     VI_FALSE, VI_FALSE, "",
+                                           newSessionHandle, 0,        nullptr};
           arguments.password = password;
           return vexa::openSession(vexa::kCalStartOpening, arguments, factory, setup,
                                    vexa::getPluginResolver());
