@@ -16,9 +16,9 @@ constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 
 ViSession openSimulated() {
   ViSession vi = 0;
-  EXPECT_EQ(vexa_InitWithOptions("Dev1", VI_FALSE, VI_FALSE, "Simulate=1,DriverSetup=Model:3470",
-                                 &vi),
-            0);
+  EXPECT_EQ(
+      vexa_InitWithOptions("Dev1", VI_FALSE, VI_FALSE, "Simulate=1,DriverSetup=Model:3470", &vi),
+      0);
   return vi;
 }
 
