@@ -39,6 +39,18 @@ TEST(Forwarding, EveryRowReachesThePlugInWithItsArgumentsUnchanged) {
     EXPECT_EQ(calls[0].args, c.expected) << c.name;
   }
   EXPECT_EQ(n, 92u);
+
+  // The two exports with an answer of their own for VI_NULL take the ordinary road for a session.
+  device.reset();
+  device.setStatus("ClearError", 0x3FFA4004);
+  EXPECT_EQ(vexa_ClearError(vi), 0x3FFA4004);
+  ViChar text[256] = {};
+  EXPECT_EQ(vexa_error_message(vi, -5, text), 0);
+  const auto calls = device.calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].args, "vi=" + std::to_string(vi) + ";");
+  EXPECT_EQ(calls[1].name, "error_message");
+  EXPECT_EQ(calls[1].args, "vi=" + std::to_string(vi) + ";errorCode=-5;errorMessage=ptr;");
   EXPECT_EQ(vexa_close(vi), 0);
 }
 
@@ -49,6 +61,10 @@ TEST(Lacking, EveryRowIsNotSupportedWithoutACall) {
   ASSERT_NE(vi, 0u);
   device.reset();
   for (const ForwardingCase& c : forwardingCases(vi)) EXPECT_EQ(c.call(), kNotSupported) << c.name;
+  // A session is never answered in libvexa, even where VI_NULL would be.
+  ViChar text[256] = {};
+  EXPECT_EQ(vexa_error_message(vi, static_cast<ViStatus>(0xBFFA1190u), text), kNotSupported);
+  EXPECT_EQ(vexa_ClearError(vi), kNotSupported);
   EXPECT_EQ(device.calls().size(), 0u);
   EXPECT_EQ(vexa_close(vi), 0);
 }
