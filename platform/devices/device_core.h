@@ -1,6 +1,7 @@
 // Recording core of the device plug-in stand-in (see device_standin.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -42,6 +43,16 @@ class Call {
   void arg(const char* name, T* pointer) {
     args_ += name;
     args_ += pointer == nullptr ? "=null;" : "=ptr;";
+  }
+
+  // The 16-byte aggregate by its two halves, so that every bit can be compared.
+  void arg(const char* name, const vexa_value128& value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "={0x%016llx,0x%016llx};",
+                  static_cast<unsigned long long>(value.low),
+                  static_cast<unsigned long long>(value.high));
+    args_ += name;
+    args_ += text;
   }
 
   template <class T>

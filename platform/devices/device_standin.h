@@ -31,7 +31,8 @@
  *                            was set).
  * Arguments are recorded as "name=value;" each: numbers in decimal, texts in double quotes
  * ("(null)" for a null text), pointers (buffers, records, function pointers) as "ptr" or "null",
- * records passed by value as "record".
+ * records passed by value as "record", except the 16-byte value of the private DPP family,
+ * written as its two halves in hexadecimal, low first: "pair1={0x...,0x...};".
  *
  * Controls, exported by every variant under the variant's prefix, so that copies loaded with
  * RTLD_GLOBAL never answer for each other (the library is linked -Bsymbolic as well). A test may

@@ -98,6 +98,9 @@ def check(doc):
             usage = e["flags"].get("usage")
             if usage is not None and usage not in USAGE_KINDS:
                 fail("%s: unknown usage=%s" % (e["symbol"], usage))
+            for p in e["params"]:
+                if p["annotations"].get("out") == "first" and e["trace"] is not None:
+                    first_count(e, p)
             if usage == "attribute":
                 names = [p["name"] for p in e["params"]]
                 if "attributeId" not in names or "value" not in names:
@@ -158,7 +161,9 @@ def output_lines(fn):
         name = c_string(r["name"])
         p = param_of(fn, r["param"])
         kind = r["kind"]
-        if kind in ("value", "first"):
+        if kind == "first":
+            out += first_element_lines(fn, r, p, name)
+        elif kind == "value":
             out.append("  if (%s) t.addReturn(%s, %s, %d, %d, %d);"
                        % (p["name"], name, p["name"], r["elem"], r["total"], r["code"]))
         elif kind == "text":
@@ -178,6 +183,37 @@ def output_lines(fn):
         else:
             fail("%s: unknown output kind %s" % (fn["name"], kind))
     return out
+
+
+def first_count(fn, p):
+    """The parameter that counts the elements of an out=first array."""
+    count = p["annotations"].get("count")
+    if not isinstance(count, str):
+        fail("%s: out=first on %s names no count=<parameter>" % (fn["name"], p["name"]))
+    return param_of(fn, count)["name"]
+
+
+def first_element_lines(fn, r, p, name):
+    """The first element of an array, read only within the caller's elements: a count below 1
+    records the entry with total size 0 and reads nothing; an element narrower than its record
+    is copied into a zero-filled record of the recorded size, as far as the array reaches."""
+    count = first_count(fn, p)
+    width = C_WIDTHS.get(p["ctype"])
+    if width is None:
+        fail("%s: %s has no known width" % (fn["name"], p["ctype"]))
+    a = p["name"]
+    if width >= r["elem"]:
+        return ["  if (%s) t.addReturn(%s, %s, %d, %s < 1 ? 0 : %d, %d);"
+                % (a, name, a, r["elem"], count, r["total"], r["code"])]
+    return ["  if (%s) {" % a,
+            "    unsigned char %s_first[%d] = {};" % (a, r["elem"]),
+            "    const int64_t %s_reach = %s < 1 ? 0 : static_cast<int64_t>(%s) * %d;"
+            % (a, count, count, width),
+            "    std::memcpy(%s_first, %s, static_cast<size_t>(%s_reach < %d ? %s_reach : %d));"
+            % (a, a, a, r["elem"], a, r["elem"]),
+            "    t.addReturn(%s, %s_first, %d, %s < 1 ? 0 : %d, %d);"
+            % (name, a, r["elem"], count, r["total"], r["code"]),
+            "  }"]
 
 
 def session_arg(fn):
@@ -200,7 +236,8 @@ def descriptors_h(doc):
            "// name, which reserved entries open it, and the entries of its parameters on entry",
            "// (traceInputs_) and on return (traceOutputs_). The frame adds the reserved entries and",
            "// the function return around them (source/vexa_32/ExportFrame.h).",
-           "#pragma once", "", '#include "source/vexa_32/TracedCall.h"', '#include "vexa.h"', "",
+           "#pragma once", "", "#include <cstdint>", "#include <cstring>", "",
+           '#include "source/vexa_32/TracedCall.h"', '#include "vexa.h"', "",
            "namespace vexa {", "namespace exports {", "",
            "struct TraceDescriptor {", "  int32_t number;", "  const char* name;",
            "  vexa::frame::Reserved reserved;", "};", ""]

@@ -66,6 +66,8 @@ std::uint32_t openingLanguage(const OpeningKind& kind, DuvidDriverSetupParser& s
 }
 
 bool hasOpeningFunction(const OpeningKind& kind, Plugin& plugin) {
+  if (kind.function == OpeningKind::Function::calStart)
+    return plugin.getCalWrapper().isCalStartAvailable();
   if (kind.function == OpeningKind::Function::qvInitWithOptions)
     return plugin.getQVWrapper().isQVInitWithOptionsAvailable();
   return plugin.getWrapper().isInitWithOptionsAvailable();
@@ -73,6 +75,10 @@ bool hasOpeningFunction(const OpeningKind& kind, Plugin& plugin) {
 
 ViStatus callOpeningFunction(const OpeningKind& kind, Plugin& plugin,
                              const OpeningArguments& arguments, const char* optionString) {
+  if (kind.function == OpeningKind::Function::calStart) {
+    return plugin.getCalWrapper().CalStart(arguments.resourceName, arguments.password,
+                                           arguments.vi);
+  }
   if (kind.function == OpeningKind::Function::qvInitWithOptions) {
     return plugin.getQVWrapper().QVInitWithOptions(
         arguments.resourceName, arguments.idQuery, arguments.resetDevice, optionString,

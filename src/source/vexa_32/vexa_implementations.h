@@ -11,6 +11,8 @@
 //   kInitWithOptions  DriverSetup Language, else 0     DriverSetup tag  main InitWithOptions 0
 //   kQvInitOpening    the graphical host's language    DriverSetup tag  qv QVInitWithOptions 1
 //   kServerOpening    DriverSetup Language, else 0     DriverSetup tag  main InitWithOptions 0
+//   kCalStartOpening  0 (English)                      false            cal CalStart         0
+//                     (vexaCal_implementations: the caller's password goes to CalStart only)
 //
 // (the server opening queues no driver usage events). Each kind names the record raised when the
 // plug-in lacks the function (0xBFFA0011, before the plug-in is called):
@@ -43,7 +45,7 @@ namespace vexa {
 
 struct OpeningKind {
   enum class Language { english, driverSetup, host };
-  enum class Function { mainInitWithOptions, qvInitWithOptions };
+  enum class Function { mainInitWithOptions, qvInitWithOptions, calStart };
 
   Language language;
   bool readsSlaveServer;  // false: slaveServer false whatever the DriverSetup says
@@ -68,6 +70,7 @@ struct OpeningArguments {
   ViSession* vi;
   ViInt32 errorTextSize;
   ViChar* errorText;
+  const char* password = nullptr;  // the calibration opening's, handed to the plug-in only
 };
 
 // The opening sequence. Returns the plug-in's result (an error of the plug-in included); every

@@ -97,6 +97,22 @@ class GeneratedExports(unittest.TestCase):
         self.assertIn("const int16_t interleaved_recorded = static_cast<int16_t>(interleaved);",
                       text)
 
+    def test_first_elements_stay_within_the_callers_array(self):
+        text = self.read("TraceDescriptors.h")
+        # Wide enough elements: the entry keeps its size, its total is 0 without an element.
+        self.assertIn('if (distribution) t.addReturn("*distribution", distribution, 4, '
+                      'distributionSize < 1 ? 0 : 4, 3);', text)
+        self.assertIn('if (polynomialFitCoefficients) t.addReturn("polynomialFitCoefficients", '
+                      'polynomialFitCoefficients, 4, numCoefficients < 1 ? 0 : 4, 17);', text)
+        # The 8-bit element recorded in two bytes: a zero-filled copy of what the array holds.
+        start = text.index("inline void traceOutputs_FetchBinary8Waveform(")
+        body = text[start:text.index("\n}\n", start)]
+        self.assertIn("unsigned char waveformArray_first[2] = {};", body)
+        self.assertIn("waveformSize < 1 ? 0 : static_cast<int64_t>(waveformSize) * 1;", body)
+        self.assertIn("waveformArray_reach < 2 ? waveformArray_reach : 2", body)
+        self.assertIn('t.addReturn("waveformArray", waveformArray_first, 2, '
+                      'waveformSize < 1 ? 0 : 2, 11);', body)
+
     def broken(self, change):
         doc = copy.deepcopy(self.doc)
         change(doc)
@@ -122,7 +138,14 @@ class GeneratedExports(unittest.TestCase):
         def unknown_usage(doc):
             main_rows(doc)[4]["flags"]["usage"] = "sometimes"
 
-        for change, message in ((drop_symbol, "exported names"),
+        def first_without_count(doc):
+            for fam in doc["families"]:
+                for e in fam["functions"]:
+                    if e["name"] == "CalGetFREeprom":
+                        del e["params"][2]["annotations"]["count"]
+
+        for change, message in ((first_without_count, "names no count"),
+                                (drop_symbol, "exported names"),
                                 (hand_write_a_plain_row, "forwarding exports"),
                                 (untrace_a_main_row, "family is"),
                                 (unknown_usage, "usage=")):

@@ -1,0 +1,117 @@
+// Calibration sessions through the public interface: vexa_CalStart resolves the plug-in of a
+// resource, lets its CalStart open the session and registers the handle it wrote; vexa_CalEnd
+// takes the session out of the registry before the plug-in's CalEnd runs. The recording device
+// stand-in answers CalStart without writing a handle, so the caller's variable holds the handle
+// that is registered.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DeviceControls.h"
+#include "ivi_engine.h"
+#include "vexa.h"
+
+namespace {
+
+constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
+constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
+constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
+
+ViStatus pendingForNull() {
+  ViStatus primary = 0, secondary = 0;
+  ViChar elaboration[256] = {};
+  (void)Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, elaboration);
+  return primary;
+}
+
+std::string argsOf(DeviceControls& device, const char* name) {
+  for (const RecordedCall& call : device.calls())
+    if (call.name == name) return call.args;
+  return "(not called)";
+}
+
+class Calibration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device.reset();
+    (void)pendingForNull();
+  }
+  DeviceControls device{"libvexadmf2u.so", "vexaDMF_"};
+  DeviceControls cxp{"libvexacxp.so", "vexaCXP_"};
+};
+
+TEST_F(Calibration, CalStartRegistersInEnglishAndCalEndRemovesBeforeThePlugInEnds) {
+  ASSERT_EQ(vexa_setGlobalLanguage(2), 0);
+  ViSession vi = 0x2101;
+  ASSERT_EQ(vexa_CalStart("DevA", "pw", &vi), 0);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 0);
+  EXPECT_EQ(device.countOf("CalStart"), 1);
+  EXPECT_EQ(argsOf(device, "CalStart"),
+            "resourceName=\"DevA\";password=\"pw\";newSessionHandle=ptr;");
+
+  // Registered: every export reaches the plug-in with the handle.
+  ASSERT_EQ(vexa_CalChangePassword(vi, "a", "b"), 0);
+  EXPECT_EQ(device.countOf("CalChangePassword"), 1);
+
+  EXPECT_EQ(vexa_CalEnd(vi, 3), 0);
+  EXPECT_EQ(vexa_CalEnd(vi, 3), kInvalidSession);
+  EXPECT_EQ(device.countOf("CalEnd"), 1);
+  EXPECT_EQ(argsOf(device, "CalEnd"), "vi=" + std::to_string(vi) + ";action=3;");
+  EXPECT_EQ(vexa_CalChangePassword(vi, "a", "b"), kInvalidSession);
+}
+
+TEST_F(Calibration, PlugInsAnswerDecidesWhetherTheHandleIsRegistered) {
+  struct Case {
+    ViStatus answer;
+    bool registered;
+  } const cases[] = {{0x3FFA0001, true}, {static_cast<ViStatus>(0xBFFA4001u), false}};
+  ViSession handle = 0x2110;
+  for (const Case& c : cases) {
+    device.setStatus("CalStart", c.answer);
+    ViSession vi = ++handle;
+    EXPECT_EQ(vexa_CalStart("DevA", "pw", &vi), c.answer);
+    EXPECT_EQ(vi, handle);
+    EXPECT_EQ(vexa_CalChangePassword(vi, "a", "b"), c.registered ? 0 : kInvalidSession)
+        << std::hex << c.answer;
+    if (c.registered) {
+      EXPECT_EQ(vexa_CalEnd(vi, 0), 0);
+    }
+  }
+}
+
+TEST_F(Calibration, NullArgumentsAreNullPointersRecordedForNoSession) {
+  // A success without a handle pointer: nothing is read through it or registered.
+  EXPECT_EQ(vexa_CalStart("DevA", "pw", nullptr), kNullPointer);
+  EXPECT_EQ(device.countOf("CalStart"), 1);
+  EXPECT_EQ(pendingForNull(), kNullPointer);
+
+  // No resource name: the plug-in is never asked, the language is still set, the handle kept.
+  ASSERT_EQ(vexa_setGlobalLanguage(1), 0);
+  ViSession vi = 0x2120;
+  EXPECT_EQ(vexa_CalStart(nullptr, "pw", &vi), kNullPointer);
+  EXPECT_EQ(vexa_getGlobalLanguage(), 0);
+  EXPECT_EQ(vi, 0x2120u);
+  EXPECT_EQ(device.countOf("CalStart"), 1);
+  EXPECT_EQ(pendingForNull(), kNullPointer);
+}
+
+TEST_F(Calibration, ChannelExpansionResourceHasNoCalibration) {
+  ViSession vi = 0x2130;
+  EXPECT_EQ(vexa_CalStart("DevA,DevB", "pw", &vi), kNotSupported);
+  EXPECT_EQ(vi, 0x2130u);
+  EXPECT_EQ(vexa_CalEnd(vi, 0), kInvalidSession);
+  // The plug-in stays loaded.
+  EXPECT_NE(dlopen("libvexacxp.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+TEST_F(Calibration, PlugInWithoutCalEndKeepsTheSessionRegistered) {
+  ViSession vi = 0x2140;
+  ASSERT_EQ(vexa_CalStart("DevA", "pw", &vi), 0);
+  // CalEnd of an unknown handle never reaches the plug-in.
+  EXPECT_EQ(vexa_CalEnd(0x7777, 0), kInvalidSession);
+  EXPECT_EQ(device.countOf("CalEnd"), 0);
+  EXPECT_EQ(vexa_CalEnd(vi, 0), 0);
+}
+
+}  // namespace
