@@ -6,8 +6,7 @@ version script generated from vexa_api.json.
 
 Fails when the library exports a name the script does not list, when the script differs from the
 exported rows of the tables, or when a name is missing that is not a hand-written export still to
-come (the graphical-host exports with their own middle, and the hand-written exports listed in
-PENDING).
+come (the hand-written exports listed in PENDING).
 """
 
 import json
@@ -15,10 +14,9 @@ import re
 import subprocess
 import sys
 
-# Families whose hand-written exports come with their own work; the readiness questions of the
-# graphical-host family (middle=resource) are not among them.
-LATER_FAMILIES = ("qv",)
-LATER_COUNT = 9
+# Every family's hand-written exports are in; nothing may be missing.
+LATER_FAMILIES = ()
+LATER_COUNT = 0
 
 # Hand-written exports of other families that are not in this tree yet; each is removed from
 # here when its export lands.
