@@ -1,9 +1,11 @@
-// Recording core of the device plug-in stand-in (see device_standin.h).
+// Recording core of the device plug-in stand-in (see device_standin.h): the record of a call,
+// the switches a test set for its name, and the device class that answers it.
 #pragma once
 
 #include <string>
 #include <type_traits>
 
+#include "device_table.h"
 #include "vexa.h"
 
 #define VEXA_DEVICE_CAT2(a, b) a##b
@@ -50,11 +52,12 @@ class Call {
     args_ += "=record;";
   }
 
-  // Records the call and answers the status set for its name.
-  ViStatus finish();
-  // Records the call, then lets the body act on the set status.
+  // Records the call, then applies the switches of its name (sleep, throw) and returns the
+  // status a test set for it.
+  Switch finish();
+  // Records the call, then lets the device's body act on the switch.
   template <class Body>
-  ViStatus finish(Body body) {
+  auto finish(Body body) {
     return body(finish());
   }
 
@@ -63,8 +66,22 @@ class Call {
   std::string args_;
 };
 
-ViStatus storeCloseFunction(ViStatus status, ViStatus (*closeFunction)(ViSession));
-ViStatus openSession(ViStatus status, ViConstString optionString, ViSession* vi);
-ViStatus closeSession(ViStatus status, ViSession vi);
+// What a test set for a name: its status (0 when none) and whether one was set at all.
+struct Switch {
+  ViStatus status = 0;
+  bool set = false;
+};
+
+// The sessions a device class opened and has not closed yet (standin_openSessionCount).
+void countSession(int change);
+
+// The recording device: every name answers the status set for it (0 when none), and the three
+// names an opening and closing need act as well.
+struct Recorder : DeviceTable {
+  static ViStatus SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession));
+  static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
+                                  ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
+  static ViStatus close(const Switch& sw, ViSession vi);
+};
 
 }  // namespace vexadevice

@@ -7,8 +7,9 @@
         PluginAvailability.h  every name with its availability query, in table order
 
     gen_plugins.py device <vexa_api.json> <out-dir>
-        device_entries.cpp    one recording body per name of the ten tables, under the
-                              build-time prefix VEXA_DEVICE_PREFIX
+        device_entries.cpp    one body per name of the ten tables, under the build-time prefix
+                              VEXA_DEVICE_PREFIX: records the call and hands it to the device
+        device_table.h        the answer of every name that a device class leaves out
     gen_plugins.py devicemap <vexa_api.json> <variant> <prefix> <decoy-prefix> <out-file>
         the version script that fixes which names a variant of the stand-in exports
 
@@ -196,16 +197,30 @@ def availability_h(doc):
 
 # -- device plug-in stand-in ------------------------------------------------------------------
 
-# The bodies that do more than record and answer their status (device_standin.h says what).
-DEVICE_SPECIAL = {"SetCloseFunctionPointer": "storeCloseFunction(status, closeFunction)",
-                  "InitWithOptions": "openSession(status, optionString, vi)",
-                  "close": "closeSession(status, vi)"}
+def device_table_h(doc):
+    """The answer of every name that the device behind the stand-in does not define itself."""
+    out = [BANNER,
+           "// One default per name of the ten tables: what a name answers when the device class",
+           "// (device.h) does not define it. A device class derives from DeviceTable and",
+           "// hides the names it implements.",
+           "#pragma once", "", '#include "vexa.h"', "", "namespace vexadevice {", "",
+           "struct Switch;", "ViStatus unsupported(const Switch& sw);", "",
+           "struct DeviceTable {"]
+    for fam in doc["families"]:
+        for fn in fam["functions"]:
+            params = ["const Switch& sw"] + ["[[maybe_unused]] " + p["decl"]
+                                             for p in fn["params"]]
+            out.append("  static %s %s(%s) { return static_cast<%s>(unsupported(sw)); }"
+                       % (fn["returns"], fn["name"], ", ".join(params), fn["returns"]))
+    out += ["};", "", "}  // namespace vexadevice", ""]
+    return "\n".join(out)
 
 
 def device_cpp(doc):
     out = [BANNER,
-           "// One recording body per name of the ten tables, each under VEXA_DEVICE_PREFIX.",
-           '#include "device_core.h"', "", "using namespace vexadevice;", ""]
+           "// One body per name of the ten tables, each under VEXA_DEVICE_PREFIX: the call is",
+           "// recorded, the switches set for its name act, then the device class answers it.",
+           '#include "device.h"', "", "using namespace vexadevice;", ""]
     for fam in doc["families"]:
         for fn in fam["functions"]:
             name = fn["name"]
@@ -214,12 +229,9 @@ def device_cpp(doc):
             out.append("  Call call(%s);" % c_string(name))
             for p in fn["params"]:
                 out.append("  call.arg(%s, %s);" % (c_string(p["name"]), p["name"]))
-            special = DEVICE_SPECIAL.get(name)
-            if special:
-                out.append("  return static_cast<%s>(call.finish([&](ViStatus status) { return %s; }));"
-                           % (fn["returns"], special))
-            else:
-                out.append("  return static_cast<%s>(call.finish());" % fn["returns"])
+            args = ", ".join(["sw"] + [p["name"] for p in fn["params"]])
+            out.append("  return static_cast<%s>(call.finish([&](const Switch& sw) { "
+                       "return Device::%s(%s); }));" % (fn["returns"], name, args))
             out.append("}")
             if fam["accessor"] is None:
                 # The graphical host's index is looked up under the bare name as well.
@@ -238,7 +250,8 @@ def device_cpp(doc):
 
 
 CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_countOf",
-            "standin_callAt", "standin_callTime", "standin_closeFunction"]
+            "standin_callAt", "standin_callTime", "standin_closeFunction", "standin_setSleep",
+            "standin_setThrow", "standin_openSessionCount"]
 
 
 def device_map(doc, variant, prefix, decoy):
@@ -281,6 +294,7 @@ def main(argv):
         doc = load(argv[1])
         os.makedirs(argv[2], exist_ok=True)
         apitable.write_if_changed(os.path.join(argv[2], "device_entries.cpp"), device_cpp(doc))
+        apitable.write_if_changed(os.path.join(argv[2], "device_table.h"), device_table_h(doc))
     elif len(argv) >= 6 and argv[0] == "devicemap":
         doc = load(argv[1])
         apitable.write_if_changed(argv[5], device_map(doc, argv[2], argv[3], argv[4]))
