@@ -5,7 +5,6 @@
 #include <string>
 #include <type_traits>
 
-#include "device_table.h"
 #include "vexa.h"
 
 #define VEXA_DEVICE_CAT2(a, b) a##b
@@ -15,6 +14,12 @@
 #define VEXA_DEVICE_EXPORT __attribute__((visibility("default")))
 
 namespace vexadevice {
+
+// What a test set for a name: its status (0 when none) and whether one was set at all.
+struct Switch {
+  ViStatus status = 0;
+  bool set = false;
+};
 
 class Call {
  public:
@@ -66,18 +71,16 @@ class Call {
   std::string args_;
 };
 
-// What a test set for a name: its status (0 when none) and whether one was set at all.
-struct Switch {
-  ViStatus status = 0;
-  bool set = false;
-};
+// What a name the device class leaves out answers: the status set for it; for the simulated
+// digitizer 0xBFFA0011 when none was set.
+ViStatus unsupported(const Switch& sw);
 
 // The sessions a device class opened and has not closed yet (standin_openSessionCount).
 void countSession(int change);
 
 // The recording device: every name answers the status set for it (0 when none), and the three
 // names an opening and closing need act as well.
-struct Recorder : DeviceTable {
+struct Recorder {
   static ViStatus SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession));
   static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
                                   ViBoolean resetDevice, ViConstString optionString, ViSession* vi);

@@ -9,7 +9,7 @@
     gen_plugins.py device <vexa_api.json> <out-dir>
         device_entries.cpp    one body per name of the ten tables, under the build-time prefix
                               VEXA_DEVICE_PREFIX: records the call and hands it to the device
-        device_table.h        the answer of every name that a device class leaves out
+                              class of device.h, or answers it as unsupported
     gen_plugins.py devicemap <vexa_api.json> <variant> <prefix> <decoy-prefix> <out-file>
         the version script that fixes which names a variant of the stand-in exports
 
@@ -197,30 +197,33 @@ def availability_h(doc):
 
 # -- device plug-in stand-in ------------------------------------------------------------------
 
-def device_table_h(doc):
-    """The answer of every name that the device behind the stand-in does not define itself."""
-    out = [BANNER,
-           "// One default per name of the ten tables: what a name answers when the device class",
-           "// (device.h) does not define it. A device class derives from DeviceTable and",
-           "// hides the names it implements.",
-           "#pragma once", "", '#include "vexa.h"', "", "namespace vexadevice {", "",
-           "struct Switch;", "ViStatus unsupported(const Switch& sw);", "",
-           "struct DeviceTable {"]
-    for fam in doc["families"]:
-        for fn in fam["functions"]:
-            params = ["const Switch& sw"] + ["[[maybe_unused]] " + p["decl"]
-                                             for p in fn["params"]]
-            out.append("  static %s %s(%s) { return static_cast<%s>(unsupported(sw)); }"
-                       % (fn["returns"], fn["name"], ", ".join(params), fn["returns"]))
-    out += ["};", "", "}  // namespace vexadevice", ""]
-    return "\n".join(out)
-
-
 def device_cpp(doc):
     out = [BANNER,
            "// One body per name of the ten tables, each under VEXA_DEVICE_PREFIX: the call is",
            "// recorded, the switches set for its name act, then the device class answers it.",
-           '#include "device.h"', "", "using namespace vexadevice;", ""]
+           "#include <type_traits>", "#include <utility>", "", '#include "device.h"', "",
+           "// AnswerN<D>::run: the device class D's N when D defines it, else",
+           "// vexadevice::unsupported.",
+           "#define VEXA_DEVICE_ANSWER(n)                                             \\",
+           "  template <class D, class = void>                                        \\",
+           "  struct Answer##n {                                                      \\",
+           "    template <class... A>                                                 \\",
+           "    static ViStatus run(const Switch& sw, A&&...) {                       \\",
+           "      return unsupported(sw);                                             \\",
+           "    }                                                                     \\",
+           "  };                                                                      \\",
+           "  template <class D>                                                      \\",
+           "  struct Answer##n<D, std::void_t<decltype(&D::n)>> {                     \\",
+           "    template <class... A>                                                 \\",
+           "    static auto run(const Switch& sw, A&&... a) {                         \\",
+           "      return D::n(sw, std::forward<A>(a)...);                             \\",
+           "    }                                                                     \\",
+           "  };",
+           "namespace vexadevice {"]
+    for fam in doc["families"]:
+        for fn in fam["functions"]:
+            out.append("VEXA_DEVICE_ANSWER(%s)" % fn["name"])
+    out += ["}  // namespace vexadevice", "", "using namespace vexadevice;", ""]
     for fam in doc["families"]:
         for fn in fam["functions"]:
             name = fn["name"]
@@ -230,8 +233,9 @@ def device_cpp(doc):
             for p in fn["params"]:
                 out.append("  call.arg(%s, %s);" % (c_string(p["name"]), p["name"]))
             args = ", ".join(["sw"] + [p["name"] for p in fn["params"]])
-            out.append("  return static_cast<%s>(call.finish([&](const Switch& sw) { "
-                       "return Device::%s(%s); }));" % (fn["returns"], name, args))
+            out.append("  return static_cast<%s>(call.finish([&](const Switch& sw) {" % fn["returns"])
+            out.append("    return Answer%s<Device>::run(%s);" % (name, args))
+            out.append("  }));")
             out.append("}")
             if fam["accessor"] is None:
                 # The graphical host's index is looked up under the bare name as well.
@@ -294,7 +298,6 @@ def main(argv):
         doc = load(argv[1])
         os.makedirs(argv[2], exist_ok=True)
         apitable.write_if_changed(os.path.join(argv[2], "device_entries.cpp"), device_cpp(doc))
-        apitable.write_if_changed(os.path.join(argv[2], "device_table.h"), device_table_h(doc))
     elif len(argv) >= 6 and argv[0] == "devicemap":
         doc = load(argv[1])
         apitable.write_if_changed(argv[5], device_map(doc, argv[2], argv[3], argv[4]))
