@@ -35,4 +35,5 @@ constexpr int32_t kErrorEmptyString = static_cast<int32_t>(0xBFFA9085u);
 constexpr int32_t kErrorNameTooLong = static_cast<int32_t>(0xBFFA9172u);
 constexpr int32_t kErrorAmbiguousResourceName = static_cast<int32_t>(0xBFFA9175u);
 constexpr int32_t kErrorOnlyOneAccessoryAllowed = static_cast<int32_t>(0xBFFA91A0u);
+constexpr int32_t kErrorDeviceEntryNotFound = static_cast<int32_t>(0xBFFA917Fu);
 }  // namespace zumxl

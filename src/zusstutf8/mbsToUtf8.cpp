@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <new>
 
+#include "foundation/Exception.h"
 #include "foundation/StatusCodes.h"
+#include "zusstutf8/nextCodePoint.h"
 
 namespace zusstutf8 {
 namespace {
@@ -81,6 +84,91 @@ std::int32_t mbsToUtf8(const char* input, std::int32_t asciiOnly, std::string& o
   for (std::size_t i = 0; i < wideLength; ++i) out = encode(bitsOf(wide[i]), out);
   output.swap(converted);
   return 0;
+}
+
+std::int32_t decodeCodePoint(const char*& cursor, const char* end, std::uint32_t& codePoint) {
+  if (cursor >= end) return 1;
+  const unsigned char lead = static_cast<unsigned char>(*cursor);
+  if (lead < 0x80) {
+    codePoint = lead;
+    ++cursor;
+    return 0;
+  }
+  std::size_t length = 0;
+  std::uint32_t value = 0;
+  std::uint32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+    minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+    minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+    minimum = 0x10000;
+  } else {
+    return 2;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (cursor + i >= end) return 1;
+    const unsigned char next = static_cast<unsigned char>(cursor[i]);
+    if ((next & 0xC0) != 0x80) return 3;
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < minimum) return 4;
+  if (!isScalarValue(value)) return 5;
+  codePoint = value;
+  cursor += length;
+  return 0;
+}
+
+std::int32_t utf8ToMbs(const char* input, std::int32_t asciiOnly, std::string& output) {
+  if (input == nullptr || *input == '\0') return 0;
+  const std::size_t length = std::strlen(input);
+  bool ascii = true;
+  for (std::size_t i = 0; i < length && ascii; ++i)
+    ascii = static_cast<unsigned char>(input[i]) < 0x80;
+  if (ascii) {
+    output.assign(input, length);
+    return 0;
+  }
+
+  const char* const end = input + length;
+  std::size_t count = 0;
+  for (const char* cursor = input; cursor < end; ++count) {
+    std::uint32_t ignored = 0;
+    if (decodeCodePoint(cursor, end, ignored) != 0) return kNotConvertible;
+  }
+  if (asciiOnly != 0) return kNotAscii;
+
+  std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[count + 1]);
+  if (!wide) return zuapalerr_memoryFull;
+  const char* cursor = input;
+  for (std::size_t i = 0; i < count; ++i)
+    wide[i] = static_cast<wchar_t>(nextCodePoint(cursor, end));
+  wide[count] = L'\0';
+
+  const std::size_t size = std::wcstombs(nullptr, wide.get(), 0);
+  if (size == static_cast<std::size_t>(-1)) return kNotConvertible;
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[size + 1]);
+  if (!bytes) return zuapalerr_memoryFull;
+  std::wcstombs(bytes.get(), wide.get(), size + 1);
+  output.assign(bytes.get(), size);
+  return 0;
+}
+
+std::string utf8ToMbsOrThrow(const char* input, std::int32_t asciiOnly) {
+  std::string output;
+  const std::int32_t err = utf8ToMbs(input, asciiOnly, output);
+  if (err < 0) {
+    static const zuerr::SourceLocation kLocation = {"zusstutf8/mbsToUtf8", 99, VEXA_COMPONENT,
+                                                    "err"};
+    zuerr::throwError(err, kLocation);
+  }
+  return output;
 }
 
 }  // namespace zusstutf8

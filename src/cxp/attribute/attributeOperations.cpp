@@ -1,0 +1,36 @@
+#include "cxp/attribute/attributeOperations.h"
+
+#include <string>
+
+#include "cxp/utilities/channelNameAdapters.h"
+#include "foundation/Exception.h"
+#include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
+#include "zusstutf8/mbsToUtf8.h"
+
+namespace cxp {
+
+void getChannelCount(const ChannelNameGetterInterface& getter, const char* channelName,
+                     int32_t* channelCount) {
+  checkNotNull(channelCount, "channelCount");
+  if (channelName && *channelName) {
+    std::string utf8;
+    const int32_t err = zusstutf8::mbsToUtf8(channelName, 0, utf8);
+    if (err < 0) {
+      static const zuerr::SourceLocation kConversion = {"zusstutf8/mbsToUtf8", 77, VEXA_COMPONENT,
+                                                        "err"};
+      zuerr::throwError(err, kConversion);
+    }
+    static const zuerr::SourceLocation kLocation = ZUERR_SOURCE_LOCATION(
+        "cxp/attribute/attributeOperations", 20, ivierrors::ERR_CHANNEL_NAME_NOT_ALLOWED);
+    zuerr::throwError(ivierrors::ERR_CHANNEL_NAME_NOT_ALLOWED, kLocation,
+                      [&](zuerr::Status& status) {
+                        zuerr::openOrderedData(zuerr::kTranslatorName, status)
+                            .addUsage("kUsageTypeString", utf8.c_str());
+                      });
+  }
+  const size_t count = getter.size();
+  *channelCount = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
+}
+
+}  // namespace cxp

@@ -1,0 +1,81 @@
+// Test fixture of the export frame: plug-ins from the cache, sessions registered directly in the
+// process-wide registry, and the call-logging stand-in's log read back.
+//
+// Plug-in keys: 3 the recording device stand-in (every function), 5 a stand-in that exports none of
+// the table's functions, 7 the odd plug-in of this directory (throws, keeps its arguments).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/zuhtl/SharedPtr.h"
+#include "ivi_engine.h"
+#include "miivi/iviwrapper/IviWrapper.h"
+#include "miivi/session/SessionRegistry.h"
+#include "miivi/session/dvlSession.h"
+#include "source/vexa_32/plugins/PluginFactory.h"
+#include "telemetry/CeipInterface.h"
+#include "telemetry/DelayLogger.h"
+#include "vexa.h"
+
+namespace frametest {
+
+constexpr vexaPlugins::PluginKey kRecording = 3;
+constexpr vexaPlugins::PluginKey kLacking = 5;
+constexpr vexaPlugins::PluginKey kOdd = 7;
+
+constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
+constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
+constexpr ViStatus kInternalError = static_cast<ViStatus>(0xBFFA0000u);
+
+inline vexa::Plugin* plugin(vexaPlugins::PluginKey key) {
+  return vexa::getPluginMultiton().get(key);
+}
+
+// Opens an engine session and registers a session of the plug-in under its handle; the usage
+// logger (may be null) becomes the session's. Returns the handle, 0 on failure.
+inline ViSession registerSession(vexaPlugins::PluginKey key, const std::string& name,
+                                 ceipdrivertools::DelayLogger* usage = nullptr) {
+  ViSession vi = 0;
+  EXPECT_EQ(Ivi_SpecificDriverNew("vexa", "Simulate=1", &vi), 0);
+  std::unique_ptr<miivi::IviWrapperInterface> wrapper(new miivi::IviWrapper(vi));
+  std::unique_ptr<ceipdrivertools::DelayLogger> logger(usage);
+  dvl::registerSession(wrapper, 0, false, plugin(key), name.c_str(), logger);
+  return vi;
+}
+
+// The session's last reference goes here: its usage logger hands its events on.
+inline void unregisterSession(ViSession vi) {
+  dvl::unregisterSession(vi);
+  Ivi_Dispose(vi);
+}
+
+// The lines the call-logging stand-in wrote (VIGIL_STANDIN_LOG); a text with line breaks
+// continues on the next line of the file and is joined back here.
+inline std::string logPath() {
+  const char* p = std::getenv("VIGIL_STANDIN_LOG");
+  return p ? p : "";
+}
+inline void clearLog() { std::remove(logPath().c_str()); }
+inline std::vector<std::string> logLines() {
+  std::vector<std::string> lines;
+  std::ifstream in(logPath());
+  static const char* const kinds[] = {"GetCookie ",  "Param ",      "EndParams ", "Return ",
+                                      "FuncReturn ", "EndReturns ", "FreeCookie "};
+  for (std::string line; std::getline(in, line);) {
+    bool starts = false;
+    for (const char* k : kinds) starts = starts || line.rfind(k, 0) == 0;
+    if (starts || lines.empty())
+      lines.push_back(line);
+    else
+      lines.back() += "\n" + line;
+  }
+  return lines;
+}
+
+}  // namespace frametest

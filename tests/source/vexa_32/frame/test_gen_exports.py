@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Checks of tools/codegen/gen_exports.py on the real tables and on broken copies of them.
+
+    test_gen_exports.py        (run from anywhere; uses the repository's api/ and tools/)
+"""
+
+import copy
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
+CODEGEN = os.path.join(ROOT, "tools", "codegen")
+UNITS = ("vexa", "vexaCal", "vexaObsolete", "vexaQV", "vexaPrivate", "vexaInternalErrors",
+         "vexaRemoteDebug", "PrivateDPP")
+
+
+def run(args):
+    return subprocess.run([sys.executable] + args, capture_output=True, text=True)
+
+
+class GeneratedExports(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        api_out = os.path.join(cls.tmp.name, "api")
+        r = run([os.path.join(CODEGEN, "gen_vexa_api.py"), "--api-dir", os.path.join(ROOT, "api"),
+                 "--out-dir", api_out])
+        assert r.returncode == 0, r.stderr
+        cls.json_path = os.path.join(api_out, "vexa_api.json")
+        with open(cls.json_path, encoding="utf-8") as f:
+            cls.doc = json.load(f)
+        cls.out = os.path.join(cls.tmp.name, "out")
+        r = run([os.path.join(CODEGEN, "gen_exports.py"), cls.json_path, cls.out])
+        assert r.returncode == 0, r.stderr
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def read(self, name):
+        with open(os.path.join(self.out, name), encoding="utf-8") as f:
+            return f.read()
+
+    def test_every_plain_row_is_one_export_on_the_frame(self):
+        defined = {}
+        for unit in UNITS:
+            for m in re.finditer(r'^extern "C" VEXA_EXPORT ViStatus (\w+)\(', self.read(unit + ".cpp"),
+                                 re.M):
+                defined[m.group(1)] = unit
+        plain = {e["symbol"]: f["unit"] for f in self.doc["families"] for e in f["functions"]
+                 if e["symbol"] and "middle" not in e["flags"]}
+        self.assertEqual(defined, plain)
+        self.assertEqual(len(defined), 253)
+        core = [s for s, u in defined.items() if u in ("vexa", "vexaPrivate", "vexaRemoteDebug")]
+        self.assertEqual(len(core), 133)
+
+    def test_location_records_name_the_unit_and_the_exports_own_line(self):
+        for unit in UNITS:
+            lines = self.read(unit + ".cpp").split("\n")
+            for i, line in enumerate(lines, start=1):
+                m = re.search(r'kLocation_(\w+)\{"([^"]+)", (\d+), VEXA_COMPONENT', line)
+                if not m:
+                    continue
+                name, path, number = m.group(1), m.group(2), int(m.group(3))
+                self.assertEqual(path, "objects/codegen/vexa_32/wrapforge_dvl_plugin/" + unit)
+                target = lines[number - 1]
+                if "middle=" in line:
+                    self.assertEqual(number, i, line)  # hand-written: the record's own line
+                else:
+                    self.assertIn(" vexa_%s(" % name, target)
+
+    def test_version_script_lists_the_288_names(self):
+        names = re.findall(r"^    (\w+);$", self.read("libvexa.map"), re.M)
+        self.assertEqual(len(names), 288)
+        self.assertIn("SetQVRTTLSIndexHook", names)
+        self.assertIn("zuxlator_exported_create", names)
+        self.assertNotIn("SetQVRTTLSIndex", names)
+        self.assertNotIn("vexa_SetCloseFunctionPointer", names)
+
+    def test_usage_rows_queue_their_event_before_the_frame(self):
+        text = self.read("vexa.cpp")
+        start = text.index("ViStatus vexa_VedodUvuroSignalStart(")
+        body = text[start:text.index("\n}\n", start)]
+        self.assertLess(body.index("logFunctionUsage"), body.index("vexa::frame::traced("))
+        start = text.index("ViStatus vexa_SetAttributeViBoolean(")
+        body = text[start:text.index("\n}\n", start)]
+        self.assertIn("logAttributeUsage(vi, attributeId, "
+                      "static_cast<int32_t>(static_cast<uint32_t>(value)))", body)
+
+    def test_wider_record_reads_a_widened_copy(self):
+        text = self.read("TraceDescriptors.h")
+        self.assertIn("const int16_t interleaved_recorded = static_cast<int16_t>(interleaved);",
+                      text)
+
+    def broken(self, change):
+        doc = copy.deepcopy(self.doc)
+        change(doc)
+        path = os.path.join(self.tmp.name, "broken.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(doc, f)
+        return run([os.path.join(CODEGEN, "gen_exports.py"), path,
+                    os.path.join(self.tmp.name, "broken")])
+
+    def test_every_check_fires_on_a_broken_copy(self):
+        def main_rows(doc):
+            return doc["families"][0]["functions"]
+
+        def drop_symbol(doc):
+            main_rows(doc)[4]["symbol"] = None
+
+        def hand_write_a_plain_row(doc):
+            main_rows(doc)[4]["flags"]["middle"] = "local"
+
+        def untrace_a_main_row(doc):
+            main_rows(doc)[4]["trace"] = None
+
+        def unknown_usage(doc):
+            main_rows(doc)[4]["flags"]["usage"] = "sometimes"
+
+        for change, message in ((drop_symbol, "exported names"),
+                                (hand_write_a_plain_row, "forwarding exports"),
+                                (untrace_a_main_row, "family is"),
+                                (unknown_usage, "usage=")):
+            r = self.broken(change)
+            self.assertNotEqual(r.returncode, 0, change.__name__)
+            self.assertIn(message, r.stderr + r.stdout, change.__name__)
+
+
+if __name__ == "__main__":
+    unittest.main()
