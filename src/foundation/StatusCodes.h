@@ -37,3 +37,15 @@ constexpr int32_t kErrorAmbiguousResourceName = static_cast<int32_t>(0xBFFA9175u
 constexpr int32_t kErrorOnlyOneAccessoryAllowed = static_cast<int32_t>(0xBFFA91A0u);
 constexpr int32_t kErrorDeviceEntryNotFound = static_cast<int32_t>(0xBFFA917Fu);
 }  // namespace zumxl
+
+// Multi-instrument resource checks of the channel expansion plug-in.
+namespace zumxl {
+constexpr int32_t kErrorCannotMixSimulatedAndRealDevices = static_cast<int32_t>(0xBFFA9192u);
+}  // namespace zumxl
+namespace cxp {
+namespace errors {
+constexpr int32_t kErrorHeterogeneousDevicesNotSupported = static_cast<int32_t>(0xBFFA8BF1u);
+constexpr int32_t kErrorNoInstrumentSpecifiedInTerminalName = static_cast<int32_t>(0xBFFA8BF6u);
+constexpr int32_t kErrorInstrumentsAreNotInTheSameChassis = static_cast<int32_t>(0xBFFA8BFBu);
+}  // namespace errors
+}  // namespace cxp

@@ -32,14 +32,34 @@ ReaderSections::~ReaderSections() {
 }
 
 void ReaderSections::lockRead() noexcept {
+  // Joining an open group needs no mutex: the group already holds writerLock.
+  std::int32_t count = readerCount.load(std::memory_order_relaxed);
+  while (count > 0) {
+    if (readerCount.compare_exchange_weak(count, count + 1, std::memory_order_acquire,
+                                          std::memory_order_relaxed))
+      return;
+  }
   pthread_mutex_lock(&mutex);
-  if (++readerCount == 1) writerLock.wait();
+  if (readerCount.load(std::memory_order_relaxed) == 0) {
+    // First of a group: take writerLock before the count shows the group as open.
+    writerLock.wait();
+    readerCount.store(1, std::memory_order_release);
+  } else {
+    readerCount.fetch_add(1, std::memory_order_acquire);
+  }
   pthread_mutex_unlock(&mutex);
 }
 
 void ReaderSections::unlockRead() noexcept {
+  // Leaving while others stay needs no mutex; the count never drops to 0 outside it.
+  std::int32_t count = readerCount.load(std::memory_order_relaxed);
+  while (count > 1) {
+    if (readerCount.compare_exchange_weak(count, count - 1, std::memory_order_release,
+                                          std::memory_order_relaxed))
+      return;
+  }
   pthread_mutex_lock(&mutex);
-  if (--readerCount == 0) writerLock.post();
+  if (readerCount.fetch_sub(1, std::memory_order_acq_rel) == 1) writerLock.post();
   pthread_mutex_unlock(&mutex);
 }
 

@@ -2,13 +2,17 @@
 // sections, or one writer.
 //
 // The first reader of a group takes writerLock (a count-1 semaphore) for the whole group and the
-// last one gives it back; readerCount and the hand-over are guarded by a recursive,
-// priority-inheriting mutex. Reader sections nest (a thread inside one may open another); a writer
-// must not be entered by a thread that holds a reader section of the same object.
+// last one gives it back; that hand-over happens under a recursive, priority-inheriting mutex.
+// readerCount changes between 0 and 1 only under the mutex; a reader that joins or leaves a group
+// that others keep open changes it atomically without the mutex, so concurrent lookups on many
+// threads share nothing but that count. Reader sections nest (a thread inside one may open
+// another); a writer must not be entered by a thread that holds a reader section of the same
+// object.
 #pragma once
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/zuapal/semaphore.h"
@@ -30,7 +34,7 @@ struct ReaderSections {
   void lockWrite() noexcept { writerLock.wait(); }
   void unlockWrite() noexcept { writerLock.post(); }
 
-  std::int32_t readerCount = 0;
+  std::atomic<std::int32_t> readerCount{0};
   pthread_mutex_t mutex;
   bool mutexCreated = false;
   VEXA_NS::nZUAPAL000::tSemaphore writerLock;

@@ -24,11 +24,8 @@ LATER_COUNT = 13
 # here when its export lands.
 PENDING = {
     "vexa_init", "vexa_InitWithOptions", "vexa_GetError", "vexa_GetErrorMessage",
-    "vexa_errorHandler", "vexa_IsDeviceReady", "vexa_CancelFetch", "vexa_getGlobalLanguage",
-    "vexa_setGlobalLanguage", "vexa_GetErrorMessageWithLanguage", "vexa_AllocateServer",
-    "vexa_FreeServer", "vexa_RevokeControl", "InitializeSessionForServer",
-    "ReleaseSessionForServer", "vexa_GetOpenSessionsInformation", "vexa_QVIsDeviceReady",
-    "vexa_QVIsDeviceReserved", "vexa_SetRuntimeEnvironment",
+    "vexa_errorHandler", "vexa_GetErrorMessageWithLanguage", "InitializeSessionForServer",
+    "ReleaseSessionForServer",
 }
 
 
