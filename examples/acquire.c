@@ -72,8 +72,7 @@ int main(void) {
 
   /* A range the digitizer does not have: the call fails and the session keeps the reason. */
   status = vexa_ConfigureVertical(vi, CHANNEL, 100.0, 0.5, COUPLING_DC, 1.0, VI_TRUE);
-  printf("bad call: vexa_ConfigureVertical with a 100 V range returned 0x%08X\n",
-         (unsigned)status);
+  printf("bad call: vexa_ConfigureVertical with a 100 V range returned 0x%08X\n", (unsigned)status);
   if (vexa_GetError(vi, &code, (ViInt32)sizeof text, text) < 0) text[0] = '\0';
   printf("vexa_GetError: 0x%08X %s\n", (unsigned)code, text);
 

@@ -415,7 +415,10 @@ ViStatus fetchMeasurement(SessionState& s, ViSession vi, ViConstString channelLi
                                    v.offset, v.coupling);
     }
     if (const ViStatus st = measure(function, samples, h.rate, results[i], elaboration)) {
-      elaboration = "Channel \"" + channels[i].name + "\": " + elaboration;
+      std::string where = "Channel \"";
+      where += channels[i].name;
+      where += "\": ";
+      elaboration.insert(0, where);
       return st;
     }
   }
@@ -818,9 +821,9 @@ ViStatus attributeCall(const Switch& sw, ViSession vi, ViConstString channelList
 
 }  // namespace
 
-#define VEXA_SIM_ATTRIBUTE_BODIES(T)                                                               \
+#define VEXA_SIM_ATTRIBUTE_BODIES(T, Pointer)                                                      \
   ViStatus Digitizer::GetAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList,   \
-                                      ViAttr attributeId, T* value) {                              \
+                                      ViAttr attributeId, Pointer value) {                         \
     return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {                 \
       return Ivi_GetAttribute##T(vi, channelList, readFrom(attributeId), 0, value);                \
     });                                                                                            \
@@ -837,11 +840,11 @@ ViStatus attributeCall(const Switch& sw, ViSession vi, ViConstString channelList
       return Ivi_CheckAttribute##T(vi, channelList, attributeId, 0, value);                        \
     });                                                                                            \
   }
-VEXA_SIM_ATTRIBUTE_BODIES(ViInt32)
-VEXA_SIM_ATTRIBUTE_BODIES(ViInt64)
-VEXA_SIM_ATTRIBUTE_BODIES(ViReal64)
-VEXA_SIM_ATTRIBUTE_BODIES(ViSession)
-VEXA_SIM_ATTRIBUTE_BODIES(ViBoolean)
+VEXA_SIM_ATTRIBUTE_BODIES(ViInt32, ViInt32*)
+VEXA_SIM_ATTRIBUTE_BODIES(ViInt64, ViInt64*)
+VEXA_SIM_ATTRIBUTE_BODIES(ViReal64, ViReal64*)
+VEXA_SIM_ATTRIBUTE_BODIES(ViSession, ViSession*)
+VEXA_SIM_ATTRIBUTE_BODIES(ViBoolean, ViBoolean*)
 #undef VEXA_SIM_ATTRIBUTE_BODIES
 
 ViStatus Digitizer::GetAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
