@@ -1,6 +1,8 @@
 #include "foundation/OrderedDataWriter.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "foundation/format.h"
 
@@ -24,6 +26,76 @@ OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, const char* valu
   c = jsonz_addString(c, "usage", key, grower);
   c = jsonz_addString(c, "value", value, grower);
   c = jsonz_addString(c, "value_type", "string", grower);
+  cursor = jsonz_endObject(c);
+  return *this;
+}
+
+namespace {
+
+// {"type":"usage","usage":key,"value":<written by writeValue>,"value_type":type}
+template <class WriteValue>
+char* usageItem(char* cursor, jsonz_Grower grower, const char* key, const char* type,
+                WriteValue writeValue) noexcept {
+  char* c = jsonz_beginObject(cursor, nullptr, grower);
+  c = jsonz_addString(c, "type", "usage", grower);
+  c = jsonz_addString(c, "usage", key, grower);
+  c = writeValue(c);
+  c = jsonz_addString(c, "value_type", type, grower);
+  return jsonz_endObject(c);
+}
+
+}  // namespace
+
+OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, int32_t value) noexcept {
+  const jsonz_Grower g = grower;
+  cursor = usageItem(cursor, g, key, "int32_t",
+                     [&](char* c) { return jsonz_addInt(c, "value", value, g); });
+  return *this;
+}
+
+OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, uint32_t value) noexcept {
+  const jsonz_Grower g = grower;
+  cursor = usageItem(cursor, g, key, "uint32_t",
+                     [&](char* c) { return jsonz_addUInt(c, "value", value, g); });
+  return *this;
+}
+
+OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, uint16_t value) noexcept {
+  const jsonz_Grower g = grower;
+  cursor = usageItem(cursor, g, key, "uint32_t",
+                     [&](char* c) { return jsonz_addUInt16(c, "value", value, g); });
+  return *this;
+}
+
+OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, int64_t value) noexcept {
+  char text[100];
+  formatSigned64(text, sizeof text, value);
+  const jsonz_Grower g = grower;
+  cursor = usageItem(cursor, g, key, "int64_t",
+                     [&](char* c) { return jsonz_addString(c, "value", text, g); });
+  return *this;
+}
+
+OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, double value) noexcept {
+  char text[100];
+  const double largest = std::numeric_limits<double>::max();
+  if (std::isnan(value))
+    std::strcpy(text, "NaN");
+  else if (value < -largest)
+    std::strcpy(text, "-Infinity");
+  else if (value > largest)
+    std::strcpy(text, "Infinity");
+  else
+    formatEngineering(text, sizeof text, 6, value);
+  const jsonz_Grower g = grower;
+  cursor = usageItem(cursor, g, key, "float",
+                     [&](char* c) { return jsonz_addString(c, "value", text, g); });
+  return *this;
+}
+
+OrderedDataWriter& OrderedDataWriter::addEmpty() noexcept {
+  char* c = jsonz_beginObject(cursor, nullptr, grower);
+  c = jsonz_addString(c, "type", "empty", grower);
   cursor = jsonz_endObject(c);
   return *this;
 }

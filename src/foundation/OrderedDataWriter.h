@@ -4,6 +4,12 @@
 // Items (members in this order, no blanks):
 //   {"type":"usage","usage":key,"value":"text","value_type":"string"}
 //   {"type":"usage","usage":key,"value":"decimal","value_type":"uint64_t"}
+//   {"type":"usage","usage":key,"value":-5,"value_type":"int32_t"}
+//   {"type":"usage","usage":key,"value":5,"value_type":"uint32_t"}      (also 16-bit values)
+//   {"type":"usage","usage":key,"value":"-5","value_type":"int64_t"}
+//   {"type":"usage","usage":key,"value":"12.345678e3","value_type":"float"}
+//        (engineering notation, precision 6; "NaN", "Infinity", "-Infinity")
+//   {"type":"empty"}
 //   {"type":"elaboration","usage":key}
 //   {"type":"comment","comment":text}
 #pragma once
@@ -26,6 +32,12 @@ struct OrderedDataWriter {
 
   OrderedDataWriter& addUsage(const char* key, uint64_t value) noexcept;
   OrderedDataWriter& addUsage(const char* key, const char* value) noexcept;
+  OrderedDataWriter& addUsage(const char* key, int32_t value) noexcept;
+  OrderedDataWriter& addUsage(const char* key, uint32_t value) noexcept;
+  OrderedDataWriter& addUsage(const char* key, uint16_t value) noexcept;
+  OrderedDataWriter& addUsage(const char* key, int64_t value) noexcept;
+  OrderedDataWriter& addUsage(const char* key, double value) noexcept;
+  OrderedDataWriter& addEmpty() noexcept;
   OrderedDataWriter& addElaboration(const char* key) noexcept;
   OrderedDataWriter& addComment(const char* text) noexcept;
 };

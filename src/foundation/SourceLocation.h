@@ -14,6 +14,13 @@ struct SourceLocation {
   const char* errorConstant;  // source text of the code: a qualified constant or an expression
 };
 
+// A raise site named by file and line only, without an error constant.
+struct FileLineLocation {
+  const char* file;       // as in SourceLocation
+  uint64_t line;          // a fixed constant
+  const char* component;  // may be null
+};
+
 }  // namespace zuerr
 
 // A record of this library's component whose error constant is the source text of `code`:

@@ -136,6 +136,16 @@ bool Status::setCodeWithLocation(int32_t newCode, const SourceLocation& location
   return true;
 }
 
+bool Status::setCodeWithFileLine(int32_t newCode, const FileLineLocation& location,
+                                 bool* written) noexcept {
+  const bool changed = setCode(newCode);
+  if (written) *written = true;
+  if (!changed) return false;
+  const SourceLocation record{location.file, location.line, location.component, nullptr};
+  if (!addSourceLocation(setJson(nullptr), record) && written) *written = false;
+  return true;
+}
+
 jsonz_Grower Status::grower() noexcept { return jsonz_Grower{&growStatusJson, this}; }
 
 char* growStatusJson(char* cursor, void* status) noexcept {

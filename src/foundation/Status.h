@@ -52,6 +52,11 @@ class Status {
   // be written (the code is set all the same). True when the code changed.
   bool setCodeWithLocation(int32_t newCode, const SourceLocation& location,
                            bool* written = nullptr) noexcept;
+  // setCode, and on a change a fresh payload of "file", "line" and "component" (when not null),
+  // without "error_constant". *written is set to true first and to false when the payload could
+  // not be written (the code is set all the same). True when the code changed.
+  bool setCodeWithFileLine(int32_t newCode, const FileLineLocation& location,
+                           bool* written = nullptr) noexcept;
   // Writes "file", "line" and "component" (when not null) at the cursor; the cursor after the
   // last member, or null.
   char* addSourceLocation(char* cursor, const SourceLocation& location) noexcept;

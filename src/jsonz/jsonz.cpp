@@ -517,6 +517,14 @@ char* jsonz_addUInt64(char* cursor, const char* name, uint64_t value, jsonz_Grow
   return withGrowth(cursor, grower, [&](char* c) { return jsonz_insertUInt64(c, name, value); });
 }
 
+char* jsonz_addUInt(char* cursor, const char* name, uint32_t value, jsonz_Grower grower) {
+  return withGrowth(cursor, grower, [&](char* c) { return jsonz_insertUInt(c, name, value); });
+}
+
+char* jsonz_addUInt16(char* cursor, const char* name, uint16_t value, jsonz_Grower grower) {
+  return jsonz_addUInt(cursor, name, value, grower);
+}
+
 char* jsonz_addRawText(char* cursor, const char* name, const char* text, jsonz_Grower grower) {
   if (!text) return nullptr;
   return withGrowth(cursor, grower, [&](char* c) { return jsonz_insertRaw(c, name, text); });

@@ -93,6 +93,9 @@ char* jsonz_insertRaw(char* cursor, const char* name, const char* text);
 char* jsonz_addString(char* cursor, const char* name, const char* value, jsonz_Grower grower);
 char* jsonz_addInt(char* cursor, const char* name, int32_t value, jsonz_Grower grower);
 char* jsonz_addUInt64(char* cursor, const char* name, uint64_t value, jsonz_Grower grower);
+// "%u" of the value; the 16-bit form widens without sign.
+char* jsonz_addUInt(char* cursor, const char* name, uint32_t value, jsonz_Grower grower);
+char* jsonz_addUInt16(char* cursor, const char* name, uint16_t value, jsonz_Grower grower);
 char* jsonz_addRawText(char* cursor, const char* name, const char* text, jsonz_Grower grower);
 // Result: the cursor at the new container's closing bracket, ready for its members.
 char* jsonz_beginObject(char* cursor, const char* name, jsonz_Grower grower);

@@ -171,4 +171,15 @@ std::string utf8ToMbsOrThrow(const char* input, std::int32_t asciiOnly) {
   return output;
 }
 
+std::string mbsToUtf8OrThrow(const char* input, std::int32_t asciiOnly) {
+  std::string output;
+  const std::int32_t err = mbsToUtf8(input, asciiOnly, output);
+  if (err < 0) {
+    static const zuerr::SourceLocation kLocation = {"zusstutf8/mbsToUtf8", 77, VEXA_COMPONENT,
+                                                    "err"};
+    zuerr::throwError(err, kLocation);
+  }
+  return output;
+}
+
 }  // namespace zusstutf8

@@ -39,4 +39,8 @@ std::int32_t utf8ToMbs(const char* input, std::int32_t asciiOnly, std::string& o
 // zusstutf8/mbsToUtf8 line 99, expression "err".
 std::string utf8ToMbsOrThrow(const char* input, std::int32_t asciiOnly);
 
+// mbsToUtf8 into a fresh string; a failure is thrown as zuerr::Exception with the record
+// zusstutf8/mbsToUtf8 line 77, expression "err".
+std::string mbsToUtf8OrThrow(const char* input, std::int32_t asciiOnly);
+
 }  // namespace zusstutf8

@@ -22,11 +22,7 @@ LATER_COUNT = 13
 
 # Hand-written exports of other families that are not in this tree yet; each is removed from
 # here when its export lands.
-PENDING = {
-    "vexa_init", "vexa_InitWithOptions", "vexa_GetError", "vexa_GetErrorMessage",
-    "vexa_errorHandler", "vexa_GetErrorMessageWithLanguage", "InitializeSessionForServer",
-    "ReleaseSessionForServer",
-}
+PENDING = set()
 
 
 def main(lib, mapfile, jsonfile):

@@ -1,0 +1,171 @@
+// The behaviour of the synchronisation library stand-in (zumeld_standin.h states every choice).
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "zumeld_standin.h"
+#include "zumeld_standin_impl.h"
+
+namespace {
+
+constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
+constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFA0078u);
+
+enum Logged { kConfigure, kSynchronize, kInitiate, kLoggedCount };
+const char* const kLoggedNames[kLoggedCount] = {"zuMeld_ConfigureForHomogeneousTriggers",
+                                                "zuMeld_Synchronize", "zuMeld_Initiate"};
+
+struct Log {
+  ViStatus scripted = 0;
+  ViInt32 times = 0;  // calls left that answer `scripted`; negative: all
+  ViInt32 calls = 0;
+  bool called = false;
+  std::vector<ViSession> handles;
+  ViReal64 minTime = 0;
+  unsigned long thread = 0;
+};
+
+struct State {
+  std::mutex mutex;
+  Log logs[kLoggedCount];
+  std::string errorText;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+ViInt32 loads = 0;
+__attribute__((constructor)) void onLoad() { ++loads; }
+
+int find(ViConstString name) {
+  for (int i = 0; i < kLoggedCount; ++i)
+    if (name && std::strcmp(name, kLoggedNames[i]) == 0) return i;
+  return -1;
+}
+
+// Logs the call and gives the status it answers.
+ViStatus enter(Logged fn, ViUInt32 count, const ViSession* sessions, ViReal64 minTime) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  Log& log = s.logs[fn];
+  ++log.calls;
+  log.called = true;
+  log.handles.assign(sessions, sessions ? sessions + count : sessions);
+  log.minTime = minTime;
+  log.thread = static_cast<unsigned long>(pthread_self());
+  if (log.times == 0) return 0;
+  if (log.times > 0) --log.times;
+  return log.scripted;
+}
+
+}  // namespace
+
+namespace zumeldstandin {
+namespace impl {
+
+ViStatus zuMeld_ConfigureForHomogeneousTriggers(ViUInt32 sessionCount, ViSession sessions[]) {
+  if (!sessions && sessionCount) return kInvalidParameter;
+  return enter(kConfigure, sessionCount, sessions, 0);
+}
+
+ViStatus zuMeld_Synchronize(ViUInt32 sessionCount, ViSession sessions[], ViReal64 minTime) {
+  if (!sessions && sessionCount) return kInvalidParameter;
+  return enter(kSynchronize, sessionCount, sessions, minTime);
+}
+
+ViStatus zuMeld_Initiate(ViUInt32 sessionCount, ViSession sessions[]) {
+  if (!sessions && sessionCount) return kInvalidParameter;
+  const ViStatus scripted = enter(kInitiate, sessionCount, sessions, 0);
+  if (scripted != 0) return scripted;
+  if (sessionCount == 0) return 0;
+  // Only a libvexa that is already in the process: the stand-in never loads one itself. One
+  // loaded under another name (its versioned file) is found among the global symbols.
+  void* vexa = dlopen("libvexa.so", RTLD_NOW | RTLD_NOLOAD);
+  using Initiate = ViStatus (*)(ViSession);
+  void* symbol = dlsym(vexa ? vexa : RTLD_DEFAULT, "vexa_InitiateAcquisition");
+  Initiate initiate = reinterpret_cast<Initiate>(symbol);
+  ViStatus result = initiate ? 0 : kNotSupported;
+  for (ViUInt32 i = 0; initiate && i < sessionCount && result == 0; ++i)
+    result = initiate(sessions[i]);
+  if (vexa) dlclose(vexa);
+  return result;
+}
+
+ViInt32 zuMeld_GetExtendedErrorInfo(ViChar buffer[], ViInt32 bufferSize) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const std::string& text = s.errorText;
+  if (buffer && bufferSize > 0) {
+    const size_t n = text.size() < static_cast<size_t>(bufferSize - 1)
+                         ? text.size()
+                         : static_cast<size_t>(bufferSize - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return static_cast<ViInt32>(text.size());
+}
+
+}  // namespace impl
+}  // namespace zumeldstandin
+
+extern "C" {
+
+__attribute__((visibility("default"))) ViStatus zumeldstandin_ScriptStatus(
+    ViConstString functionName, ViStatus status, ViInt32 times) {
+  const int i = find(functionName);
+  if (i < 0) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.logs[i].scripted = status;
+  s.logs[i].times = times;
+  return 0;
+}
+
+__attribute__((visibility("default"))) void zumeldstandin_SetExtendedErrorText(ViConstString text) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.errorText = text ? text : "";
+}
+
+__attribute__((visibility("default"))) ViInt32 zumeldstandin_CallCount(ViConstString functionName) {
+  const int i = find(functionName);
+  if (i < 0) return -1;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.logs[i].calls;
+}
+
+__attribute__((visibility("default"))) ViInt32 zumeldstandin_LastCall(ViConstString functionName,
+                                                                      ViSession handles[],
+                                                                      ViInt32 capacity,
+                                                                      ViReal64* minTime,
+                                                                      unsigned long* thread) {
+  const int i = find(functionName);
+  if (i < 0) return -1;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const Log& log = s.logs[i];
+  if (!log.called) return -1;
+  const ViInt32 count = static_cast<ViInt32>(log.handles.size());
+  for (ViInt32 k = 0; handles && k < capacity && k < count; ++k) handles[k] = log.handles[k];
+  if (minTime) *minTime = log.minTime;
+  if (thread) *thread = log.thread;
+  return count;
+}
+
+__attribute__((visibility("default"))) void zumeldstandin_Reset(void) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (Log& log : s.logs) log = Log();
+  s.errorText.clear();
+}
+
+__attribute__((visibility("default"))) ViInt32 zumeldstandin_LoadCount(void) { return loads; }
+
+}  // extern "C"
