@@ -2,9 +2,13 @@
 
 #include <time.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "device_standin.h"
@@ -23,8 +27,12 @@ struct State {
   std::mutex mutex;
   std::vector<Record> calls;
   std::map<std::string, ViStatus> statuses;
+  std::map<std::string, int> sleeps;  // milliseconds
+  std::map<std::string, int> throws;  // VEXA_DEVICE_THROW_*
   void* closeFunction = nullptr;
 };
+
+std::atomic<int> openSessions{0};
 
 State& state() {
   static State s;
@@ -40,36 +48,64 @@ void copyCut(const std::string& text, char* out, int size) {
 
 }  // namespace
 
-ViStatus Call::finish() {
+Switch Call::finish() {
   State& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  s.calls.push_back(Record{name_, args_, now.tv_sec * 1000000000LL + now.tv_nsec});
-  auto it = s.statuses.find(name_);
-  return it == s.statuses.end() ? 0 : it->second;
+  Switch sw;
+  int sleep = 0;
+  int toThrow = VEXA_DEVICE_THROW_NOTHING;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    s.calls.push_back(Record{name_, args_, now.tv_sec * 1000000000LL + now.tv_nsec});
+    auto it = s.statuses.find(name_);
+    if (it != s.statuses.end()) sw = Switch{it->second, true};
+    auto sl = s.sleeps.find(name_);
+    if (sl != s.sleeps.end()) sleep = sl->second;
+    auto th = s.throws.find(name_);
+    if (th != s.throws.end()) toThrow = th->second;
+  }
+  if (sleep > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleep));
+  if (toThrow == VEXA_DEVICE_THROW_RUNTIME_ERROR) {
+    throw std::runtime_error(std::string("the device stand-in was told to throw from ") + name_);
+  }
+  if (toThrow == VEXA_DEVICE_THROW_INT) throw static_cast<int>(VEXA_DEVICE_THROWN_INT);
+  return sw;
 }
 
-ViStatus storeCloseFunction(ViStatus status, ViStatus (*closeFunction)(ViSession)) {
+ViStatus unsupported(const Switch& sw) {
+#if VEXA_DEVICE_SIMULATES
+  return sw.set ? sw.status : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
+#else
+  return sw.status;
+#endif
+}
+
+void countSession(int change) { openSessions += change; }
+
+ViStatus Recorder::SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession)) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.closeFunction = reinterpret_cast<void*>(closeFunction);
-  return status;
+  return sw.status;
 }
 
-ViStatus openSession(ViStatus status, ViConstString optionString, ViSession* vi) {
-  if (status < 0) return status;
+ViStatus Recorder::InitWithOptions(const Switch& sw, ViConstString, ViBoolean, ViBoolean,
+                                   ViConstString optionString, ViSession* vi) {
+  if (sw.status < 0) return sw.status;
   ViSession session = 0;
   const ViStatus engine =
       Ivi_SpecificDriverNew("vexa", optionString != nullptr ? optionString : "", &session);
   if (engine < 0) return engine;
+  countSession(1);
   if (vi != nullptr) *vi = session;
-  return status;
+  return sw.status;
 }
 
-ViStatus closeSession(ViStatus status, ViSession vi) {
+ViStatus Recorder::close(const Switch& sw, ViSession vi) {
   const ViStatus engine = Ivi_Dispose(vi);
-  return status == 0 ? engine : status;
+  if (engine >= 0) countSession(-1);
+  return sw.status == 0 ? engine : sw.status;
 }
 
 }  // namespace vexadevice
@@ -88,7 +124,31 @@ extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_reset)(void) {
   std::lock_guard<std::mutex> lock(state().mutex);
   state().calls.clear();
   state().statuses.clear();
+  state().sleeps.clear();
+  state().throws.clear();
   state().closeFunction = nullptr;
+}
+
+extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setSleep)(const char* name,
+                                                                          int milliseconds) {
+  if (name == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().sleeps[name] = milliseconds;
+  return 0;
+}
+
+extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setThrow)(const char* name,
+                                                                          int what) {
+  if (name == nullptr || what < VEXA_DEVICE_THROW_NOTHING || what > VEXA_DEVICE_THROW_INT) {
+    return -1;
+  }
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().throws[name] = what;
+  return 0;
+}
+
+extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_openSessionCount)(void) {
+  return vexadevice::openSessions.load();
 }
 
 extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_callCount)(void) {

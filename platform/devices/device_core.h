@@ -1,4 +1,5 @@
-// Recording core of the device plug-in stand-in (see device_standin.h).
+// Recording core of the device plug-in stand-in (see device_standin.h): the record of a call,
+// the switches a test set for its name, and the device class that answers it.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,12 @@
 #define VEXA_DEVICE_EXPORT __attribute__((visibility("default")))
 
 namespace vexadevice {
+
+// What a test set for a name: its status (0 when none) and whether one was set at all.
+struct Switch {
+  ViStatus status = 0;
+  bool set = false;
+};
 
 class Call {
  public:
@@ -61,11 +68,12 @@ class Call {
     args_ += "=record;";
   }
 
-  // Records the call and answers the status set for its name.
-  ViStatus finish();
-  // Records the call, then lets the body act on the set status.
+  // Records the call, then applies the switches of its name (sleep, throw) and returns the
+  // status a test set for it.
+  Switch finish();
+  // Records the call, then lets the device's body act on the switch.
   template <class Body>
-  ViStatus finish(Body body) {
+  auto finish(Body body) {
     return body(finish());
   }
 
@@ -74,8 +82,20 @@ class Call {
   std::string args_;
 };
 
-ViStatus storeCloseFunction(ViStatus status, ViStatus (*closeFunction)(ViSession));
-ViStatus openSession(ViStatus status, ViConstString optionString, ViSession* vi);
-ViStatus closeSession(ViStatus status, ViSession vi);
+// What a name the device class leaves out answers: the status set for it; for the simulated
+// digitizer 0xBFFA0011 when none was set.
+ViStatus unsupported(const Switch& sw);
+
+// The sessions a device class opened and has not closed yet (standin_openSessionCount).
+void countSession(int change);
+
+// The recording device: every name answers the status set for it (0 when none), and the three
+// names an opening and closing need act as well.
+struct Recorder {
+  static ViStatus SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession));
+  static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
+                                  ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
+  static ViStatus close(const Switch& sw, ViSession vi);
+};
 
 }  // namespace vexadevice

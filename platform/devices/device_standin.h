@@ -20,8 +20,12 @@
  * (for instance <build>/devices/standard/libvexadmf2u.so); tests put the directory on the loader
  * path in their CTest environment.
  *
- * Behaviour of every body: the call is recorded (name and arguments, in call order) and the
- * status a test set for the name is returned (0 when none was set). In addition:
+ * Every body first records the call (name and arguments, in call order), then applies the
+ * switches set for its name: it sleeps, then throws (std::runtime_error or an int) when told to.
+ * What it answers then depends on the device the build gives it:
+ *
+ * The recording device (sets "standard" and "three"): every name answers the status a test set
+ * for it (0 when none was set). In addition:
  *   SetCloseFunctionPointer  keeps the pointer it is given (standin_closeFunction);
  *   InitWithOptions          unless its status is an error, opens a session of the IVI engine
  *                            (libivi.so.2, Ivi_SpecificDriverNew with prefix "vexa" and the
@@ -29,6 +33,12 @@
  *                            returned instead of the set status;
  *   close                    disposes of the engine session (its error, if any, when no status
  *                            was set).
+ *
+ * The simulated digitizer (sets "simulated" and "simulatedcxp"; simulated_digitizer.h says what
+ * it does): a name with an error status set answers that status without acting; otherwise the
+ * digitizer acts, and a warning or success set for the name is answered when the digitizer
+ * succeeds. Names the digitizer does not implement answer 0xBFFA0011 unless a status was set.
+ * close always closes the session, whatever status was set.
  * Arguments are recorded as "name=value;" each: numbers in decimal, texts in double quotes
  * ("(null)" for a null text), pointers (buffers, records, function pointers) as "ptr" or "null",
  * records passed by value as "record", except the 16-byte value of the private DPP family,
@@ -48,6 +58,14 @@
  *   long long <prefix>standin_callTime(int index)  when the index-th call was recorded
  *                                   (CLOCK_MONOTONIC, ns), to order calls across libraries; -1
  *   void*    <prefix>standin_closeFunction(void)  the pointer SetCloseFunctionPointer received
+ *   ViStatus <prefix>standin_setSleep(const char* name, int milliseconds)  each call of the name
+ *                                   sleeps that long before it answers; 0 stops it
+ *   ViStatus <prefix>standin_setThrow(const char* name, int what)  each call of the name throws:
+ *                                   VEXA_DEVICE_THROW_RUNTIME_ERROR a std::runtime_error,
+ *                                   VEXA_DEVICE_THROW_INT the int VEXA_DEVICE_THROWN_INT,
+ *                                   VEXA_DEVICE_THROW_NOTHING stops it; -1 for another value
+ *   int      <prefix>standin_openSessionCount(void)  sessions this library opened and has not
+ *                                   closed (never cleared by standin_reset)
  */
 #ifndef VEXA_DEVICE_STANDIN_H
 #define VEXA_DEVICE_STANDIN_H
@@ -61,5 +79,13 @@ typedef int (*vexa_device_countOf_fn)(const char* name);
 typedef int (*vexa_device_callAt_fn)(int index, char* name, int nameSize, char* args, int argsSize);
 typedef long long (*vexa_device_callTime_fn)(int index);
 typedef void* (*vexa_device_closeFunction_fn)(void);
+typedef ViStatus (*vexa_device_setSleep_fn)(const char* name, int milliseconds);
+typedef ViStatus (*vexa_device_setThrow_fn)(const char* name, int what);
+typedef int (*vexa_device_openSessionCount_fn)(void);
+
+#define VEXA_DEVICE_THROW_NOTHING 0
+#define VEXA_DEVICE_THROW_RUNTIME_ERROR 1
+#define VEXA_DEVICE_THROW_INT 2
+#define VEXA_DEVICE_THROWN_INT 42
 
 #endif /* VEXA_DEVICE_STANDIN_H */

@@ -7,8 +7,9 @@
         PluginAvailability.h  every name with its availability query, in table order
 
     gen_plugins.py device <vexa_api.json> <out-dir>
-        device_entries.cpp    one recording body per name of the ten tables, under the
-                              build-time prefix VEXA_DEVICE_PREFIX
+        device_entries.cpp    one body per name of the ten tables, under the build-time prefix
+                              VEXA_DEVICE_PREFIX: records the call and hands it to the device
+                              class of device.h, or answers it as unsupported
     gen_plugins.py devicemap <vexa_api.json> <variant> <prefix> <decoy-prefix> <out-file>
         the version script that fixes which names a variant of the stand-in exports
 
@@ -196,16 +197,33 @@ def availability_h(doc):
 
 # -- device plug-in stand-in ------------------------------------------------------------------
 
-# The bodies that do more than record and answer their status (device_standin.h says what).
-DEVICE_SPECIAL = {"SetCloseFunctionPointer": "storeCloseFunction(status, closeFunction)",
-                  "InitWithOptions": "openSession(status, optionString, vi)",
-                  "close": "closeSession(status, vi)"}
-
-
 def device_cpp(doc):
     out = [BANNER,
-           "// One recording body per name of the ten tables, each under VEXA_DEVICE_PREFIX.",
-           '#include "device_core.h"', "", "using namespace vexadevice;", ""]
+           "// One body per name of the ten tables, each under VEXA_DEVICE_PREFIX: the call is",
+           "// recorded, the switches set for its name act, then the device class answers it.",
+           "#include <type_traits>", "#include <utility>", "", '#include "device.h"', "",
+           "// AnswerN<D>::run: the device class D's N when D defines it, else",
+           "// vexadevice::unsupported.",
+           "#define VEXA_DEVICE_ANSWER(n)                                             \\",
+           "  template <class D, class = void>                                        \\",
+           "  struct Answer##n {                                                      \\",
+           "    template <class... A>                                                 \\",
+           "    static ViStatus run(const Switch& sw, A&&...) {                       \\",
+           "      return unsupported(sw);                                             \\",
+           "    }                                                                     \\",
+           "  };                                                                      \\",
+           "  template <class D>                                                      \\",
+           "  struct Answer##n<D, std::void_t<decltype(&D::n)>> {                     \\",
+           "    template <class... A>                                                 \\",
+           "    static auto run(const Switch& sw, A&&... a) {                         \\",
+           "      return D::n(sw, std::forward<A>(a)...);                             \\",
+           "    }                                                                     \\",
+           "  };",
+           "namespace vexadevice {"]
+    for fam in doc["families"]:
+        for fn in fam["functions"]:
+            out.append("VEXA_DEVICE_ANSWER(%s)" % fn["name"])
+    out += ["}  // namespace vexadevice", "", "using namespace vexadevice;", ""]
     for fam in doc["families"]:
         for fn in fam["functions"]:
             name = fn["name"]
@@ -214,12 +232,10 @@ def device_cpp(doc):
             out.append("  Call call(%s);" % c_string(name))
             for p in fn["params"]:
                 out.append("  call.arg(%s, %s);" % (c_string(p["name"]), p["name"]))
-            special = DEVICE_SPECIAL.get(name)
-            if special:
-                out.append("  return static_cast<%s>(call.finish([&](ViStatus status) { return %s; }));"
-                           % (fn["returns"], special))
-            else:
-                out.append("  return static_cast<%s>(call.finish());" % fn["returns"])
+            args = ", ".join(["sw"] + [p["name"] for p in fn["params"]])
+            out.append("  return static_cast<%s>(call.finish([&](const Switch& sw) {" % fn["returns"])
+            out.append("    return Answer%s<Device>::run(%s);" % (name, args))
+            out.append("  }));")
             out.append("}")
             if fam["accessor"] is None:
                 # The graphical host's index is looked up under the bare name as well.
@@ -238,7 +254,8 @@ def device_cpp(doc):
 
 
 CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_countOf",
-            "standin_callAt", "standin_callTime", "standin_closeFunction"]
+            "standin_callAt", "standin_callTime", "standin_closeFunction", "standin_setSleep",
+            "standin_setThrow", "standin_openSessionCount"]
 
 
 def device_map(doc, variant, prefix, decoy):

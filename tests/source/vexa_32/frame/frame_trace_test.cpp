@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigureVerticalRecord.h"
 #include "FrameFixture.h"
 #include "ivi_engine.h"
 #include "source/vexa_32/TracedCall.h"
@@ -58,25 +59,7 @@ class TracedFrame : public ::testing::Test {
 
 TEST_F(TracedFrame, RecordsARegisteredSessionsCallItemByItem) {
   ASSERT_EQ(vexa_ConfigureVertical(vi, "0", 1.0, 0.0, 1, 1.0, VI_TRUE), 0);
-  expectEntries({
-      "GetCookie api=17 function=4 one=1 name=vexa_ConfigureVertical",
-      "Param 0 dummyerror type=14 element=8 total=8",
-      "Param 1 dummysessn type=45 element=1 total=9 data=\"PXI1Slot2\"",
-      "Param 2 dummyintch type=14 element=8 total=8",
-      ("Param 3 vi type=35 element=4 total=4 data=" + std::to_string(vi)).c_str(),
-      "Param 4 channelList type=45 element=1 total=1 data=\"0\"",
-      "Param 5 range type=19 element=8 total=8",
-      "Param 6 offset type=19 element=8 total=8",
-      "Param 7 coupling type=3 element=4 total=4 data=1",
-      "Param 8 probeAttenuation type=19 element=8 total=8",
-      "Param 9 enabled type=21 element=2 total=2 data=1",
-      "EndParams 10",
-      "Return 0 dummyerror type=45 element=1 total=0",
-      "Return 1 dummyintch type=45 element=1",
-      "FuncReturn 2 (null) type=23 element=4 total=4 data=0 success=1",
-      "EndReturns 3",
-      "FreeCookie",
-  });
+  expectEntries(configureVerticalRecord("PXI1Slot2", vi));
 }
 
 TEST_F(TracedFrame, ZeroHandleHasNoWarningsEntriesAndShiftsEveryIndex) {

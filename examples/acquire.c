@@ -1,0 +1,80 @@
+/*
+ * acquire.c - one acquisition on a digitizer through the public C interface of libvexa.
+ *
+ * Opens the instrument "Scope1", configures channel "0" (2 V range, 0.5 V offset, DC coupling),
+ * 1 MS/s with 1000 points and the reference at 50 %, an immediate trigger; acquires, fetches the
+ * record and prints its size, sample spacing and four measurements; then makes one deliberate bad
+ * call (a 100 V range) to show a status and its error text; and closes the session.
+ *
+ * Run it through scripts/example.sh, which builds the driver and points the system configuration
+ * at examples/devices.json, where "Scope1" is a simulated digitizer.
+ */
+#include <stdio.h>
+
+#include "vexa.h"
+
+#define CHANNEL "0"
+#define POINTS 1000
+#define COUPLING_DC 1
+#define MEASURE_FREQUENCY 2
+#define MEASURE_VPP 5
+#define MEASURE_MAX 6
+#define MEASURE_MIN 7
+
+/* Prints the failed call with the session's error text; answers whether it failed. */
+static int failed(ViSession vi, ViStatus status, const char* call) {
+  ViChar text[1024];
+  ViStatus code = 0;
+  if (status >= 0) return 0;
+  if (vexa_GetError(vi, &code, (ViInt32)sizeof text, text) < 0) text[0] = '\0';
+  fprintf(stderr, "%s failed with 0x%08X: %s\n", call, (unsigned)status, text);
+  return 1;
+}
+
+static int measure(ViSession vi, ViInt32 function, ViReal64* value) {
+  ViReal64 result[1];
+  ViStatus status = vexa_FetchMeasurement(vi, CHANNEL, 5.0, function, result);
+  if (failed(vi, status, "vexa_FetchMeasurement")) return 1;
+  *value = result[0];
+  return 0;
+}
+
+int main(void) {
+  static ViReal64 waveform[POINTS];
+  vexa_wfmInfo info;
+  ViSession vi = VI_NULL;
+  ViReal64 minimum = 0.0, maximum = 0.0, vpp = 0.0, frequency = 0.0;
+  ViChar text[1024];
+  ViStatus code = 0;
+  ViStatus status;
+
+  status = vexa_InitWithOptions("Scope1", VI_FALSE, VI_FALSE, "", &vi);
+  if (failed(VI_NULL, status, "vexa_InitWithOptions")) return 1;
+
+  if (failed(vi, vexa_ConfigureVertical(vi, CHANNEL, 2.0, 0.5, COUPLING_DC, 1.0, VI_TRUE),
+             "vexa_ConfigureVertical") ||
+      failed(vi, vexa_ConfigureHorizontalTiming(vi, 1e6, POINTS, 50.0, 1, VI_TRUE),
+             "vexa_ConfigureHorizontalTiming") ||
+      failed(vi, vexa_ConfigureTriggerImmediate(vi), "vexa_ConfigureTriggerImmediate") ||
+      failed(vi, vexa_InitiateAcquisition(vi), "vexa_InitiateAcquisition") ||
+      failed(vi, vexa_Fetch(vi, CHANNEL, 5.0, POINTS, waveform, &info), "vexa_Fetch") ||
+      measure(vi, MEASURE_MIN, &minimum) || measure(vi, MEASURE_MAX, &maximum) ||
+      measure(vi, MEASURE_VPP, &vpp) || measure(vi, MEASURE_FREQUENCY, &frequency)) {
+    vexa_close(vi);
+    return 1;
+  }
+  printf("actual samples %d\n", (int)info.actualSamples);
+  printf("x increment %g\n", info.xIncrement);
+  printf("min %.3f\n", minimum);
+  printf("max %.3f\n", maximum);
+  printf("Vpp %.3f\n", vpp);
+  printf("frequency %.1f\n", frequency);
+
+  /* A range the digitizer does not have: the call fails and the session keeps the reason. */
+  status = vexa_ConfigureVertical(vi, CHANNEL, 100.0, 0.5, COUPLING_DC, 1.0, VI_TRUE);
+  printf("bad call: vexa_ConfigureVertical with a 100 V range returned 0x%08X\n", (unsigned)status);
+  if (vexa_GetError(vi, &code, (ViInt32)sizeof text, text) < 0) text[0] = '\0';
+  printf("vexa_GetError: 0x%08X %s\n", (unsigned)code, text);
+
+  return failed(VI_NULL, vexa_close(vi), "vexa_close");
+}

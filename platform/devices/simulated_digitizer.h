@@ -1,0 +1,186 @@
+/*
+ * simulated_digitizer.h - the simulated digitizer: the device behind the plug-in stand-in in the
+ * sets "simulated" and "simulatedcxp" (device_standin.h). Every value it uses is written here.
+ *
+ * Sessions. InitWithOptions opens a session of the IVI engine (libivi.so.2,
+ * Ivi_SpecificDriverNew with prefix "vexa" and the caller's option string), builds the channel
+ * table "0,1,2,3" and adds the attributes below; the engine keeps their values and checks them
+ * against their ranges when range checking is on (the option RangeCheck, on by default): a value
+ * outside its range answers 0xBFFA0010, a channel name outside the table 0xBFFA0020. The handle
+ * goes to *vi; a NULL vi answers 0xBFFA0058 and opens nothing. close disposes of the session.
+ * A handle the digitizer did not open, or closed already, answers 0xBFFA1190. Calls on one
+ * session run one at a time; a close waits for the call in progress and every later call on
+ * the handle answers 0xBFFA1190.
+ *
+ * Attributes (per channel unless marked "session"), range, default:
+ *   VEXA_ATTR_VERTICAL_RANGE            0.05 .. 10 V              1
+ *   VEXA_ATTR_VERTICAL_OFFSET           -10 .. 10 V               0
+ *   VEXA_ATTR_VERTICAL_COUPLING         0 AC, 1 DC                1
+ *   VEXA_ATTR_PROBE_ATTENUATION         1 .. 1000                 1
+ *   VEXA_ATTR_CHANNEL_ENABLED           boolean                   VI_TRUE
+ *   VEXA_ATTR_MIN_SAMPLE_RATE           1e3 .. 1e9 S/s (session)  1e6
+ *   VEXA_ATTR_ACTUAL_SAMPLE_RATE        read only (session)       the minimum sample rate
+ *   VEXA_ATTR_HORZ_MIN_NUM_PTS          1 .. 1000000 (session)    1000
+ *   VEXA_ATTR_ACTUAL_RECORD_LENGTH      read only (session)       the minimum number of points
+ *   VEXA_ATTR_HORZ_RECORD_REF_POSITION  0 .. 100 % (session)      50
+ *   VEXA_ATTR_HORZ_NUM_RECORDS          1 .. 1 (session)          1
+ *   VEXA_ATTR_TRIGGER_TYPE              1 edge, 6 immediate       6
+ *   VEXA_ATTR_TRIGGER_SOURCE            a channel name (session)  "0"
+ *   VEXA_ATTR_TRIGGER_LEVEL             -10 .. 10 V (session)     0
+ *   VEXA_ATTR_TRIGGER_SLOPE             0 negative, 1 positive    1
+ *
+ * Functions that act (every other name answers 0xBFFA0011):
+ *   ConfigureVertical          range, offset, coupling, probe attenuation, enabled of every
+ *                              channel of a comma-separated list; all values are checked before
+ *                              any is set, so a bad value changes nothing
+ *   ConfigureHorizontalTiming  minimum sample rate, minimum number of points, reference position,
+ *                              number of records (enforceRealtime is accepted and ignored)
+ *   ConfigureTriggerEdge       trigger type edge, source, level, slope (coupling, holdoff and
+ *                              delay are accepted and ignored)
+ *   ConfigureTriggerImmediate  trigger type immediate
+ *   InitiateAcquisition        the acquisition completes at once
+ *   Abort                      nothing to abort: answers 0
+ *   AcquisitionStatus          1 (complete)
+ *   ActualRecordLength, SampleRate   the actual values above
+ *   Read, Fetch, FetchBinary16, ReadMeasurement, FetchMeasurement   below; the Read forms
+ *                              initiate first; a fetch before any acquisition answers
+ *                              VEXA_SIM_ERROR_NO_ACQUISITION; the timeout is ignored
+ *   the 18 typed Get/Set/CheckAttribute functions   reach the engine's attributes (the actual
+ *                              sample rate and record length read as described above)
+ *   GetError, GetErrorMessage, errorHandler   English texts, below
+ *
+ * Waveform of channel c (its position in the channel table, 0 .. 3), sample k = 0 .. N-1, with
+ * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
+ * offset of the channel:
+ *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,
+ * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES. A fetch of a list of channels writes, for the
+ * i-th channel, min(numSamples, N) samples from waveform[i*numSamples] and one vexa_wfmInfo:
+ *   absoluteInitialX = relativeInitialX = -(refPosition/100) * N / F, xIncrement = 1/F,
+ *   actualSamples = min(numSamples, N), offset 0, gain 1.
+ * FetchBinary16 writes round((v - D) * 65536 / R), with offset D and gain R/65536.
+ * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
+ * neither writes anything.
+ *
+ * Measurements over the N samples of each channel of the list, one result per channel
+ * (scalarMeasFunction; any other number answers 0xBFFA0010):
+ *   2 frequency  from the rising crossings of the mean, interpolated between samples: the
+ *                number of whole periods between the first and the last crossing over their
+ *                distance in time; fewer than two crossings answer VEXA_SIM_ERROR_NO_PERIOD
+ *   3 period     1 / frequency
+ *   4 Vrms       root of the mean square
+ *   5 Vpp        maximum - minimum
+ *   6 maximum, 7 minimum, 10 average
+ *
+ * Errors. A failing call records its code and an elaboration with the engine for the session
+ * (Ivi_SetErrorInfo without overwrite, so the first error stays until it is read). GetError
+ * reads that record (and clears it unless bufferSize is 0) and writes "<description>" or
+ * "<description> <elaboration>"; GetErrorMessage writes the description of a code;
+ * errorHandler writes the description of a code and, when the record holds that code, its
+ * elaboration, into its 642-character buffer; its errorSource buffer has no size and is left as
+ * it is. Descriptions: vexadevice::describe (simulated_digitizer.cpp). Text buffers follow the
+ * IVI rule: bufferSize 0 answers the size needed and writes nothing, a smaller buffer gets the
+ * text cut and terminated and the size needed is answered, a negative size has no limit.
+ */
+#pragma once
+
+#include "vexa.h"
+
+// The attributes of the table above.
+#define VEXA_SIM_TRIGGER_EDGE 1
+#define VEXA_SIM_TRIGGER_IMMEDIATE 6
+#define VEXA_SIM_COUPLING_AC 0
+#define VEXA_SIM_COUPLING_DC 1
+#define VEXA_SIM_SLOPE_NEGATIVE 0
+#define VEXA_SIM_SLOPE_POSITIVE 1
+#define VEXA_SIM_CHANNELS "0,1,2,3"
+#define VEXA_SIM_PERIOD_SAMPLES 100
+
+// Measurement functions.
+#define VEXA_SIM_MEAS_FREQUENCY 2
+#define VEXA_SIM_MEAS_PERIOD 3
+#define VEXA_SIM_MEAS_VRMS 4
+#define VEXA_SIM_MEAS_VPP 5
+#define VEXA_SIM_MEAS_MAX 6
+#define VEXA_SIM_MEAS_MIN 7
+#define VEXA_SIM_MEAS_AVERAGE 10
+
+// The digitizer's own errors.
+#define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
+#define VEXA_SIM_ERROR_NO_PERIOD ((ViStatus)0xBFFA4F01)      /* fewer than two rising crossings */
+
+#ifdef __cplusplus
+#include <string>
+
+#include "device_core.h"
+
+namespace vexadevice {
+
+// The English description of a status code.
+std::string describe(ViStatus code);
+
+// Sample k of channel c as the formula above gives it.
+double simulatedSample(int channel, long long k, double range, double offset, int coupling);
+
+struct Digitizer : Recorder {
+  static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
+                                  ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
+  static ViStatus close(const Switch& sw, ViSession vi);
+
+  static ViStatus ConfigureVertical(const Switch& sw, ViSession vi, ViConstString channelList,
+                                    ViReal64 range, ViReal64 offset, ViInt32 coupling,
+                                    ViReal64 probeAttenuation, ViBoolean enabled);
+  static ViStatus ConfigureHorizontalTiming(const Switch& sw, ViSession vi, ViReal64 minSampleRate,
+                                            ViInt32 minNumPts, ViReal64 refPosition,
+                                            ViInt32 numRecords, ViBoolean enforceRealtime);
+  static ViStatus ConfigureTriggerEdge(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                       ViReal64 level, ViInt32 slope, ViInt32 triggerCoupling,
+                                       ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerImmediate(const Switch& sw, ViSession vi);
+  static ViStatus InitiateAcquisition(const Switch& sw, ViSession vi);
+  static ViStatus Abort(const Switch& sw, ViSession vi);
+  static ViStatus AcquisitionStatus(const Switch& sw, ViSession vi, ViInt32* acquisitionStatus);
+  static ViStatus ActualRecordLength(const Switch& sw, ViSession vi, ViInt32* recordLength);
+  static ViStatus SampleRate(const Switch& sw, ViSession vi, ViReal64* sampleRate);
+
+  static ViStatus Read(const Switch& sw, ViSession vi, ViConstString channelList, ViReal64 timeout,
+                       ViInt32 numSamples, ViReal64 waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus Fetch(const Switch& sw, ViSession vi, ViConstString channelList, ViReal64 timeout,
+                        ViInt32 numSamples, ViReal64 waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
+                                ViReal64 timeout, ViInt32 numSamples, ViInt16 waveform[],
+                                vexa_wfmInfo wfmInfo[]);
+  static ViStatus ReadMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
+                                  ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
+  static ViStatus FetchMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
+                                   ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
+
+  static ViStatus GetError(const Switch& sw, ViSession vi, ViStatus* errorCode, ViInt32 bufferSize,
+                           ViChar description[]);
+  static ViStatus GetErrorMessage(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                  ViInt32 bufferSize, ViChar errorMessage[]);
+  static ViStatus errorHandler(const Switch& sw, ViSession vi, ViStatus errorCode,
+                               ViChar* errorSource, ViChar errorDescription[642]);
+
+#define VEXA_SIM_ATTRIBUTE_FUNCTIONS(T, OUT, IN)                                               \
+  static ViStatus GetAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList,   \
+                                  ViAttr attributeId, OUT);                                    \
+  static ViStatus SetAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList,   \
+                                  ViAttr attributeId, IN);                                     \
+  static ViStatus CheckAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList, \
+                                    ViAttr attributeId, IN);
+  VEXA_SIM_ATTRIBUTE_FUNCTIONS(ViInt32, ViInt32* value, ViInt32 value)
+  VEXA_SIM_ATTRIBUTE_FUNCTIONS(ViInt64, ViInt64* value, ViInt64 value)
+  VEXA_SIM_ATTRIBUTE_FUNCTIONS(ViReal64, ViReal64* value, ViReal64 value)
+  VEXA_SIM_ATTRIBUTE_FUNCTIONS(ViSession, ViSession* value, ViSession value)
+  VEXA_SIM_ATTRIBUTE_FUNCTIONS(ViBoolean, ViBoolean* value, ViBoolean value)
+#undef VEXA_SIM_ATTRIBUTE_FUNCTIONS
+  static ViStatus GetAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
+                                       ViAttr attributeId, ViInt32 bufferSize, ViChar value[]);
+  static ViStatus SetAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
+                                       ViAttr attributeId, ViConstString value);
+  static ViStatus CheckAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
+                                         ViAttr attributeId, ViConstString value);
+};
+
+}  // namespace vexadevice
+#endif
