@@ -23,11 +23,15 @@ ErrorRecord &threadRecord() {
 
 namespace {
 
-// Runs `body` on the record of `vi` (the thread's own for VI_NULL), under the session's lock.
+// Runs `body` on the record of `vi` under the session's lock; VI_NULL and a handle the engine does
+// not know (never opened, or disposed) use the calling thread's own record.
 template <typename F>
 ViStatus withRecord(ViSession vi, F &&body) {
-  if (vi == VI_NULL) return guarded([&]() -> ViStatus { return body(threadRecord()); });
-  return withSession(vi, [&](Session &s) { return body(s.error); });
+  if (vi != VI_NULL) {
+    const ViStatus result = withSession(vi, [&](Session &s) { return body(s.error); });
+    if (result != IVI_ERROR_INVALID_SESSION_HANDLE) return result;
+  }
+  return guarded([&]() -> ViStatus { return body(threadRecord()); });
 }
 
 }  // namespace

@@ -21,6 +21,11 @@
  * whole, by the buffer rule). Engine functions report their own failures by their result only: the
  * record changes only through Ivi_SetErrorInfo, Ivi_GetErrorInfo and Ivi_ClearErrorInfo.
  *
+ *  - A handle the engine does not know (never opened, or already disposed) stands for VI_NULL in
+ *    the error-record functions, as the IVI-C convention has it: Ivi_SetErrorInfo, Ivi_GetErrorInfo
+ *    and Ivi_ClearErrorInfo through it use the calling thread's VI_NULL record, so that
+ *    vexa_GetError(VI_NULL, ...) describes a call that failed on a bad handle.
+ *
  *  - Ivi_ParamPositionError(n), n = 1..9: IVI_ERROR_PARAMETER_BASE + n, nine
  *    distinct negative codes; any other n answers IVI_ERROR_INVALID_PARAMETER.
  *

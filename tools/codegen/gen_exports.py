@@ -44,7 +44,6 @@ USAGE_KINDS = ("function", "attribute")
 C_WIDTHS = {"ViInt8": 1, "ViUInt8": 1, "ViInt16": 2, "ViUInt16": 2, "ViBoolean": 2, "ViInt32": 4,
             "ViUInt32": 4, "ViAttr": 4, "ViSession": 4, "ViStatus": 4, "ViReal32": 4,
             "ViReal64": 8, "ViInt64": 8, "ViUInt64": 8}
-SIGNED = ("ViInt8", "ViInt16", "ViInt32", "ViInt64", "ViStatus")
 
 
 def fail(msg):
@@ -129,9 +128,11 @@ def input_lines(fn):
             if width < r["elem"]:
                 # Recorded wider than it is passed: the library reads a widened copy, never the
                 # bytes beyond the argument.
-                wide = "%sint%d_t" % ("" if p["ctype"] in SIGNED else "u", 8 * r["elem"])
-                out.append("  const %s %s_recorded = static_cast<%s>(%s);"
-                           % (wide, p["name"], wide, p["name"]))
+                # The value's own bytes first, zeros after them (a one-byte -1 reads FF 00).
+                wide = "uint%d_t" % (8 * r["elem"])
+                narrow = "uint%d_t" % (8 * width)
+                out.append("  const %s %s_recorded = static_cast<%s>(static_cast<%s>(%s));"
+                           % (wide, p["name"], wide, narrow, p["name"]))
                 out.append("  t.addParam(%s, &%s_recorded, %d, %d, %d);"
                            % (name, p["name"], r["elem"], r["total"], r["code"]))
             else:

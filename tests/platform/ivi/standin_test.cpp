@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ivi_standin_control.h"
@@ -209,13 +210,38 @@ TEST(IviStandinErrors, ClearAndTheNullSessionRecord) {
   ASSERT_EQ(VI_SUCCESS,
             Ivi_GetAttributeViInt32(VI_NULL, nullptr, IVI_ATTR_PRIMARY_ERROR, 0, &primary));
   EXPECT_EQ(0, primary);
-  // VI_NULL has no other attributes; an unknown handle has no record.
+  // VI_NULL has no other attributes.
   ViBoolean simulate = 0;
   EXPECT_EQ(IVI_ERROR_INVALID_SESSION_HANDLE,
             Ivi_GetAttributeViBoolean(VI_NULL, nullptr, IVI_ATTR_SIMULATE, 0, &simulate));
-  EXPECT_EQ(IVI_ERROR_INVALID_SESSION_HANDLE,
-            Ivi_SetErrorInfo(0x7FFFFFF0, VI_FALSE, kDriverError, 0, nullptr));
-  EXPECT_EQ(IVI_ERROR_INVALID_SESSION_HANDLE, Ivi_ClearErrorInfo(0x7FFFFFF0));
+}
+
+TEST(IviStandinErrors, UnknownAndDisposedHandlesUseTheThreadsNullRecord) {
+  ASSERT_EQ(VI_SUCCESS, Ivi_ClearErrorInfo(VI_NULL));
+  // Never opened: the error lands in this thread's VI_NULL record.
+  ASSERT_EQ(VI_SUCCESS, Ivi_SetErrorInfo(0x7FFFFFF0, VI_FALSE, kDriverError, 0, "stale"));
+  ViStatus primary = 0, secondary = 0;
+  ViChar text[1024] = "";
+  ASSERT_EQ(VI_SUCCESS, Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, text));
+  EXPECT_EQ(kDriverError, primary);
+  EXPECT_STREQ("stale", text);
+  // Disposed: the same, and reading through the stale handle reads and clears that record.
+  ViSession vi = VI_NULL;
+  ASSERT_EQ(VI_SUCCESS, Ivi_SpecificDriverNew("vexa", "", &vi));
+  ASSERT_EQ(VI_SUCCESS, Ivi_Dispose(vi));
+  ASSERT_EQ(VI_SUCCESS, Ivi_SetErrorInfo(vi, VI_FALSE, kDriverError, 7, "gone"));
+  ASSERT_EQ(VI_SUCCESS, Ivi_GetErrorInfo(vi, &primary, &secondary, text));
+  EXPECT_EQ(kDriverError, primary);
+  EXPECT_EQ(7, secondary);
+  EXPECT_STREQ("gone", text);
+  ASSERT_EQ(VI_SUCCESS, Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, text));
+  EXPECT_EQ(0, primary);
+  // Another thread's VI_NULL record is not touched.
+  std::thread([] {
+    EXPECT_EQ(VI_SUCCESS, Ivi_SetErrorInfo(0x7FFFFFF1, VI_TRUE, -1, 0, "x"));
+  }).join();
+  ASSERT_EQ(VI_SUCCESS, Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, text));
+  EXPECT_EQ(0, primary);
 }
 
 TEST(IviStandinErrors, ParameterPositionCodes) {

@@ -6,7 +6,7 @@ version script generated from vexa_api.json.
 
 Fails when the library exports a name the script does not list, when the script differs from the
 exported rows of the tables, or when a name is missing that is not a hand-written export still to
-come (the graphical-host, calibration and compatibility exports with their own middle, and the
+come (the calibration exports with their own middle, and the
 hand-written exports listed in PENDING).
 """
 
@@ -15,10 +15,9 @@ import re
 import subprocess
 import sys
 
-# Families whose hand-written exports come with their own work; the readiness questions of the
-# graphical-host family (middle=resource) are not among them.
-LATER_FAMILIES = ("qv", "cal", "obsolete")
-LATER_COUNT = 13
+# Families whose hand-written exports come with their own work: the calibration exports.
+LATER_FAMILIES = ("cal", "obsolete")
+LATER_COUNT = 4
 
 # Hand-written exports of other families that are not in this tree yet; each is removed from
 # here when its export lands.

@@ -94,8 +94,8 @@ class GeneratedExports(unittest.TestCase):
 
     def test_wider_record_reads_a_widened_copy(self):
         text = self.read("TraceDescriptors.h")
-        self.assertIn("const int16_t interleaved_recorded = static_cast<int16_t>(interleaved);",
-                      text)
+        self.assertIn("const uint16_t interleaved_recorded = "
+                      "static_cast<uint16_t>(static_cast<uint8_t>(interleaved));", text)
 
     def broken(self, change):
         doc = copy.deepcopy(self.doc)
