@@ -30,6 +30,8 @@ struct State {
   std::map<std::string, int> sleeps;  // milliseconds
   std::map<std::string, int> throws;  // VEXA_DEVICE_THROW_*
   void* closeFunction = nullptr;
+  bool passwordSet = false;  // QVCalStart accepts any password until a test sets one
+  std::string password;
 };
 
 std::atomic<int> openSessions{0};
@@ -102,6 +104,41 @@ ViStatus Recorder::InitWithOptions(const Switch& sw, ViConstString, ViBoolean, V
   return sw.status;
 }
 
+// The graphical host's creators open a session as InitWithOptions does; its closer closes it.
+ViStatus Recorder::QVInitWithOptions(const Switch& sw, ViConstString resourceName,
+                                     ViBoolean idQuery, ViBoolean resetDevice,
+                                     ViConstString optionString, ViSession* newVi, ViInt32,
+                                     ViChar[]) {
+  return InitWithOptions(sw, resourceName, idQuery, resetDevice, optionString, newVi);
+}
+
+ViStatus Recorder::QVCalStart(const Switch& sw, ViConstString resourceName, ViConstString,
+                              ViSession* newVi, ViInt32, ViChar[]) {
+  return InitWithOptions(sw, resourceName, VI_FALSE, VI_FALSE, "", newVi);
+}
+
+ViStatus Recorder::QVInitializeForGrpcSession(const Switch& sw, ViConstString resourceName,
+                                              ViBoolean reset, ViConstString optionString,
+                                              ViConstString, ViConstString, ViUInt16,
+                                              ViSession* newVi, ViInt32, ViChar[]) {
+  return InitWithOptions(sw, resourceName, VI_FALSE, reset, optionString, newVi);
+}
+
+ViStatus Recorder::QVAttachGrpcSession(const Switch& sw, ViConstString, ViConstString, ViUInt16,
+                                       ViSession* newVi, ViInt32, ViChar[]) {
+  return InitWithOptions(sw, "", VI_FALSE, VI_FALSE, "", newVi);
+}
+
+ViStatus Recorder::QVClose(const Switch& sw, ViSession vi, ViInt32, ViChar[]) {
+  return close(sw, vi);
+}
+
+bool calibrationPasswordAccepts(const char* password) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return !s.passwordSet || (password != nullptr && s.password == password);
+}
+
 ViStatus Recorder::close(const Switch& sw, ViSession vi) {
   const ViStatus engine = Ivi_Dispose(vi);
   if (engine >= 0) countSession(-1);
@@ -120,12 +157,21 @@ extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setStatus)(const
   return 0;
 }
 
+extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_setCalibrationPassword)(
+    const char* password) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().passwordSet = password != nullptr;
+  state().password = password != nullptr ? password : "";
+}
+
 extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_reset)(void) {
   std::lock_guard<std::mutex> lock(state().mutex);
   state().calls.clear();
   state().statuses.clear();
   state().sleeps.clear();
   state().throws.clear();
+  state().passwordSet = false;
+  state().password.clear();
   state().closeFunction = nullptr;
 }
 

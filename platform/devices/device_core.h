@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -29,7 +30,9 @@ class Call {
   void arg(const char* name, const char* text) {
     args_ += name;
     args_ += '=';
-    if (text == nullptr) {
+    if (std::strcmp(name, "password") == 0) {
+      args_ += text == nullptr ? "(null)" : "(hidden)";  // a secret is never kept
+    } else if (text == nullptr) {
       args_ += "(null)";
     } else {
       args_ += '"';
@@ -96,6 +99,25 @@ struct Recorder {
   static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
                                   ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
   static ViStatus close(const Switch& sw, ViSession vi);
+  static ViStatus QVInitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
+                                    ViBoolean resetDevice, ViConstString optionString,
+                                    ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
+  static ViStatus QVCalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
+                             ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
+  static ViStatus QVInitializeForGrpcSession(const Switch& sw, ViConstString resourceName,
+                                             ViBoolean reset, ViConstString optionString,
+                                             ViConstString serverSessionName,
+                                             ViConstString serverAddress, ViUInt16 serverPort,
+                                             ViSession* newVi, ViInt32 errorTextSize,
+                                             ViChar errorText[]);
+  static ViStatus QVAttachGrpcSession(const Switch& sw, ViConstString serverSessionName,
+                                      ViConstString serverAddress, ViUInt16 serverPort,
+                                      ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
+  static ViStatus QVClose(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
+                          ViChar errorText[]);
 };
+
+// Whether QVCalStart takes the password (<prefix>standin_setCalibrationPassword).
+bool calibrationPasswordAccepts(const char* password);
 
 }  // namespace vexadevice

@@ -34,6 +34,10 @@
  *   close                    disposes of the engine session (its error, if any, when no status
  *                            was set).
  *
+ * The recording device's graphical-host creators (QVInitWithOptions, QVCalStart,
+ * QVInitializeForGrpcSession, QVAttachGrpcSession) open an engine session as InitWithOptions does
+ * and write its handle; its QVClose closes it as close does.
+ *
  * The simulated digitizer (sets "simulated" and "simulatedcxp"; simulated_digitizer.h says what
  * it does): a name with an error status set answers that status without acting; otherwise the
  * digitizer acts, and a warning or success set for the name is answered when the digitizer
@@ -64,6 +68,10 @@
  *                                   VEXA_DEVICE_THROW_RUNTIME_ERROR a std::runtime_error,
  *                                   VEXA_DEVICE_THROW_INT the int VEXA_DEVICE_THROWN_INT,
  *                                   VEXA_DEVICE_THROW_NOTHING stops it; -1 for another value
+ *   void     <prefix>standin_setCalibrationPassword(const char* password)  the one password
+ *                                   QVCalStart accepts from now on; NULL (and standin_reset):
+ *                                   any password again. Recorded calls show a password as
+ *                                   "(hidden)", never its text
  *   int      <prefix>standin_openSessionCount(void)  sessions this library opened and has not
  *                                   closed (never cleared by standin_reset)
  */
@@ -82,6 +90,7 @@ typedef void* (*vexa_device_closeFunction_fn)(void);
 typedef ViStatus (*vexa_device_setSleep_fn)(const char* name, int milliseconds);
 typedef ViStatus (*vexa_device_setThrow_fn)(const char* name, int what);
 typedef int (*vexa_device_openSessionCount_fn)(void);
+typedef void (*vexa_device_setCalibrationPassword_fn)(const char* password);
 
 #define VEXA_DEVICE_THROW_NOTHING 0
 #define VEXA_DEVICE_THROW_RUNTIME_ERROR 1

@@ -135,11 +135,17 @@ struct SessionState {
   std::mutex mutex;  // one call at a time on a session
   bool open = true;
   bool acquired = false;
+  ViSession engine = 0;   // the engine session that keeps the settings
+  std::string filedName;  // the server session name, when filed
+  bool filed = false;
+  std::vector<ViSession> attachTokens;  // engine sessions serving as attached handles
 };
 
 struct Sessions {
   std::mutex mutex;
+  // Every handle of a session: its own engine handle and the handles attached to it.
   std::map<ViSession, std::shared_ptr<SessionState>> byHandle;
+  std::map<std::string, std::shared_ptr<SessionState>> filed;
 };
 
 Sessions& sessions() {
@@ -165,16 +171,22 @@ constexpr const char* kUnknownSession =
 
 // Runs body(state, elaboration) on an open session, one call at a time, and records its error.
 // A test's error status answers without acting; its warning is answered when the body succeeds.
+// An attached handle acts on the engine session it was attached to: vi (the caller's variable,
+// which body reads) names that engine session while body runs.
 template <class Body>
-ViStatus onSession(const Switch& sw, ViSession vi, Body body) {
+ViStatus onSession(const Switch& sw, ViSession& vi, Body body) {
   if (sw.status < 0) return sw.status;
   std::shared_ptr<SessionState> s = findSession(vi);
   if (!s) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
   std::lock_guard<std::mutex> lock(s->mutex);
   if (!s->open) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
+  const ViSession handle = vi;
+  vi = s->engine;
   std::string elaboration;
   const ViStatus status = body(*s, elaboration);
-  if (status < 0) return fail(vi, status, elaboration);
+  if (status < 0) fail(vi, status, elaboration);
+  vi = handle;
+  if (status < 0) return status;
   return status != 0 ? status : sw.status;
 }
 
@@ -486,6 +498,10 @@ std::string describe(ViStatus code) {
       {IVI_ERROR_INVALID_SESSION_HANDLE, "The session handle is not valid."},
       {VEXA_SIM_ERROR_NO_ACQUISITION, "No acquisition has been made on this session."},
       {VEXA_SIM_ERROR_NO_PERIOD, "The waveform holds no whole period to measure."},
+      {VEXA_SIM_ERROR_WRONG_PASSWORD, "The calibration password is not correct."},
+      {VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION,
+       "No session is filed under that server session name."},
+      {VEXA_SIM_ERROR_NAME_IN_USE, "A session is filed under that server session name already."},
   };
   auto it = kTexts.find(code);
   if (it != kTexts.end()) return it->second;
@@ -523,7 +539,9 @@ ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString, ViBoolean, 
   {
     Sessions& all = sessions();
     std::lock_guard<std::mutex> lock(all.mutex);
-    all.byHandle[session] = std::make_shared<SessionState>();
+    auto state = std::make_shared<SessionState>();
+    state->engine = session;
+    all.byHandle[session] = state;
   }
   countSession(1);
   *vi = session;
@@ -538,7 +556,11 @@ ViStatus Digitizer::close(const Switch& sw, ViSession vi) {
     auto it = all.byHandle.find(vi);
     if (it != all.byHandle.end()) {
       s = it->second;
-      all.byHandle.erase(it);
+      // The session ends for every handle on it; its server name is free again.
+      for (auto h = all.byHandle.begin(); h != all.byHandle.end();) {
+        h = h->second == s ? all.byHandle.erase(h) : std::next(h);
+      }
+      if (s->filed) all.filed.erase(s->filedName);
     }
   }
   if (!s) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
@@ -547,7 +569,9 @@ ViStatus Digitizer::close(const Switch& sw, ViSession vi) {
     // Waits for the call in progress; every later one finds the session closed.
     std::lock_guard<std::mutex> lock(s->mutex);
     s->open = false;
-    disposed = Ivi_Dispose(vi);
+    disposed = Ivi_Dispose(s->engine);
+    for (ViSession token : s->attachTokens) Ivi_Dispose(token);
+    s->attachTokens.clear();
   }
   countSession(-1);
   if (sw.status < 0) return sw.status;
@@ -810,7 +834,7 @@ ViStatus checkSource(ViSession vi, ViAttr id, ViConstString value, std::string& 
 }
 
 template <class Access>
-ViStatus attributeCall(const Switch& sw, ViSession vi, ViConstString channelList, ViAttr id,
+ViStatus attributeCall(const Switch& sw, ViSession& vi, ViConstString channelList, ViAttr id,
                        const std::string& value, Access access) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
     const ViStatus st = access(elaboration);
@@ -875,6 +899,194 @@ ViStatus Digitizer::CheckAttributeViString(const Switch& sw, ViSession vi,
                          }
                          return Ivi_CheckAttributeViString(vi, channelList, attributeId, 0, value);
                        });
+}
+
+// -- the graphical host --------------------------------------------------------------------------
+
+namespace {
+
+// An error of a graphical-host creator or closer: its description also goes into the host's
+// error-text buffer (at most errorTextSize bytes; none for a NULL buffer or size 0).
+ViStatus hostError(ViStatus status, ViInt32 errorTextSize, ViChar* errorText) {
+  if (status < 0 && errorText != nullptr)
+    (void)copyText(describe(status), errorTextSize, errorText);
+  return status;
+}
+
+std::string serverName(ViConstString name) { return name != nullptr ? name : ""; }
+
+}  // namespace
+
+ViStatus Digitizer::QVInitWithOptions(const Switch& sw, ViConstString resourceName,
+                                      ViBoolean idQuery, ViBoolean resetDevice,
+                                      ViConstString optionString, ViSession* newVi,
+                                      ViInt32 errorTextSize, ViChar errorText[]) {
+  return hostError(InitWithOptions(sw, resourceName, idQuery, resetDevice, optionString, newVi),
+                   errorTextSize, errorText);
+}
+
+ViStatus Digitizer::QVCalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
+                               ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]) {
+  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (!calibrationPasswordAccepts(password)) {
+    return hostError(fail(VI_NULL, VEXA_SIM_ERROR_WRONG_PASSWORD, "The password was refused."),
+                     errorTextSize, errorText);
+  }
+  return hostError(InitWithOptions(sw, resourceName, VI_FALSE, VI_FALSE, "", newVi), errorTextSize,
+                   errorText);
+}
+
+ViStatus Digitizer::QVClose(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
+                            ViChar errorText[]) {
+  return hostError(close(sw, vi), errorTextSize, errorText);
+}
+
+ViStatus Digitizer::QVGetError(const Switch& sw, ViSession vi, ViStatus* errorCode,
+                               ViInt32 bufferSize, ViChar description[]) {
+  return GetError(sw, vi, errorCode, bufferSize, description);
+}
+
+ViStatus Digitizer::QVGetErrorMessage(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                      ViInt32 bufferSize, ViChar errorMessage[]) {
+  return GetErrorMessage(sw, vi, errorCode, bufferSize, errorMessage);
+}
+
+ViStatus Digitizer::QVGenericFetch(const Switch& sw, ViSession vi, ViConstString channel, ViReal64,
+                                   ViInt32 numSamples, ViInt32 dataType, ViInt32* actualSamples,
+                                   ViReal64* absoluteInitialX, ViReal64* relativeInitialX,
+                                   ViReal64* xIncrement, ViReal64* offset, ViReal64* gain,
+                                   ViReal64* reserved1, ViReal64* reserved2, ViAddr wfm) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
+    if (dataType != VEXA_SIM_QV_DATA_REAL64) {
+      elaboration = "dataType " + std::to_string(dataType) + " is not 0 (ViReal64 samples).";
+      return IVI_ERROR_INVALID_VALUE;
+    }
+    if (channel == nullptr) return nullPointer("channel", elaboration);
+    if (wfm == nullptr) return nullPointer("wfm", elaboration);
+    std::vector<Channel> channels;
+    if (const ViStatus st = channelsOf(vi, channel, channels, elaboration)) return st;
+    if (channels.size() != 1) {
+      elaboration = "channel \"" + std::string(channel) + "\" names more than one channel.";
+      return IVI_ERROR_INVALID_PARAMETER;
+    }
+    vexa_wfmInfo info{};
+    const ViStatus st =
+        fetchReal(s, vi, channel, numSamples, static_cast<ViReal64*>(wfm), &info, elaboration);
+    if (st < 0) return st;
+    if (actualSamples != nullptr) *actualSamples = info.actualSamples;
+    if (absoluteInitialX != nullptr) *absoluteInitialX = info.absoluteInitialX;
+    if (relativeInitialX != nullptr) *relativeInitialX = info.relativeInitialX;
+    if (xIncrement != nullptr) *xIncrement = info.xIncrement;
+    if (offset != nullptr) *offset = info.offset;
+    if (gain != nullptr) *gain = info.gain;
+    if (reserved1 != nullptr) *reserved1 = 0.0;
+    if (reserved2 != nullptr) *reserved2 = 0.0;
+    return st;
+  });
+}
+
+ViStatus Digitizer::QVInitializeForGrpcSession(const Switch& sw, ViConstString resourceName,
+                                               ViBoolean reset, ViConstString optionString,
+                                               ViConstString serverSessionName, ViConstString,
+                                               ViUInt16, ViSession* newVi, ViInt32 errorTextSize,
+                                               ViChar errorText[]) {
+  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  const std::string name = serverName(serverSessionName);
+  const std::string inUse = "A session is filed under \"" + name + "\" already.";
+  {
+    Sessions& all = sessions();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (all.filed.count(name) != 0) {
+      return hostError(fail(VI_NULL, VEXA_SIM_ERROR_NAME_IN_USE, inUse), errorTextSize, errorText);
+    }
+  }
+  const ViStatus opened = InitWithOptions(sw, resourceName, VI_FALSE, reset, optionString, newVi);
+  if (opened < 0) return hostError(opened, errorTextSize, errorText);
+  bool filed = false;
+  {
+    Sessions& all = sessions();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto it = all.byHandle.find(*newVi);
+    if (it != all.byHandle.end() && all.filed.count(name) == 0) {
+      it->second->filed = true;
+      it->second->filedName = name;
+      all.filed[name] = it->second;
+      filed = true;
+    }
+  }
+  if (!filed) {  // another call filed the name meanwhile
+    (void)close(Switch{}, *newVi);
+    return hostError(fail(VI_NULL, VEXA_SIM_ERROR_NAME_IN_USE, inUse), errorTextSize, errorText);
+  }
+  return opened;
+}
+
+ViStatus Digitizer::QVAttachGrpcSession(const Switch& sw, ViConstString serverSessionName,
+                                        ViConstString, ViUInt16, ViSession* newVi,
+                                        ViInt32 errorTextSize, ViChar errorText[]) {
+  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (newVi == nullptr) {
+    return hostError(fail(VI_NULL, IVI_ERROR_NULL_POINTER, "newVi is NULL."), errorTextSize,
+                     errorText);
+  }
+  const std::string name = serverName(serverSessionName);
+  // The attached handle is an engine session of its own, so that it is never another's handle.
+  ViSession token = 0;
+  const ViStatus made = Ivi_SpecificDriverNew("vexa", "", &token);
+  if (made < 0) return hostError(fail(VI_NULL, made, ""), errorTextSize, errorText);
+  std::shared_ptr<SessionState> s;
+  {
+    Sessions& all = sessions();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto it = all.filed.find(name);
+    if (it != all.filed.end()) {
+      s = it->second;
+      std::lock_guard<std::mutex> sessionLock(s->mutex);
+      s->attachTokens.push_back(token);
+      all.byHandle[token] = s;
+    }
+  }
+  if (!s) {
+    Ivi_Dispose(token);
+    return hostError(fail(VI_NULL, VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION,
+                          "No session is filed under \"" + name + "\"."),
+                     errorTextSize, errorText);
+  }
+  *newVi = token;
+  return sw.status;
+}
+
+ViStatus Digitizer::QVDetachGrpcSession(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
+                                        ViChar errorText[]) {
+  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  std::shared_ptr<SessionState> s;
+  bool filed = false;
+  {
+    Sessions& all = sessions();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto it = all.byHandle.find(vi);
+    if (it != all.byHandle.end()) {
+      s = it->second;
+      filed = s->filed;
+      if (filed) all.byHandle.erase(it);
+    }
+  }
+  if (!s) {
+    return hostError(fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession), errorTextSize,
+                     errorText);
+  }
+  // Nothing else could reach a session that is not filed: detaching it closes it.
+  if (!filed) return hostError(close(sw, vi), errorTextSize, errorText);
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    auto& tokens = s->attachTokens;
+    auto it = std::find(tokens.begin(), tokens.end(), vi);
+    if (it != tokens.end()) {
+      tokens.erase(it);
+      Ivi_Dispose(vi);
+    }
+  }
+  return sw.status;
 }
 
 }  // namespace vexadevice

@@ -71,6 +71,33 @@
  *   5 Vpp        maximum - minimum
  *   6 maximum, 7 minimum, 10 average
  *
+ * The graphical host (the QV names; also built as the gRPC plug-in libvexagrpc.so, prefix
+ * vexaGRPC_, which talks to no server: the "server" is this process):
+ *   QVInitWithOptions          as InitWithOptions
+ *   QVCalStart                 as InitWithOptions with option string "", once the password is
+ *                              accepted: any password while no test set one
+ *                              (<prefix>standin_setCalibrationPassword), else only that one;
+ *                              another answers VEXA_SIM_ERROR_WRONG_PASSWORD
+ *   QVClose                    as close
+ *   QVGetError, QVGetErrorMessage   as GetError, GetErrorMessage
+ *   QVGenericFetch             one channel; dataType VEXA_SIM_QV_DATA_REAL64 only (another:
+ *                              0xBFFA0010); wfm addresses a ViReal64 array that receives
+ *                              min(numSamples, N) samples as Fetch writes them; the non-NULL
+ *                              outputs receive the vexa_wfmInfo values (reserved1, reserved2: 0)
+ *   QVInitializeForGrpcSession as InitWithOptions, and files the session under serverSessionName
+ *                              (NULL: ""); a name filed already answers VEXA_SIM_ERROR_NAME_IN_USE
+ *                              and opens nothing
+ *   QVAttachGrpcSession        a new handle on the session filed under serverSessionName (an
+ *                              engine session of its own serves as the handle, so it is never
+ *                              another session's); calls on it act on the filed session; an
+ *                              unknown name answers VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION
+ *   QVDetachGrpcSession        drops the handle and keeps the session filed; on a session that
+ *                              is not filed it closes the session (nothing could reach it again)
+ * close and QVClose on any handle of a session end the session for all its handles and free its
+ * name. A creator or closer that fails also writes the description of its error into errorText
+ * (at most errorTextSize bytes; nothing for NULL or size 0). serverAddress and serverPort are
+ * accepted and ignored.
+ *
  * Errors. A failing call records its code and an elaboration with the engine for the session
  * (Ivi_SetErrorInfo without overwrite, so the first error stays until it is read). GetError
  * reads that record (and clears it unless bufferSize is 0) and writes "<description>" or
@@ -107,6 +134,12 @@
 // The digitizer's own errors.
 #define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
 #define VEXA_SIM_ERROR_NO_PERIOD ((ViStatus)0xBFFA4F01)      /* fewer than two rising crossings */
+#define VEXA_SIM_ERROR_WRONG_PASSWORD ((ViStatus)0xBFFA4F02) /* QVCalStart refused the password */
+#define VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION ((ViStatus)0xBFFA4F03) /* no session of that name */
+#define VEXA_SIM_ERROR_NAME_IN_USE ((ViStatus)0xBFFA4F04) /* a session is filed under the name */
+
+// QVGenericFetch: the one dataType, whose wfm addresses a ViReal64 array.
+#define VEXA_SIM_QV_DATA_REAL64 0
 
 #ifdef __cplusplus
 #include <string>
@@ -153,6 +186,35 @@ struct Digitizer : Recorder {
                                   ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
   static ViStatus FetchMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                    ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
+
+  static ViStatus QVInitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
+                                    ViBoolean resetDevice, ViConstString optionString,
+                                    ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
+  static ViStatus QVCalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
+                             ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
+  static ViStatus QVClose(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
+                          ViChar errorText[]);
+  static ViStatus QVGetError(const Switch& sw, ViSession vi, ViStatus* errorCode,
+                             ViInt32 bufferSize, ViChar description[]);
+  static ViStatus QVGetErrorMessage(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                    ViInt32 bufferSize, ViChar errorMessage[]);
+  static ViStatus QVGenericFetch(const Switch& sw, ViSession vi, ViConstString channel,
+                                 ViReal64 timeout, ViInt32 numSamples, ViInt32 dataType,
+                                 ViInt32* actualSamples, ViReal64* absoluteInitialX,
+                                 ViReal64* relativeInitialX, ViReal64* xIncrement, ViReal64* offset,
+                                 ViReal64* gain, ViReal64* reserved1, ViReal64* reserved2,
+                                 ViAddr wfm);
+  static ViStatus QVInitializeForGrpcSession(const Switch& sw, ViConstString resourceName,
+                                             ViBoolean reset, ViConstString optionString,
+                                             ViConstString serverSessionName,
+                                             ViConstString serverAddress, ViUInt16 serverPort,
+                                             ViSession* newVi, ViInt32 errorTextSize,
+                                             ViChar errorText[]);
+  static ViStatus QVAttachGrpcSession(const Switch& sw, ViConstString serverSessionName,
+                                      ViConstString serverAddress, ViUInt16 serverPort,
+                                      ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
+  static ViStatus QVDetachGrpcSession(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
+                                      ViChar errorText[]);
 
   static ViStatus GetError(const Switch& sw, ViSession vi, ViStatus* errorCode, ViInt32 bufferSize,
                            ViChar description[]);

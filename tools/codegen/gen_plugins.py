@@ -255,7 +255,7 @@ def device_cpp(doc):
 
 CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_countOf",
             "standin_callAt", "standin_callTime", "standin_closeFunction", "standin_setSleep",
-            "standin_setThrow", "standin_openSessionCount"]
+            "standin_setThrow", "standin_openSessionCount", "standin_setCalibrationPassword"]
 
 
 def device_map(doc, variant, prefix, decoy):

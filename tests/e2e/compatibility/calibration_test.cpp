@@ -47,8 +47,9 @@ TEST_F(Calibration, CalStartRegistersInEnglishAndCalEndRemovesBeforeThePlugInEnd
   ASSERT_EQ(vexa_CalStart("DevA", "pw", &vi), 0);
   EXPECT_EQ(vexa_getGlobalLanguage(), 0);
   EXPECT_EQ(device.countOf("CalStart"), 1);
+  // The recording device keeps no password, not even in its own call record.
   EXPECT_EQ(argsOf(device, "CalStart"),
-            "resourceName=\"DevA\";password=\"pw\";newSessionHandle=ptr;");
+            "resourceName=\"DevA\";password=(hidden);newSessionHandle=ptr;");
 
   // Registered: every export reaches the plug-in with the handle.
   ASSERT_EQ(vexa_CalChangePassword(vi, "a", "b"), 0);
