@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,36 @@ inline std::vector<std::string> logLines() {
   std::ifstream in(logPath());
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The log's entries, one per call into the library: a text with line breaks continues on the next
+// lines of the file and is joined back here.
+inline std::vector<std::string> logEntries() {
+  std::vector<std::string> entries;
+  static const char* const kKinds[] = {"GetCookie ",  "Param ",      "EndParams ", "Return ",
+                                       "FuncReturn ", "EndReturns ", "FreeCookie "};
+  for (const std::string& line : logLines()) {
+    bool starts = false;
+    for (const char* kind : kKinds) starts = starts || line.rfind(kind, 0) == 0;
+    if (starts || entries.empty())
+      entries.push_back(line);
+    else
+      entries.back() += "\n" + line;
+  }
+  return entries;
+}
+
+// The same without each entry's cookie number: "Param 2 resourceName type=45 ...".
+inline std::vector<std::string> logEntriesWithoutCookie() {
+  std::vector<std::string> out;
+  for (const std::string& entry : logEntries()) {
+    std::istringstream fields(entry);
+    std::string kind, cookie, rest;
+    fields >> kind >> cookie;
+    std::getline(fields, rest);
+    out.push_back(kind + rest);
+  }
+  return out;
 }
 
 }  // namespace vigiltest

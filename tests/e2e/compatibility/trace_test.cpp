@@ -13,41 +13,16 @@
 #include <vector>
 
 #include "DeviceControls.h"
+#include "VigilLogFile.h"
 #include "vexa.h"
 
 namespace {
 
 constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 
-std::string logPath() {
-  const char* p = std::getenv("VIGIL_STANDIN_LOG");
-  return p ? p : "";
-}
-
-// Each entry without its cookie number; a text with line breaks is joined back.
-std::vector<std::string> entries() {
-  std::vector<std::string> lines;
-  std::ifstream in(logPath());
-  static const char* const kinds[] = {"GetCookie ",  "Param ",      "EndParams ", "Return ",
-                                      "FuncReturn ", "EndReturns ", "FreeCookie "};
-  for (std::string line; std::getline(in, line);) {
-    bool starts = false;
-    for (const char* k : kinds) starts = starts || line.rfind(k, 0) == 0;
-    if (starts || lines.empty())
-      lines.push_back(line);
-    else
-      lines.back() += "\n" + line;
-  }
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    std::istringstream fields(line);
-    std::string kind, cookie, rest;
-    fields >> kind >> cookie;
-    std::getline(fields, rest);
-    out.push_back(kind + rest);
-  }
-  return out;
-}
+using vigiltest::logPath;
+// Each entry without its cookie number: "Param 2 resourceName type=45 ...".
+inline std::vector<std::string> entries() { return vigiltest::logEntriesWithoutCookie(); }
 
 std::string allText() {
   std::string text;

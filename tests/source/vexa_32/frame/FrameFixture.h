@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "VigilLogFile.h"
 #include "foundation/zuhtl/SharedPtr.h"
 #include "ivi_engine.h"
 #include "miivi/iviwrapper/IviWrapper.h"
@@ -55,27 +56,9 @@ inline void unregisterSession(ViSession vi) {
   Ivi_Dispose(vi);
 }
 
-// The lines the call-logging stand-in wrote (VIGIL_STANDIN_LOG); a text with line breaks
-// continues on the next line of the file and is joined back here.
-inline std::string logPath() {
-  const char* p = std::getenv("VIGIL_STANDIN_LOG");
-  return p ? p : "";
-}
-inline void clearLog() { std::remove(logPath().c_str()); }
-inline std::vector<std::string> logLines() {
-  std::vector<std::string> lines;
-  std::ifstream in(logPath());
-  static const char* const kinds[] = {"GetCookie ",  "Param ",      "EndParams ", "Return ",
-                                      "FuncReturn ", "EndReturns ", "FreeCookie "};
-  for (std::string line; std::getline(in, line);) {
-    bool starts = false;
-    for (const char* k : kinds) starts = starts || line.rfind(k, 0) == 0;
-    if (starts || lines.empty())
-      lines.push_back(line);
-    else
-      lines.back() += "\n" + line;
-  }
-  return lines;
-}
+// The lines the call-logging stand-in wrote (VIGIL_STANDIN_LOG), continuation lines joined.
+using vigiltest::clearLog;
+using vigiltest::logPath;
+inline std::vector<std::string> logLines() { return vigiltest::logEntries(); }
 
 }  // namespace frametest
