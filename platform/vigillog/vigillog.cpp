@@ -42,9 +42,10 @@ std::string serialOf(const void* cookie) {
 std::string dataText(const void* data, uint32_t elementSize, uint64_t totalSize, int32_t type) {
   if (data == nullptr) return "-";
   if (type == 45) return "\"" + std::string(static_cast<const char*>(data), totalSize) + "\"";
+  // Never more than the caller declared: a record of total size 0 reads nothing.
+  const uint64_t size = elementSize < totalSize ? elementSize : totalSize;
   uint64_t value = 0;
-  if (elementSize == 1 || elementSize == 2 || elementSize == 4 || elementSize == 8)
-    std::memcpy(&value, data, elementSize);
+  if (size == 1 || size == 2 || size == 4 || size == 8) std::memcpy(&value, data, size);
   return std::to_string(value);
 }
 

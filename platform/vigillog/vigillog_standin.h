@@ -11,7 +11,8 @@
 //     FreeCookie <cookie>
 //   <cookie> is the cookie's serial number (1, 2, ...); a null name is written "(null)". <data> is
 //   the text in double quotes for type 45 (total bytes), otherwise the value of the element read
-//   as a little-endian unsigned number of element bytes (1, 2, 4 or 8), or "-" for a null address.
+//   as a little-endian unsigned number of element bytes (1, 2, 4 or 8; never more than the total,
+//   so a record of total 0 reads nothing and shows 0), or "-" for a null address.
 // - The mode word starts from VIGIL_STANDIN_MODE (decimal, default 0); VigilStandinSetMode changes
 //   it while the process runs.
 // - VigilEndReturns clears the caller's cookie variable (and frees the cookie itself) when
