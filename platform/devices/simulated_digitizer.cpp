@@ -315,6 +315,18 @@ double baseline(const Vertical& v) { return v.coupling == VEXA_SIM_COUPLING_DC ?
 // -- fetching ----------------------------------------------------------------------------------
 
 // Checks what every fetch checks, then calls write(i, channel, vertical, count) per channel.
+// What every fetch reads first: the channels named, then, once an acquisition ran, the
+// horizontal settings it used.
+ViStatus acquiredRecord(const SessionState& s, ViSession vi, ViConstString channelList,
+                        std::vector<Channel>& channels, Horizontal& h, std::string& elaboration) {
+  if (const ViStatus st = channelsOf(vi, channelList, channels, elaboration)) return st;
+  if (!s.acquired) {
+    elaboration = "Call vexa_InitiateAcquisition before fetching.";
+    return VEXA_SIM_ERROR_NO_ACQUISITION;
+  }
+  return readHorizontal(vi, h);
+}
+
 template <class Write>
 ViStatus fetchEach(SessionState& s, ViSession vi, ViConstString channelList, ViInt32 numSamples,
                    const void* waveform, vexa_wfmInfo* wfmInfo, std::string& elaboration,
@@ -327,13 +339,8 @@ ViStatus fetchEach(SessionState& s, ViSession vi, ViConstString channelList, ViI
     return IVI_ERROR_INVALID_VALUE;
   }
   std::vector<Channel> channels;
-  if (const ViStatus st = channelsOf(vi, channelList, channels, elaboration)) return st;
-  if (!s.acquired) {
-    elaboration = "Call vexa_InitiateAcquisition before fetching.";
-    return VEXA_SIM_ERROR_NO_ACQUISITION;
-  }
   Horizontal h;
-  if (const ViStatus st = readHorizontal(vi, h)) return st;
+  if (const ViStatus st = acquiredRecord(s, vi, channelList, channels, h, elaboration)) return st;
   const ViInt32 count = std::min(numSamples, h.points);
   for (size_t i = 0; i < channels.size(); ++i) {
     Vertical v;
@@ -409,13 +416,8 @@ ViStatus fetchMeasurement(SessionState& s, ViSession vi, ViConstString channelLi
   if (channelList == nullptr) return nullPointer("channelList", elaboration);
   if (result == nullptr) return nullPointer("result", elaboration);
   std::vector<Channel> channels;
-  if (const ViStatus st = channelsOf(vi, channelList, channels, elaboration)) return st;
-  if (!s.acquired) {
-    elaboration = "Call vexa_InitiateAcquisition before fetching.";
-    return VEXA_SIM_ERROR_NO_ACQUISITION;
-  }
   Horizontal h;
-  if (const ViStatus st = readHorizontal(vi, h)) return st;
+  if (const ViStatus st = acquiredRecord(s, vi, channelList, channels, h, elaboration)) return st;
   // All results are computed before any is written.
   std::vector<double> results(channels.size());
   std::vector<double> samples(static_cast<size_t>(h.points));
