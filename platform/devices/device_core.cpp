@@ -133,6 +133,31 @@ ViStatus Recorder::QVClose(const Switch& sw, ViSession vi, ViInt32, ViChar[]) {
   return close(sw, vi);
 }
 
+// A calibration session opens as InitWithOptions with option string "". A refused one still
+// writes a handle, of a session opened and closed again, so that a test can tell that its caller
+// did not keep what the plug-in wrote.
+ViStatus Recorder::CalStart(const Switch& sw, ViConstString resourceName, ViConstString,
+                            ViSession* newSessionHandle) {
+  if (sw.status >= 0) {
+    return InitWithOptions(sw, resourceName, VI_FALSE, VI_FALSE, "", newSessionHandle);
+  }
+  ViSession session = 0;
+  if (newSessionHandle != nullptr && Ivi_SpecificDriverNew("vexa", "", &session) >= 0) {
+    Ivi_Dispose(session);
+    *newSessionHandle = session;
+  }
+  return sw.status;
+}
+
+ViStatus Recorder::CalEnd(const Switch& sw, ViSession vi, ViInt32) { return close(sw, vi); }
+
+void setCalibrationPassword(const char* password) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.passwordSet = password != nullptr;
+  s.password = password != nullptr ? password : "";
+}
+
 bool calibrationPasswordAccepts(const char* password) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -159,9 +184,7 @@ extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setStatus)(const
 
 extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_setCalibrationPassword)(
     const char* password) {
-  std::lock_guard<std::mutex> lock(state().mutex);
-  state().passwordSet = password != nullptr;
-  state().password = password != nullptr ? password : "";
+  vexadevice::setCalibrationPassword(password);
 }
 
 extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_reset)(void) {

@@ -41,12 +41,18 @@ class Call {
     }
     args_ += ';';
   }
+  // Integers in decimal; floating-point values in hexadecimal ("%a"), so that every bit shows.
   template <class T>
   typename std::enable_if<std::is_arithmetic<T>::value>::type arg(const char* name, T value) {
     args_ += name;
     args_ += '=';
-    args_ += std::is_floating_point<T>::value ? std::to_string(static_cast<double>(value))
-                                              : std::to_string(static_cast<long long>(value));
+    if (std::is_floating_point<T>::value) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%a", static_cast<double>(value));
+      args_ += text;
+    } else {
+      args_ += std::to_string(static_cast<long long>(value));
+    }
     args_ += ';';
   }
   template <class T>
@@ -115,9 +121,14 @@ struct Recorder {
                                       ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
   static ViStatus QVClose(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
                           ViChar errorText[]);
+  static ViStatus CalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
+                           ViSession* newSessionHandle);
+  static ViStatus CalEnd(const Switch& sw, ViSession vi, ViInt32 action);
 };
 
-// Whether QVCalStart takes the password (<prefix>standin_setCalibrationPassword).
+// Whether the calibration openers take the password (<prefix>standin_setCalibrationPassword).
 bool calibrationPasswordAccepts(const char* password);
+// Makes password the one the calibration openers take from now on.
+void setCalibrationPassword(const char* password);
 
 }  // namespace vexadevice

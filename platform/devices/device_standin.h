@@ -15,6 +15,7 @@
  *   noclose      as all, without SetCloseFunctionPointer
  *   tlsprefixed  SetCloseFunctionPointer and <prefix>SetQVRTTLSIndex (never the bare name)
  *   cxp          the 115 names that the channel expansion plug-in exports
+ *   miscased     as all, with error_message exported only as <prefix>Error_Message
  *
  * Each built variant lies in a directory of its own under the real file name of its plug-in
  * (for instance <build>/devices/standard/libvexadmf2u.so); tests put the directory on the loader
@@ -35,15 +36,18 @@
  *                            was set).
  *
  * The recording device's graphical-host creators (QVInitWithOptions, QVCalStart,
- * QVInitializeForGrpcSession, QVAttachGrpcSession) open an engine session as InitWithOptions does
- * and write its handle; its QVClose closes it as close does.
+ * QVInitializeForGrpcSession, QVAttachGrpcSession) and CalStart open an engine session as
+ * InitWithOptions does and write its handle; its QVClose and CalEnd close it as close does.
+ * CalStart with an error status set still writes a handle: that of an engine session it opened
+ * and closed again, which no caller may keep.
  *
  * The simulated digitizer (sets "simulated" and "simulatedcxp"; simulated_digitizer.h says what
  * it does): a name with an error status set answers that status without acting; otherwise the
  * digitizer acts, and a warning or success set for the name is answered when the digitizer
  * succeeds. Names the digitizer does not implement answer 0xBFFA0011 unless a status was set.
  * close always closes the session, whatever status was set.
- * Arguments are recorded as "name=value;" each: numbers in decimal, texts in double quotes
+ * Arguments are recorded as "name=value;" each: integers in decimal, floating-point values in
+ * hexadecimal as printf's "%a" writes them (every bit shows), texts in double quotes
  * ("(null)" for a null text), pointers (buffers, records, function pointers) as "ptr" or "null",
  * records passed by value as "record", except the 16-byte value of the private DPP family,
  * written as its two halves in hexadecimal, low first: "pair1={0x...,0x...};".

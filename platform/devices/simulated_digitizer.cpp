@@ -363,6 +363,19 @@ ViStatus fetchReal(SessionState& s, ViSession vi, ViConstString channelList, ViI
       });
 }
 
+// The samples of the one channel a name gives.
+ViStatus fetchOne(SessionState& s, ViSession vi, ViConstString channel, ViInt32 numSamples,
+                  ViReal64 waveform[], vexa_wfmInfo& info, std::string& elaboration) {
+  if (channel == nullptr) return nullPointer("channel", elaboration);
+  std::vector<Channel> channels;
+  if (const ViStatus st = channelsOf(vi, channel, channels, elaboration)) return st;
+  if (channels.size() != 1) {
+    elaboration = "channel \"" + std::string(channel) + "\" names more than one channel.";
+    return IVI_ERROR_INVALID_PARAMETER;
+  }
+  return fetchReal(s, vi, channel, numSamples, waveform, &info, elaboration);
+}
+
 // The measurements of simulated_digitizer.h over one record.
 ViStatus measure(ViInt32 function, const std::vector<double>& v, double rate, double& result,
                  std::string& elaboration) {
@@ -938,6 +951,60 @@ ViStatus Digitizer::QVCalStart(const Switch& sw, ViConstString resourceName, ViC
                    errorText);
 }
 
+// -- calibration and older applications --------------------------------------------------------
+
+ViStatus Digitizer::CalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
+                             ViSession* newSessionHandle) {
+  if (sw.status < 0) return sw.status;
+  if (!calibrationPasswordAccepts(password)) {
+    return fail(VI_NULL, VEXA_SIM_ERROR_WRONG_PASSWORD, "The password was refused.");
+  }
+  return InitWithOptions(sw, resourceName, VI_FALSE, VI_FALSE, "", newSessionHandle);
+}
+
+ViStatus Digitizer::CalEnd(const Switch& sw, ViSession vi, ViInt32) { return close(sw, vi); }
+
+ViStatus Digitizer::CalChangePassword(const Switch& sw, ViSession vi, ViConstString oldPassword,
+                                      ViConstString newPassword) {
+  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
+    if (newPassword == nullptr) return nullPointer("newPassword", elaboration);
+    if (!calibrationPasswordAccepts(oldPassword)) {
+      elaboration = "The old password was refused.";
+      return VEXA_SIM_ERROR_WRONG_PASSWORD;
+    }
+    setCalibrationPassword(newPassword);
+    return 0;
+  });
+}
+
+ViStatus Digitizer::ConfigureChannel(const Switch& sw, ViSession vi, ViConstString channel,
+                                     ViReal64 range, ViReal64 offset, ViInt32 coupling,
+                                     ViReal64 probeAttenuation, ViBoolean enabled) {
+  return ConfigureVertical(sw, vi, channel, range, offset, coupling, probeAttenuation, enabled);
+}
+
+ViStatus Digitizer::FetchWaveform(const Switch& sw, ViSession vi, ViConstString channel,
+                                  ViInt32 waveformSize, ViReal64 waveform[], ViInt32* actualPoints,
+                                  ViReal64* initialX, ViReal64* xIncrement) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
+    if (actualPoints == nullptr) return nullPointer("actualPoints", elaboration);
+    if (initialX == nullptr) return nullPointer("initialX", elaboration);
+    if (xIncrement == nullptr) return nullPointer("xIncrement", elaboration);
+    vexa_wfmInfo info{};
+    const ViStatus st = fetchOne(s, vi, channel, waveformSize, waveform, info, elaboration);
+    if (st < 0) return st;
+    *actualPoints = info.actualSamples;
+    *initialX = info.relativeInitialX;
+    *xIncrement = info.xIncrement;
+    return st;
+  });
+}
+
+ViStatus Digitizer::error_message(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                  ViChar errorMessage[256]) {
+  return GetErrorMessage(sw, vi, errorCode, 256, errorMessage);  // every description fits
+}
+
 ViStatus Digitizer::QVClose(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
                             ViChar errorText[]) {
   return hostError(close(sw, vi), errorTextSize, errorText);
@@ -963,17 +1030,10 @@ ViStatus Digitizer::QVGenericFetch(const Switch& sw, ViSession vi, ViConstString
       elaboration = "dataType " + std::to_string(dataType) + " is not 0 (ViReal64 samples).";
       return IVI_ERROR_INVALID_VALUE;
     }
-    if (channel == nullptr) return nullPointer("channel", elaboration);
     if (wfm == nullptr) return nullPointer("wfm", elaboration);
-    std::vector<Channel> channels;
-    if (const ViStatus st = channelsOf(vi, channel, channels, elaboration)) return st;
-    if (channels.size() != 1) {
-      elaboration = "channel \"" + std::string(channel) + "\" names more than one channel.";
-      return IVI_ERROR_INVALID_PARAMETER;
-    }
     vexa_wfmInfo info{};
     const ViStatus st =
-        fetchReal(s, vi, channel, numSamples, static_cast<ViReal64*>(wfm), &info, elaboration);
+        fetchOne(s, vi, channel, numSamples, static_cast<ViReal64*>(wfm), info, elaboration);
     if (st < 0) return st;
     if (actualSamples != nullptr) *actualSamples = info.actualSamples;
     if (absoluteInitialX != nullptr) *absoluteInitialX = info.absoluteInitialX;

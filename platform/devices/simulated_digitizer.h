@@ -49,6 +49,20 @@
  *                              sample rate and record length read as described above)
  *   GetError, GetErrorMessage, errorHandler   English texts, below
  *
+ * Calibration and the functions of older applications:
+ *   CalStart                   as QVCalStart below, without the error text
+ *   CalEnd                     as close (the action is ignored)
+ *   CalChangePassword          on a session: once oldPassword is accepted (as CalStart accepts
+ *                              a password), newPassword is the one password the calibration
+ *                              openers accept; another old password answers
+ *                              VEXA_SIM_ERROR_WRONG_PASSWORD and changes nothing
+ *   ConfigureChannel           as ConfigureVertical
+ *   FetchWaveform              one channel, as Fetch writes it with numSamples waveformSize;
+ *                              *actualPoints, *initialX (the relative initial x) and
+ *                              *xIncrement receive the vexa_wfmInfo values; a NULL output
+ *                              answers 0xBFFA0058 and writes nothing
+ *   error_message              as GetErrorMessage into 256 bytes
+ *
  * Waveform of channel c (its position in the channel table, 0 .. 3), sample k = 0 .. N-1, with
  * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
  * offset of the channel:
@@ -76,8 +90,9 @@
  *   QVInitWithOptions          as InitWithOptions
  *   QVCalStart                 as InitWithOptions with option string "", once the password is
  *                              accepted: any password while no test set one
- *                              (<prefix>standin_setCalibrationPassword), else only that one;
- *                              another answers VEXA_SIM_ERROR_WRONG_PASSWORD
+ *                              (<prefix>standin_setCalibrationPassword) and no CalChangePassword
+ *                              changed it, else only that one; another answers
+ *                              VEXA_SIM_ERROR_WRONG_PASSWORD
  *   QVClose                    as close
  *   QVGetError, QVGetErrorMessage   as GetError, GetErrorMessage
  *   QVGenericFetch             one channel; dataType VEXA_SIM_QV_DATA_REAL64 only (another:
@@ -215,6 +230,20 @@ struct Digitizer : Recorder {
                                       ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]);
   static ViStatus QVDetachGrpcSession(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
                                       ViChar errorText[]);
+
+  static ViStatus CalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
+                           ViSession* newSessionHandle);
+  static ViStatus CalEnd(const Switch& sw, ViSession vi, ViInt32 action);
+  static ViStatus CalChangePassword(const Switch& sw, ViSession vi, ViConstString oldPassword,
+                                    ViConstString newPassword);
+  static ViStatus ConfigureChannel(const Switch& sw, ViSession vi, ViConstString channel,
+                                   ViReal64 range, ViReal64 offset, ViInt32 coupling,
+                                   ViReal64 probeAttenuation, ViBoolean enabled);
+  static ViStatus FetchWaveform(const Switch& sw, ViSession vi, ViConstString channel,
+                                ViInt32 waveformSize, ViReal64 waveform[], ViInt32* actualPoints,
+                                ViReal64* initialX, ViReal64* xIncrement);
+  static ViStatus error_message(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                ViChar errorMessage[256]);
 
   static ViStatus GetError(const Switch& sw, ViSession vi, ViStatus* errorCode, ViInt32 bufferSize,
                            ViChar description[]);

@@ -249,8 +249,19 @@ def device_cpp(doc):
                            % (fn["returns"], name, params_decl(fn)))
                 out.append("  return VEXA_DEVICE_NAME(%s)(%s);" % (name, args_list(fn)))
                 out.append("}")
+            if name == MISCASED:
+                # The same function under its name in other case, for the "miscased" variant.
+                out.append('extern "C" VEXA_DEVICE_EXPORT %s VEXA_DEVICE_NAME(%s)(%s) {'
+                           % (fn["returns"], MISCASED_AS, params_decl(fn)))
+                out.append("  return VEXA_DEVICE_NAME(%s)(%s);" % (name, args_list(fn)))
+                out.append("}")
     out.append("")
     return "\n".join(out)
+
+
+# The name the "miscased" variant exports only in other case, and that spelling.
+MISCASED = "error_message"
+MISCASED_AS = "Error_Message"
 
 
 CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_countOf",
@@ -272,6 +283,8 @@ def device_map(doc, variant, prefix, decoy):
         syms = []
     elif variant == "noclose":
         syms = [prefix + n for n in table_names if n != internal] + [tls_name]
+    elif variant == "miscased":
+        syms = [prefix + n for n in table_names if n != MISCASED] + [prefix + MISCASED_AS, tls_name]
     elif variant == "tlsprefixed":
         syms = [prefix + internal, prefix + tls_name]
     elif variant == "cxp":

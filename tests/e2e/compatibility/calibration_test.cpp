@@ -1,8 +1,7 @@
 // Calibration sessions through the public interface: vexa_CalStart resolves the plug-in of a
 // resource, lets its CalStart open the session and registers the handle it wrote; vexa_CalEnd
 // takes the session out of the registry before the plug-in's CalEnd runs. The recording device
-// stand-in answers CalStart without writing a handle, so the caller's variable holds the handle
-// that is registered.
+// stand-in's CalStart writes a handle even when it answers an error.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -67,12 +66,11 @@ TEST_F(Calibration, PlugInsAnswerDecidesWhetherTheHandleIsRegistered) {
     ViStatus answer;
     bool registered;
   } const cases[] = {{0x3FFA0001, true}, {static_cast<ViStatus>(0xBFFA4001u), false}};
-  ViSession handle = 0x2110;
   for (const Case& c : cases) {
     device.setStatus("CalStart", c.answer);
-    ViSession vi = ++handle;
+    ViSession vi = 0x2110;
     EXPECT_EQ(vexa_CalStart("DevA", "pw", &vi), c.answer);
-    EXPECT_EQ(vi, handle);
+    EXPECT_NE(vi, 0x2110u);  // written by the plug-in, whatever it answered
     EXPECT_EQ(vexa_CalChangePassword(vi, "a", "b"), c.registered ? 0 : kInvalidSession)
         << std::hex << c.answer;
     if (c.registered) {

@@ -2,6 +2,7 @@
 // session of the recording device stand-in: each reaches the plug-in's function of its own name
 // once, with every argument as the caller gave it, and the plug-in's status comes back. On a
 // plug-in that lacks the functions each answers 0xBFFA0011 without a call.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,24 @@ TEST(Lacking, EveryRowIsNotSupportedWithoutACall) {
   ViChar text[256] = {};
   EXPECT_EQ(vexa_error_message(vi, static_cast<ViStatus>(0xBFFA1190u), text), kNotSupported);
   EXPECT_EQ(vexa_ClearError(vi), kNotSupported);
+  EXPECT_EQ(device.calls().size(), 0u);
+  EXPECT_EQ(vexa_close(vi), 0);
+}
+
+// Run with the plug-in set "miscased": error_message is there only as Error_Message.
+TEST(Miscased, ErrorMessageIsNotBoundUnderAnotherCase) {
+  DeviceControls device("libvexadmf2u.so", "vexaDMF_");
+  void* plugin = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_NE(dlsym(plugin, "vexaDMF_Error_Message"), nullptr);
+  EXPECT_EQ(dlsym(plugin, "vexaDMF_error_message"), nullptr);
+  dlclose(plugin);
+  const ViSession vi = openSimulated();
+  ASSERT_NE(vi, 0u);
+  device.reset();
+  ViChar text[256] = "kept";
+  EXPECT_EQ(vexa_error_message(vi, static_cast<ViStatus>(0xBFFA0010u), text), kNotSupported);
+  EXPECT_STREQ(text, "kept");
   EXPECT_EQ(device.calls().size(), 0u);
   EXPECT_EQ(vexa_close(vi), 0);
 }

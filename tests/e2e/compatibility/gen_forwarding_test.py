@@ -6,18 +6,34 @@
 Every plain row of the three families (no middle of its own) becomes one case: the export called
 on an open session with a distinct value for every argument, and the argument record that the
 recording device stand-in must show for it (its format: platform/devices/device_core.h). Integers
-are distinct, a ViBoolean is 2, the first floating-point value of a row is NaN, the 64-bit values
-and the halves of the 16-byte aggregate are patterns with every byte distinct; pointers are
-caller buffers. A second table holds the same calls without expectations, for a plug-in that
+are distinct, a ViBoolean is 2, the first floating-point value of a row is NaN and the others are
+compared bit for bit in hexadecimal, the 64-bit values and the halves of the 16-byte aggregate are
+patterns with every byte distinct; pointers are caller buffers. A second table holds the same calls without expectations, for a plug-in that
 lacks every one of them.
 """
 
 import json
+import struct
 import sys
 
 FAMILIES = ("cal", "obsolete", "privatedpp")
 PATTERNS = (0xDEADBEEFCAFEF00D, 0x0123456789ABCDEF, 0x1111111111111111, 0x2222222222222222,
             0x8877665544332211, 0x0F1E2D3C4B5A6978, 0xF0E1D2C3B4A59687)
+
+
+def c_hex(v):
+    """v as printf's "%a" writes it."""
+    if v == 0:
+        return "0x0p+0"
+    mantissa, exponent = abs(v).hex()[2:].split("p")
+    whole, fraction = mantissa.split(".")
+    fraction = fraction.rstrip("0")
+    return "%s0x%s%s%sp%s" % ("-" if v < 0 else "", whole, "." if fraction else "", fraction,
+                               exponent)
+
+
+def as_float32(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
 
 
 def signed64(v):
@@ -69,9 +85,14 @@ def case(fn):
                 args.append("std::numeric_limits<%s>::quiet_NaN()" % ctype)
                 expect.append('"%s=nan;"' % name)
             else:
-                v = nxt() + 0.25
-                args.append(("%.2ff" if ctype == "ViReal32" else "%.2f") % v)
-                expect.append('"%s=%.6f;"' % (name, v))
+                # A tenth has no short binary form: any rounding on the way changes bits.
+                v = nxt() + 0.1
+                if ctype == "ViReal32":
+                    args.append("%.1ff" % v)
+                    v = as_float32(v)
+                else:
+                    args.append("%.1f" % v)
+                expect.append('"%s=%s;"' % (name, c_hex(v)))
         elif ctype == "ViUInt64":
             v = next(patterns)
             args.append("0x%016XULL" % v)

@@ -47,6 +47,9 @@ class Device {
     control<vexa_device_setThrow_fn>("standin_setThrow")(name, what);
   }
   void reset() const { control<vexa_device_reset_fn>("standin_reset")(); }
+  void setCalibrationPassword(const char* password) const {
+    control<vexa_device_setCalibrationPassword_fn>("standin_setCalibrationPassword")(password);
+  }
 
  private:
   template <class F>

@@ -465,4 +465,101 @@ TEST_F(Digitizer, ACloseRacingCallsOnTheSameHandleLeavesThemOnlySuccessOrAnInval
   vi = 0;
 }
 
+TEST(DigitizerCalibration, CalStartTakesThePasswordAndCalChangePasswordReplacesIt) {
+  auto start = VEXA_SIM_FN(CalStart);
+  auto change = VEXA_SIM_FN(CalChangePassword);
+  auto end = VEXA_SIM_FN(CalEnd);
+  auto setPassword =
+      plugin().fn<vexa_device_setCalibrationPassword_fn>("standin_setCalibrationPassword");
+  auto count = plugin().fn<vexa_device_openSessionCount_fn>("standin_openSessionCount");
+  plugin().fn<vexa_device_reset_fn>("standin_reset")();
+  const int before = count();
+
+  ViSession vi = 0;
+  ASSERT_EQ(start("PXI1Slot2", "anything", &vi), 0);  // no password set: any is taken
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_EQ(end(vi, 0), 0);
+  EXPECT_EQ(end(vi, 0), kInvalidSession);
+  EXPECT_EQ(count(), before);
+
+  setPassword("pw");
+  ViSession refused = 0;
+  EXPECT_EQ(start("PXI1Slot2", "other", &refused), VEXA_SIM_ERROR_WRONG_PASSWORD);
+  EXPECT_EQ(start("PXI1Slot2", nullptr, &refused), VEXA_SIM_ERROR_WRONG_PASSWORD);
+  EXPECT_EQ(refused, 0u);
+  EXPECT_EQ(start("PXI1Slot2", "pw", nullptr), kNullPointer);
+  EXPECT_EQ(count(), before);
+
+  ASSERT_EQ(start("PXI1Slot2", "pw", &vi), 0);
+  EXPECT_EQ(change(vi, "wrong", "next"), VEXA_SIM_ERROR_WRONG_PASSWORD);
+  EXPECT_EQ(change(vi, "pw", nullptr), kNullPointer);
+  EXPECT_EQ(change(vi, "pw", "next"), 0);
+  EXPECT_EQ(change(0x7777, "next", "x"), kInvalidSession);
+  // The new password opens calibration sessions from now on, the graphical host's as well.
+  ViSession second = 0;
+  EXPECT_EQ(start("PXI1Slot2", "pw", &second), VEXA_SIM_ERROR_WRONG_PASSWORD);
+  ASSERT_EQ(start("PXI1Slot2", "next", &second), 0);
+  EXPECT_EQ(VEXA_SIM_FN(QVCalStart)("PXI1Slot2", "pw", &refused, 0, nullptr),
+            VEXA_SIM_ERROR_WRONG_PASSWORD);
+  EXPECT_EQ(end(second, 0), 0);
+  EXPECT_EQ(end(vi, 0), 0);
+  EXPECT_EQ(count(), before);
+  plugin().fn<vexa_device_reset_fn>("standin_reset")();
+}
+
+TEST_F(Digitizer, OlderApplicationsConfigureAChannelAndFetchItsWaveform) {
+  ASSERT_EQ(VEXA_SIM_FN(ConfigureChannel)(vi, "0", 2.0, 0.5, VEXA_SIM_COUPLING_DC, 1.0, VI_TRUE),
+            0);
+  EXPECT_EQ(real("0", VEXA_ATTR_VERTICAL_RANGE), 2.0);
+  EXPECT_EQ(real("0", VEXA_ATTR_VERTICAL_OFFSET), 0.5);
+  EXPECT_EQ(VEXA_SIM_FN(ConfigureChannel)(vi, "0", 20.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
+  ASSERT_EQ(VEXA_SIM_FN(ConfigureHorizontalTiming)(vi, 1e6, 1000, 50.0, 1, VI_TRUE), 0);
+
+  auto fetch = VEXA_SIM_FN(FetchWaveform);
+  std::vector<ViReal64> w(1200, -7.0);
+  ViInt32 n = -1;
+  ViReal64 x0 = -1, dx = -1;
+  EXPECT_EQ(fetch(vi, "0", 1000, w.data(), &n, &x0, &dx), VEXA_SIM_ERROR_NO_ACQUISITION);
+  ASSERT_EQ(VEXA_SIM_FN(InitiateAcquisition)(vi), 0);
+  ASSERT_EQ(fetch(vi, "0", 1200, w.data(), &n, &x0, &dx), 0);
+  EXPECT_EQ(n, 1000);
+  EXPECT_DOUBLE_EQ(x0, -5e-4);
+  EXPECT_DOUBLE_EQ(dx, 1e-6);
+  EXPECT_NEAR(w[0], 0.5, 1e-12);
+  EXPECT_NEAR(w[25], 1.0, 1e-12);
+  EXPECT_NEAR(w[75], 0.0, 1e-12);
+  EXPECT_EQ(w[1000], -7.0);
+
+  // Bad arguments write nothing.
+  struct Case {
+    const char* channel;
+    bool actual, initial, increment;
+    ViStatus expected;
+  } const cases[] = {{"0", false, true, true, kNullPointer},
+                     {"0", true, false, true, kNullPointer},
+                     {"0", true, true, false, kNullPointer},
+                     {nullptr, true, true, true, kNullPointer},
+                     {"0,1", true, true, true, IVI_ERROR_INVALID_PARAMETER},
+                     {"9", true, true, true, kUnknownChannel}};
+  for (const Case& c : cases) {
+    n = -1;
+    x0 = dx = -1;
+    std::vector<ViReal64> untouched(10, -7.0);
+    EXPECT_EQ(fetch(vi, c.channel, 10, untouched.data(), c.actual ? &n : nullptr,
+                    c.initial ? &x0 : nullptr, c.increment ? &dx : nullptr),
+              c.expected)
+        << (c.channel ? c.channel : "(null)");
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(x0, -1);
+    EXPECT_EQ(untouched[0], -7.0);
+  }
+
+  char text[256] = "";
+  EXPECT_EQ(VEXA_SIM_FN(error_message)(vi, kInvalidValue, text), 0);
+  EXPECT_STREQ(text, "A value is outside the range the device accepts.");
+  EXPECT_EQ(VEXA_SIM_FN(error_message)(VI_NULL, 0x3FFA0001, text), 0);
+  EXPECT_STREQ(text, "Warning 0x3FFA0001.");
+  EXPECT_EQ(VEXA_SIM_FN(error_message)(vi, kInvalidValue, nullptr), kNullPointer);
+}
+
 }  // namespace

@@ -121,8 +121,8 @@ TEST(Binding, EveryNameOfAFullPluginIsAvailableAndCallsPassArgumentsUnchanged) {
   EXPECT_EQ(calls[0].name, "SetQVRTTLSIndex");
   EXPECT_EQ(calls[1].name, "ConfigureVertical");
   EXPECT_EQ(calls[1].args,
-            "vi=17;channelList=\"0,1\";range=2.500000;offset=-0.250000;coupling=1;"
-            "probeAttenuation=10.000000;enabled=1;");
+            "vi=17;channelList=\"0,1\";range=0x1.4p+1;offset=-0x1p-2;coupling=1;"
+            "probeAttenuation=0x1.4p+3;enabled=1;");
   EXPECT_EQ(calls[2].name, "getGlobalLanguage");
 }
 
