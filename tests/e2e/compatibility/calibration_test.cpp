@@ -113,4 +113,23 @@ TEST_F(Calibration, PlugInWithoutCalEndKeepsTheSessionRegistered) {
   EXPECT_EQ(vexa_CalEnd(vi, 0), 0);
 }
 
+TEST_F(Calibration, APlugInThatThrowsAnswersAnInternalErrorAndTheSessionStays) {
+  constexpr ViStatus kInternal = static_cast<ViStatus>(0xBFFA0000u);
+  device.setThrow("CalStart", VEXA_DEVICE_THROW_RUNTIME_ERROR);
+  ViSession vi = 0x2160;
+  EXPECT_EQ(vexa_CalStart("DevA", "pw", &vi), kInternal);
+  EXPECT_EQ(vi, 0x2160u);
+  EXPECT_EQ(pendingForNull(), kInternal);
+
+  device.reset();
+  ASSERT_EQ(vexa_CalStart("DevA", "pw", &vi), 0);
+  for (int what : {VEXA_DEVICE_THROW_RUNTIME_ERROR, VEXA_DEVICE_THROW_INT}) {
+    device.setThrow("CalChangePassword", what);
+    EXPECT_EQ(vexa_CalChangePassword(vi, "a", "b"), kInternal) << what;
+  }
+  device.setThrow("CalChangePassword", VEXA_DEVICE_THROW_NOTHING);
+  EXPECT_EQ(vexa_CalChangePassword(vi, "a", "b"), 0);
+  EXPECT_EQ(vexa_CalEnd(vi, 0), 0);
+}
+
 }  // namespace

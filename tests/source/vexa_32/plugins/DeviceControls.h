@@ -26,6 +26,9 @@ class DeviceControls {
   void setStatus(const char* name, ViStatus status) {
     sym<vexa_device_setStatus_fn>("standin_setStatus")(name, status);
   }
+  void setThrow(const char* name, int what) {
+    sym<vexa_device_setThrow_fn>("standin_setThrow")(name, what);
+  }
   void reset() { sym<vexa_device_reset_fn>("standin_reset")(); }
   int countOf(const char* name) { return sym<vexa_device_countOf_fn>("standin_countOf")(name); }
   void* closeFunction() { return sym<vexa_device_closeFunction_fn>("standin_closeFunction")(); }
