@@ -21,11 +21,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON
 cmake --build build/asan -j "$jobs"
-# intercept_tls_get_addr=0: when a dlopen'ed library's TLS block starts 16 bytes into a page, clang
-# 14's runtime takes the 16 bytes before it for a glibc 2.18 header; under ASan they are a heap chunk
-# header, and the leak check at exit then scans a wild range and crashes. The loader's allocations,
-# which hold those blocks, are still scanned as reachable.
-ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
+ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"
 
