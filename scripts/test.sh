@@ -27,8 +27,12 @@ ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_SANITIZE=thread
 cmake --build build/tsan -j "$jobs" --target vexa_tsan_tests
+# Without address-space randomisation where the system lets us: gcc 12's ThreadSanitizer cannot
+# map its shadow memory on kernels that randomise more address bits than it expects.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-ctest --test-dir build/tsan -j "$jobs" -L concurrency --no-tests=ignore --output-on-failure | tee -a "$log"
+"${norandom[@]}" ctest --test-dir build/tsan -j "$jobs" -L concurrency --no-tests=ignore --output-on-failure | tee -a "$log"
 
 # Benchmarks of the release build, briefly, for their figures (ctest already ran each once).
 for b in build/release/bench/*/bench_*; do
