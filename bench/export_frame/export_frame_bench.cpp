@@ -7,12 +7,7 @@
 
 #include <memory>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
+#include "bare_lua_state.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/session/dvlSession.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
@@ -88,15 +83,6 @@ void FailingAbort(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vexa_Abort(kUnregistered));
 }
 BENCHMARK(FailingAbort);
-
-void BareLuaState(benchmark::State& state) {
-  for (auto _ : state) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_close(L);
-  }
-}
-BENCHMARK(BareLuaState);
 
 }  // namespace
 

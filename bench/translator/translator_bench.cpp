@@ -5,24 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
+#include "bare_lua_state.h"
 #include "zumxl/translateErrorStatus.h"
+#include "zuxlator/Xlator.h"
 #include "zuxlatorlua/createMxlator.h"
 
 namespace {
 
-void* allocate(void* block, size_t size, void*, zuerr::Status*) {
-  if (size == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  return std::realloc(block, size);
-}
+constexpr zuxlator::Allocator allocate = &zuxlator::defaultAllocator;
 
 // A status with a location, an elaboration and two usages, one of them an attribute identifier.
 const char kPayload[] =
@@ -33,15 +23,6 @@ const char kPayload[] =
     "\"int32_t\"},{\"type\":\"usage\",\"usage\":\"kUsageTypeChannelName\",\"value\":\"0\","
     "\"value_type\":\"string\"}]}}";
 
-void BareLuaState(benchmark::State& state) {
-  for (auto _ : state) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_close(L);
-  }
-}
-BENCHMARK(BareLuaState);
-
 // What one level of a translation asks of the Lua translator: create it, the static and the
 // dynamic description in English, destroy it.
 void TranslatorLevel(benchmark::State& state) {
@@ -49,8 +30,8 @@ void TranslatorLevel(benchmark::State& state) {
     zuerr::Status status;
     zuxlator::Xlator* x =
         zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
-    char* s = x->getStaticDesc(x, -1074097152, 0, &allocate, nullptr, &status);
-    char* d = x->getDynamicDesc(x, kPayload, 0, "json1", &allocate, nullptr, &status);
+    char* s = x->getStaticDesc(x, -1074097152, 0, allocate, nullptr, &status);
+    char* d = x->getDynamicDesc(x, kPayload, 0, "json1", allocate, nullptr, &status);
     if (status.code != 0) state.SkipWithError("translation failed");
     std::free(s);
     std::free(d);
@@ -107,7 +88,7 @@ void StaticDescOnly(benchmark::State& state) {
   zuerr::Status status;
   zuxlator::Xlator* x =
       zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
-  for (auto _ : state) std::free(x->getStaticDesc(x, -52006, 0, &allocate, nullptr, &status));
+  for (auto _ : state) std::free(x->getStaticDesc(x, -52006, 0, allocate, nullptr, &status));
   x->destroy(x);
 }
 BENCHMARK(StaticDescOnly);
@@ -117,7 +98,7 @@ void DynamicDescOnly(benchmark::State& state) {
   zuxlator::Xlator* x =
       zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
   for (auto _ : state)
-    std::free(x->getDynamicDesc(x, kPayload, 0, "json1", &allocate, nullptr, &status));
+    std::free(x->getDynamicDesc(x, kPayload, 0, "json1", allocate, nullptr, &status));
   x->destroy(x);
 }
 BENCHMARK(DynamicDescOnly);

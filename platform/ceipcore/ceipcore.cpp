@@ -2,27 +2,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "ceipcore_standin.h"
+#include "standin_log.h"
 #include "telemetry/UsageEventIds.h"
 
 namespace {
 
-std::mutex lineMutex;
 int initialized = 0;
 
-void writeLine(const std::string& line) {
-  const char* path = std::getenv("ZUCEIP_STANDIN_LOG");
-  if (path == nullptr) return;
-  std::lock_guard<std::mutex> lock(lineMutex);
-  if (FILE* f = std::fopen(path, "a")) {
-    std::fputs(line.c_str(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
-  }
-}
+void writeLine(const std::string& line) { standin::appendLogLine("ZUCEIP_STANDIN_LOG", line); }
 
 std::string text(const char* t) { return t ? t : "(null)"; }
 

@@ -190,6 +190,20 @@ ViStatus onSession(const Switch& sw, ViSession& vi, Body body) {
   return status != 0 ? status : sw.status;
 }
 
+// As onSession for a handle; for VI_NULL body runs without a session and its failure is recorded
+// for VI_NULL. body(elaboration) -> ViStatus.
+template <class Body>
+ViStatus onSessionOrNull(const Switch& sw, ViSession& vi, Body body) {
+  if (vi != VI_NULL) {
+    return onSession(sw, vi,
+                     [&](SessionState&, std::string& elaboration) { return body(elaboration); });
+  }
+  if (sw.status < 0) return sw.status;
+  std::string elaboration;
+  const ViStatus st = body(elaboration);
+  return st < 0 ? fail(VI_NULL, st, elaboration) : st;
+}
+
 ViStatus nullPointer(const char* parameter, std::string& elaboration) {
   elaboration = std::string(parameter) + " is NULL.";
   return IVI_ERROR_NULL_POINTER;
@@ -792,14 +806,7 @@ ViStatus Digitizer::GetErrorMessage(const Switch& sw, ViSession vi, ViStatus err
     }
     return copyText(describe(errorCode), bufferSize, errorMessage);
   };
-  if (vi == VI_NULL) {
-    if (sw.status < 0) return sw.status;
-    std::string elaboration;
-    const ViStatus st = body(elaboration);
-    return st < 0 ? fail(VI_NULL, st, elaboration) : st;
-  }
-  return onSession(sw, vi,
-                   [&](SessionState&, std::string& elaboration) { return body(elaboration); });
+  return onSessionOrNull(sw, vi, body);
 }
 
 ViStatus Digitizer::errorHandler(const Switch& sw, ViSession vi, ViStatus errorCode, ViChar*,
@@ -816,14 +823,7 @@ ViStatus Digitizer::errorHandler(const Switch& sw, ViSession vi, ViStatus errorC
     copyText(text, 642, errorDescription);
     return 0;
   };
-  if (vi == VI_NULL) {
-    if (sw.status < 0) return sw.status;
-    std::string elaboration;
-    const ViStatus st = body(elaboration);
-    return st < 0 ? fail(VI_NULL, st, elaboration) : st;
-  }
-  return onSession(sw, vi,
-                   [&](SessionState&, std::string& elaboration) { return body(elaboration); });
+  return onSessionOrNull(sw, vi, body);
 }
 
 // -- attributes ----------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
+#include "standin_log.h"
 #include "vigillog_standin.h"
 
 namespace {
@@ -20,20 +20,10 @@ int32_t clearCookie = [] {
   const char* text = std::getenv("VIGIL_STANDIN_CLEAR_COOKIE");
   return text && std::strcmp(text, "1") == 0 ? 1 : 0;
 }();
-std::mutex lineMutex;
 [[maybe_unused]] unsigned nextSerial = 0;
 int32_t live = 0;
 
-void writeLine(const std::string& line) {
-  const char* path = std::getenv("VIGIL_STANDIN_LOG");
-  if (path == nullptr) return;
-  std::lock_guard<std::mutex> lock(lineMutex);
-  if (FILE* f = std::fopen(path, "a")) {
-    std::fputs(line.c_str(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
-  }
-}
+void writeLine(const std::string& line) { standin::appendLogLine("VIGIL_STANDIN_LOG", line); }
 
 std::string serialOf(const void* cookie) {
   return cookie ? std::to_string(static_cast<const Cookie*>(cookie)->serial) : "0";

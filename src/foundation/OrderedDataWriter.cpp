@@ -44,6 +44,15 @@ char* usageItem(char* cursor, jsonz_Grower grower, const char* key, const char* 
   return jsonz_endObject(c);
 }
 
+// {"type": type} and, when member is not null, "member": text.
+char* plainItem(char* cursor, jsonz_Grower grower, const char* type, const char* member,
+                const char* text) noexcept {
+  char* c = jsonz_beginObject(cursor, nullptr, grower);
+  c = jsonz_addString(c, "type", type, grower);
+  if (member) c = jsonz_addString(c, member, text, grower);
+  return jsonz_endObject(c);
+}
+
 }  // namespace
 
 OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, int32_t value) noexcept {
@@ -94,25 +103,17 @@ OrderedDataWriter& OrderedDataWriter::addUsage(const char* key, double value) no
 }
 
 OrderedDataWriter& OrderedDataWriter::addEmpty() noexcept {
-  char* c = jsonz_beginObject(cursor, nullptr, grower);
-  c = jsonz_addString(c, "type", "empty", grower);
-  cursor = jsonz_endObject(c);
+  cursor = plainItem(cursor, grower, "empty", nullptr, nullptr);
   return *this;
 }
 
 OrderedDataWriter& OrderedDataWriter::addElaboration(const char* key) noexcept {
-  char* c = jsonz_beginObject(cursor, nullptr, grower);
-  c = jsonz_addString(c, "type", "elaboration", grower);
-  c = jsonz_addString(c, "usage", key, grower);
-  cursor = jsonz_endObject(c);
+  cursor = plainItem(cursor, grower, "elaboration", "usage", key);
   return *this;
 }
 
 OrderedDataWriter& OrderedDataWriter::addComment(const char* text) noexcept {
-  char* c = jsonz_beginObject(cursor, nullptr, grower);
-  c = jsonz_addString(c, "type", "comment", grower);
-  c = jsonz_addString(c, "comment", text, grower);
-  cursor = jsonz_endObject(c);
+  cursor = plainItem(cursor, grower, "comment", "comment", text);
   return *this;
 }
 

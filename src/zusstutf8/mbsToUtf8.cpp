@@ -52,18 +52,20 @@ char* encode(std::uint32_t c, char* out) {
   return out;
 }
 
+// Pure ASCII reads the same in every encoding: copied as it is.
+bool copiedAsAscii(const char* input, std::size_t length, std::string& output) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(input[i]) >= 0x80) return false;
+  output.assign(input, length);
+  return true;
+}
+
 }  // namespace
 
 std::int32_t mbsToUtf8(const char* input, std::int32_t asciiOnly, std::string& output) {
   if (input == nullptr || *input == '\0') return 0;
   const std::size_t length = std::strlen(input);
-  bool ascii = true;
-  for (std::size_t i = 0; i < length && ascii; ++i)
-    ascii = static_cast<unsigned char>(input[i]) < 0x80;
-  if (ascii) {
-    output.assign(input, length);
-    return 0;
-  }
+  if (copiedAsAscii(input, length, output)) return 0;
   if (asciiOnly != 0) return kNotAscii;
 
   const std::size_t wideLength = std::mbstowcs(nullptr, input, 0);
@@ -128,13 +130,7 @@ std::int32_t decodeCodePoint(const char*& cursor, const char* end, std::uint32_t
 std::int32_t utf8ToMbs(const char* input, std::int32_t asciiOnly, std::string& output) {
   if (input == nullptr || *input == '\0') return 0;
   const std::size_t length = std::strlen(input);
-  bool ascii = true;
-  for (std::size_t i = 0; i < length && ascii; ++i)
-    ascii = static_cast<unsigned char>(input[i]) < 0x80;
-  if (ascii) {
-    output.assign(input, length);
-    return 0;
-  }
+  if (copiedAsAscii(input, length, output)) return 0;
 
   const char* const end = input + length;
   std::size_t count = 0;

@@ -1,6 +1,8 @@
 // Test fixture: the lines the call-logging stand-in wrote, read back from VIGIL_STANDIN_LOG.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +54,16 @@ inline std::vector<std::string> logEntriesWithoutCookie() {
     out.push_back(kind + rest);
   }
   return out;
+}
+
+// Every expected text is the start of the entry (without its cookie number) at the same position;
+// the counts must agree.
+inline void expectEntries(const std::vector<std::string>& expected) {
+  const std::vector<std::string> got = logEntriesWithoutCookie();
+  ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(got[i].compare(0, expected[i].size(), expected[i]), 0)
+        << "entry " << i << ": " << got[i] << "\nexpected start: " << expected[i];
 }
 
 }  // namespace vigiltest

@@ -13,7 +13,6 @@ entries, 40 of them with a Japanese name that differs from the English one, each
 once per attribute, the rows of one attribute together, and UTF-8.
 """
 
-import argparse
 import os
 import sys
 
@@ -142,20 +141,8 @@ def render(rows, lng):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--api-dir", required=True)
-    ap.add_argument("--out-dir", required=True)
-    ap.add_argument("--stamp")
-    args = ap.parse_args()
-    rows = load(args.api_dir)
-    texts = {lng: render(rows, lng) for lng in LANGUAGES}
-    os.makedirs(args.out_dir, exist_ok=True)
-    for lng in LANGUAGES:
-        apitable.write_if_changed(os.path.join(args.out_dir, "vexa_attributes_%s.lua" % lng),
-                                  texts[lng])
-    if args.stamp:
-        with open(args.stamp, "w") as f:
-            f.write("ok\n")
+    luagen.write_language_modules(__doc__.splitlines()[0], load, render, LANGUAGES,
+                                  "vexa_attributes_%s.lua")
 
 
 if __name__ == "__main__":

@@ -12,13 +12,11 @@ all five columns, the configuration-list rows are English only, only the four bl
 empty, every auxiliary term keeps the English leading and trailing blanks, and the file is UTF-8.
 """
 
-import argparse
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import apitable  # noqa: E402
 from apitable import fail  # noqa: E402
 import luagen  # noqa: E402
 
@@ -133,19 +131,9 @@ def render(rows, lng):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--api-dir", required=True)
-    ap.add_argument("--out-dir", required=True)
-    ap.add_argument("--stamp")
-    args = ap.parse_args()
-    rows = load(os.path.join(args.api_dir, TABLE))
-    texts = {lng: render(rows, lng) for lng in LANGUAGES}
-    os.makedirs(args.out_dir, exist_ok=True)
-    for lng in LANGUAGES:
-        apitable.write_if_changed(os.path.join(args.out_dir, "commonTerms_%s.lua" % lng), texts[lng])
-    if args.stamp:
-        with open(args.stamp, "w") as f:
-            f.write("ok\n")
+    luagen.write_language_modules(__doc__.splitlines()[0],
+                                  lambda api_dir: load(os.path.join(api_dir, TABLE)), render,
+                                  LANGUAGES, "commonTerms_%s.lua")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@ name. Every text is UTF-8 and is written as a quoted Lua string, so a text may h
 character: quotes, backslashes and control characters are escaped, other bytes go as they are.
 """
 
+import argparse
+import os
+
 import apitable
 from apitable import fail
 
@@ -74,3 +77,26 @@ def tprint_function(table):
   end
 end
 """ % {"t": table}
+
+
+def write_language_modules(description, load, render, languages, file_name):
+    """The main program of a table generator: --api-dir, --out-dir and --stamp.
+
+    load(api_dir) reads the rows, render(rows, lng) writes one module's text, and
+    file_name % lng names its file in the output directory. Every module is rendered before any
+    is written, so a table that fails a check writes nothing; a file whose text is unchanged is
+    left alone.
+    """
+    ap = argparse.ArgumentParser(description=description)
+    ap.add_argument("--api-dir", required=True)
+    ap.add_argument("--out-dir", required=True)
+    ap.add_argument("--stamp")
+    args = ap.parse_args()
+    rows = load(args.api_dir)
+    texts = {lng: render(rows, lng) for lng in languages}
+    os.makedirs(args.out_dir, exist_ok=True)
+    for lng in languages:
+        apitable.write_if_changed(os.path.join(args.out_dir, file_name % lng), texts[lng])
+    if args.stamp:
+        with open(args.stamp, "w") as f:
+            f.write("ok\n")

@@ -93,6 +93,13 @@ void freeFileEntry(FileCacheEntry* e) {
   zuerr::freeMemory(e);
 }
 
+// The cached file of the accessor's settings path; null while there is no path or no entry.
+FileCacheEntry* cachedSettingsFile(iSystemSettingsAccessor& accessor) {
+  const char* path = accessor.getSettingsFilePath();
+  if (path[0] == '\0') return nullptr;
+  return findByText<FileCacheEntry>(accessor.getFileCache(), path);
+}
+
 void copyBounded(char* destination, const char* text, size_t size) {
   destination[0] = '\0';
   appendBounded(destination, text, size);
@@ -236,10 +243,7 @@ void RuntimeToggles<V, D, N>::loadSettingsFile(tStatus& status) noexcept {
 
 template <class V, class D, int N>
 void RuntimeToggles<V, D, N>::unloadSettingsFile() noexcept {
-  char* path = accessor_.getSettingsFilePath();
-  if (path[0] == '\0') return;
-  RbTree& files = accessor_.getFileCache();
-  FileCacheEntry* entry = findByText<FileCacheEntry>(files, path);
+  FileCacheEntry* entry = cachedSettingsFile(accessor_);
   if (entry == nullptr) return;
   RbTree& owners = accessor_.getFileOwners();
   RbNode* n = rbStep(&owners, nullptr, 1);
@@ -259,10 +263,7 @@ template <class V, class D, int N>
 void RuntimeToggles<V, D, N>::releaseSettingsFile() noexcept {
   if (status_.isError()) return;
   Lock lock(accessor_.getMutex());
-  char* path = accessor_.getSettingsFilePath();
-  if (path[0] == '\0') return;
-  RbTree& files = accessor_.getFileCache();
-  FileCacheEntry* entry = findByText<FileCacheEntry>(files, path);
+  FileCacheEntry* entry = cachedSettingsFile(accessor_);
   if (entry == nullptr) return;
   RbTree& owners = accessor_.getFileOwners();
   if (FileOwnerEntry* mine = findOwner(owners, this)) {
@@ -317,10 +318,7 @@ void RuntimeToggles<V, D, N>::get(std::string_view name, const D& defaultValue, 
     }
   }
   loadSettingsFile(status);
-  const char* path = accessor_.getSettingsFilePath();
-  FileCacheEntry* file = nullptr;
-  if (!status.isError() && path[0] != '\0')
-    file = findByText<FileCacheEntry>(accessor_.getFileCache(), path);
+  FileCacheEntry* file = status.isError() ? nullptr : cachedSettingsFile(accessor_);
   if (file) {
     char section[kTextSize] = {};
     if (productName_[0] == '\0' || !hasName) {

@@ -26,20 +26,11 @@
 namespace vexa {
 namespace {
 
-constexpr std::int32_t kNullPointer = static_cast<std::int32_t>(0xBFFA0058u);
-
 using Accessor = miivi::LanguageAccessor<dvl::Session>;
 
-// A NULL resource name or handle pointer: 0xBFFA0058 naming the parameter.
-[[noreturn]] void raiseNullParameter(const char* parameter) {
-  static const zuerr::SourceLocation kLocation{"source/vexa_32/vexaQV_implementations", 186,
-                                               VEXA_COMPONENT,
-                                               "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
-  zuerr::throwError(kNullPointer, kLocation, [parameter](zuerr::Status& status) {
-    zuerr::openOrderedData(zuerr::kTranslatorName, status)
-        .addUsage("kUsageTypeParameterName", parameter);
-  });
-}
+const zuerr::SourceLocation kNullParameter{"source/vexa_32/vexaQV_implementations", 186,
+                                           VEXA_COMPONENT,
+                                           "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
 
 bool hasCreator(const QvCreator& creator, vexaQVWrapperInterface& table) {
   switch (creator.function) {
@@ -77,8 +68,8 @@ void giveBack(const QvCreator& creator, Plugin& plugin, ViSession vi) noexcept {
     if (creator.function == QvCreator::Function::attachGrpc) {
       vexaQVWrapperInterface& table = plugin.getQVWrapper();
       if (table.isQVDetachGrpcSessionAvailable()) (void)table.QVDetachGrpcSession(vi, 0, nullptr);
-    } else if (plugin.getWrapper().iscloseAvailable()) {
-      (void)plugin.getWrapper().close(vi);
+    } else {
+      closeUnregistered(plugin, vi);
     }
   } catch (...) {  // NOLINT(bugprone-empty-catch): the original failure is what the caller sees
   }
@@ -127,7 +118,7 @@ ViStatus createQvSession(const QvCreator& creator, const QvCreatorArguments& arg
 
   std::unique_ptr<miivi::OptionStringInformation> facts;
   if (creator.facts != QvCreator::Facts::none) {
-    if (arguments.resourceName == nullptr) raiseNullParameter("resourceName");
+    if (arguments.resourceName == nullptr) raiseNullParameter(kNullParameter, "resourceName");
     const char* options = creator.facts == QvCreator::Facts::optionString ? optionString : "";
     facts.reset(
         new miivi::OptionStringInformation(arguments.resourceName, options, factory, "vexa"));
@@ -152,7 +143,7 @@ ViStatus createQvSession(const QvCreator& creator, const QvCreatorArguments& arg
   const ViStatus result = callCreator(creator, table, arguments, optionString);
   if (result < 0) return result;
 
-  if (arguments.newVi == nullptr) raiseNullParameter("newVi");
+  if (arguments.newVi == nullptr) raiseNullParameter(kNullParameter, "newVi");
   const ViSession vi = *arguments.newVi;
   const char* name =
       creator.namedByServerSession ? arguments.serverSessionName : arguments.resourceName;

@@ -39,16 +39,9 @@ const zuerr::SourceLocation kServerNotSupported{"source/vexa_32/vexaRemoteDebug_
 using Accessor = miivi::LanguageAccessor<dvl::Session>;
 using Registry = miivi::SessionRegistry<dvl::Session>;
 
-// A NULL name or handle pointer: 0xBFFA0058 naming the parameter.
-[[noreturn]] void raiseNullParameter(const char* parameter) {
-  static const zuerr::SourceLocation kLocation{"source/vexa_32/vexa_implementations", 160,
-                                               VEXA_COMPONENT,
-                                               "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
-  zuerr::throwError(kNullPointer, kLocation, [parameter](zuerr::Status& status) {
-    zuerr::openOrderedData(zuerr::kTranslatorName, status)
-        .addUsage("kUsageTypeParameterName", parameter);
-  });
-}
+const zuerr::SourceLocation kNullParameter{"source/vexa_32/vexa_implementations", 160,
+                                           VEXA_COMPONENT,
+                                           "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
 
 std::uint32_t openingLanguage(const OpeningKind& kind, DuvidDriverSetupParser& setup,
                               const char* optionString) {
@@ -93,15 +86,21 @@ std::mutex& removalMutex() {
   return mutex;
 }
 
-// The plug-in opened a session that libvexa cannot keep: end it, whatever close answers.
+}  // namespace
+
+void raiseNullParameter(const zuerr::SourceLocation& location, const char* parameter) {
+  zuerr::throwError(kNullPointer, location, [parameter](zuerr::Status& status) {
+    zuerr::openOrderedData(zuerr::kTranslatorName, status)
+        .addUsage("kUsageTypeParameterName", parameter);
+  });
+}
+
 void closeUnregistered(Plugin& plugin, ViSession vi) noexcept {
   try {
     if (plugin.getWrapper().iscloseAvailable()) (void)plugin.getWrapper().close(vi);
   } catch (...) {  // NOLINT(bugprone-empty-catch): the original failure is what the caller sees
   }
 }
-
-}  // namespace
 
 const OpeningKind kInitOpening{OpeningKind::Language::english,
                                false,
@@ -134,7 +133,7 @@ ViStatus openSession(const OpeningKind& kind, const OpeningArguments& arguments,
   Accessor& accessor = Accessor::instance();
   accessor.setGlobalLanguage(language);
 
-  if (arguments.resourceName == nullptr) raiseNullParameter("resourceName");
+  if (arguments.resourceName == nullptr) raiseNullParameter(kNullParameter, "resourceName");
   std::unique_ptr<miivi::OptionStringInformation> facts(
       new miivi::OptionStringInformation(arguments.resourceName, optionString, factory, "vexa"));
   setup.setDriverSetup(facts->getDriverSetup());
@@ -151,7 +150,7 @@ ViStatus openSession(const OpeningKind& kind, const OpeningArguments& arguments,
   const ViStatus result = callOpeningFunction(kind, *plugin, arguments, optionString);
   if (result < 0) return result;
 
-  if (arguments.vi == nullptr) raiseNullParameter("vi");
+  if (arguments.vi == nullptr) raiseNullParameter(kNullParameter, "vi");
   const ViSession vi = *arguments.vi;
   try {
     if (kind.logsDriverEnvironment)

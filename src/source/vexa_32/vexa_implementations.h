@@ -96,4 +96,11 @@ ViStatus qvInitImplementation(const char* resourceName, ViBoolean idQuery, ViBoo
 // unregisters the session, then returns the plug-in's close(vi) through a fresh getWrapper.
 ViStatus closeSession(ViSession vi, const zuerr::SourceLocation& notSupported);
 
+// Steps both opening sequences share.
+class Plugin;
+// A NULL name or handle pointer: raises 0xBFFA0058 at location, naming the parameter.
+[[noreturn]] void raiseNullParameter(const zuerr::SourceLocation& location, const char* parameter);
+// The plug-in opened a session that libvexa cannot keep: its close, once, whatever it answers.
+void closeUnregistered(Plugin& plugin, ViSession vi) noexcept;
+
 }  // namespace vexa

@@ -30,13 +30,7 @@ std::string allText() {
   return text;
 }
 
-void expectEntries(const std::vector<std::string>& expected) {
-  const std::vector<std::string> got = entries();
-  ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(got[i].compare(0, expected[i].size(), expected[i]), 0)
-        << "entry " << i << ": " << got[i] << "\nexpected start: " << expected[i];
-}
+using vigiltest::expectEntries;
 
 // The entry whose text starts with prefix, or "" when there is none.
 std::string entryStarting(const std::string& prefix) {

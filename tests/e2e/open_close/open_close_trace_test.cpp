@@ -20,14 +20,7 @@ using vigiltest::logPath;
 // Each entry without its cookie number: "Param 2 resourceName type=45 ...".
 inline std::vector<std::string> entries() { return vigiltest::logEntriesWithoutCookie(); }
 
-// Every expected text is the start of the entry at the same position; the counts must agree.
-void expectEntries(const std::vector<std::string>& expected) {
-  const std::vector<std::string> got = entries();
-  ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(got[i].compare(0, expected[i].size(), expected[i]), 0)
-        << "entry " << i << ": " << got[i] << "\nexpected start: " << expected[i];
-}
+using vigiltest::expectEntries;
 
 class OpenCloseTrace : public ::testing::Test {
  protected:

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,27 +19,10 @@ using namespace frametest;
 
 namespace {
 
-// A log line without its cookie number: "Param 3 vi type=35 element=4 total=4 data=5".
-std::vector<std::string> entries() {
-  std::vector<std::string> out;
-  for (const std::string& line : logLines()) {
-    std::istringstream in(line);
-    std::string kind, cookie, rest;
-    in >> kind >> cookie;
-    std::getline(in, rest);
-    out.push_back(kind + rest);
-  }
-  return out;
-}
+// A log entry without its cookie number: "Param 3 vi type=35 element=4 total=4 data=5".
+inline std::vector<std::string> entries() { return vigiltest::logEntriesWithoutCookie(); }
 
-// Every expected text is the start of the entry at the same position; the counts must agree.
-void expectEntries(const std::vector<std::string>& expected) {
-  const std::vector<std::string> got = entries();
-  ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(got[i].compare(0, expected[i].size(), expected[i]), 0)
-        << "entry " << i << ": " << got[i] << "\nexpected start: " << expected[i];
-}
+using vigiltest::expectEntries;
 
 class TracedFrame : public ::testing::Test {
  protected:
