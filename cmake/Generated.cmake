@@ -14,6 +14,16 @@
 #   VEXA_IVI_CONSTANTS_TABLE, VEXA_ATTRIBUTE_TABLE
 #                           the engine's inherent attributes and IVI status codes, and the
 #                           attribute catalogue they refer to (read by iviconstants.py)
+#   VEXA_CODEGEN_GENERATED_DIR
+#                           include root of libvexa's generated code ("vexa_32/...")
+#   VEXA_EXPORTS_GENERATED_DIR, VEXA_EXPORT_MAP
+#                           libvexa's generated export units and its version script
+#   VEXA_LUA_TABLES_DIR, VEXA_LUA_TABLES
+#                           the translator's generated Lua table modules, in preload order
+#                           (written by tools/codegen/lua/, target vexa_lua_tables)
+#   VEXA_DEVICES_GENERATED_DIR
+#                           the device plug-in stand-in's generated source and version scripts
+#   VEXA_DEVICES_DIR        the device plug-in stand-in sets (not generated: built)
 #
 # vexa_generate(NAME target [STEP step] COMMENT text OUTPUTS file...
 #               COMMAND arg... [DEPENDS file...] [INCLUDE_DIRS dir...] [LINK item...])
@@ -36,6 +46,17 @@ set(VEXA_IVI_ENGINE_TABLE "${VEXA_API_DIR}/ivi_engine.api")
 set(VEXA_IVI_ENGINE_GENERATOR "${VEXA_CODEGEN_DIR}/gen_ivi_engine.py")
 set(VEXA_IVI_CONSTANTS_TABLE "${VEXA_API_DIR}/ivi_constants.api")
 set(VEXA_ATTRIBUTE_TABLE "${VEXA_API_DIR}/attributes.api")
+set(VEXA_CODEGEN_GENERATED_DIR "${VEXA_GENERATED_DIR}/codegen")
+set(VEXA_EXPORTS_GENERATED_DIR "${VEXA_CODEGEN_GENERATED_DIR}/vexa_32/wrapforge_dvl_plugin")
+set(VEXA_EXPORT_MAP "${VEXA_EXPORTS_GENERATED_DIR}/libvexa.map")
+set(VEXA_LUA_TABLES_DIR "${VEXA_GENERATED_DIR}/lua")
+set(VEXA_LUA_TABLES)
+foreach(_m commonTerms_eng commonTerms_jpn commonTerms_fra commonTerms_deu vexa_attributes_eng
+           vexa_attributes_jpn)
+  list(APPEND VEXA_LUA_TABLES "${VEXA_LUA_TABLES_DIR}/${_m}.lua")
+endforeach()
+set(VEXA_DEVICES_GENERATED_DIR "${VEXA_GENERATED_DIR}/devices")
+set(VEXA_DEVICES_DIR "${CMAKE_BINARY_DIR}/devices")
 
 function(vexa_generate)
   cmake_parse_arguments(G "" "NAME;STEP;COMMENT" "OUTPUTS;COMMAND;DEPENDS;INCLUDE_DIRS;LINK" ${ARGN})

@@ -1,51 +1,177 @@
 # Build helpers shared by every directory.
 #
 # Layout rules:
-#  - The shared code (foundation, driver set-up parsers, system configuration client) is
-#    compiled into both product libraries from one source list:
-#    vexa_shared_sources() adds files to the two object libraries vexa_shared_vexa and
-#    vexa_shared_vexacxp, compiled with VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP
-#    (see src/foundation/flavour.h for the namespace and component that follow).
+#  - The product code under src/ is built in layers (cmake/Layers.cmake), each an object library
+#    per flavour, vexa_layer_<layer>_vexa and vexa_layer_<layer>_vexacxp, compiled with
+#    VEXA_FLAVOUR_VEXA or VEXA_FLAVOUR_VEXACXP (see src/foundation/flavour.h for the namespace and
+#    component that follow). A layer links the layer below it and sees only the include roots
+#    <build>/generated/layers/<layer>/ of itself and the layers below (links named like the
+#    folders), so "foundation/..." resolves everywhere and a folder above does not.
+#  - A directory under src/ names its own files: vexa_shared_sources() for every flavour its layer
+#    has, vexa_flavour_sources(flavour ...) for one, vexa_product_sources(flavour ...) for files
+#    that only the product library carries; vexa_shared_link()/vexa_flavour_link() and
+#    vexa_shared_depends() for what its layer needs. The layer follows from the directory.
+#  - vexa_shared_vexa and vexa_shared_vexacxp are every layer of a flavour, with all of src/ on
+#    the include path: what tests, fuzz targets and benchmarks link.
 #  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer(), all under tests/fuzz/. With
-#    VEXA_FUZZ (clang only) the shared object libraries carry libFuzzer's coverage instrumentation.
+#    VEXA_FUZZ (clang only) the layers carry libFuzzer's coverage instrumentation.
 #  - Tests that also run under ThreadSanitizer pass CONCURRENCY: the tsan build only builds
 #    the target vexa_tsan_tests and runs ctest -L concurrency.
 
 set(VEXA_SRC_DIR "${CMAKE_SOURCE_DIR}/src")
+include("${CMAKE_CURRENT_LIST_DIR}/Layers.cmake")
 set(VEXA_FUZZ_RUNS 20000 CACHE STRING "Executions per fuzz target in the test suite")
 
 function(vexa_define_shared_objects)
   foreach(flavour vexa vexacxp)
     string(TOUPPER ${flavour} up)
-    add_library(vexa_shared_${flavour} OBJECT "${VEXA_SRC_DIR}/foundation/flavour.cpp")
-    target_compile_definitions(vexa_shared_${flavour} PUBLIC VEXA_FLAVOUR_${up}=1)
-    target_include_directories(vexa_shared_${flavour} PUBLIC "${VEXA_SRC_DIR}")
-    target_compile_options(vexa_shared_${flavour} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
-    target_link_libraries(vexa_shared_${flavour} PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
-    if(VEXA_FUZZ)
-      # Coverage feedback from the code under test, not only from the harness; the libFuzzer
-      # run-time itself is linked into the fuzz targets alone.
-      target_compile_options(vexa_shared_${flavour} PRIVATE -fsanitize=fuzzer-no-link)
-    endif()
+    set(below)
+    set(objects)
+    foreach(layer IN LISTS VEXA_LAYERS)
+      if(NOT flavour IN_LIST VEXA_LAYER_${layer}_FLAVOURS)
+        continue()
+      endif()
+      set(t vexa_layer_${layer}_${flavour})
+      add_library(${t} OBJECT)
+      target_compile_definitions(${t} PUBLIC VEXA_FLAVOUR_${up}=1)
+      # Its own include root; those of the layers below come with the link.
+      target_include_directories(${t} PUBLIC "${VEXA_GENERATED_DIR}/layers/${layer}")
+      target_compile_options(${t} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+      target_link_libraries(${t} PUBLIC ${below} Threads::Threads ${CMAKE_DL_LIBS})
+      if(VEXA_FUZZ)
+        # Coverage feedback from the code under test, not only from the harness; the libFuzzer
+        # run-time itself is linked into the fuzz targets alone.
+        target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+      set(below ${t})
+      list(APPEND objects "$<TARGET_OBJECTS:${t}>")
+    endforeach()
+    # Every layer of the flavour: what tests, fuzz targets and benchmarks link. They see all of
+    # src/; the layers themselves do not.
+    add_library(vexa_shared_${flavour} INTERFACE)
+    target_link_libraries(vexa_shared_${flavour} INTERFACE ${below})
+    target_sources(vexa_shared_${flavour} INTERFACE ${objects})
+    target_include_directories(vexa_shared_${flavour} INTERFACE "${VEXA_SRC_DIR}")
+  endforeach()
+  target_sources(vexa_layer_foundation_vexa PRIVATE "${VEXA_SRC_DIR}/foundation/flavour.cpp")
+  target_sources(vexa_layer_foundation_vexacxp PRIVATE "${VEXA_SRC_DIR}/foundation/flavour.cpp")
+
+  # The include roots: per layer a directory of links named like its folders.
+  foreach(layer IN LISTS VEXA_LAYERS)
+    foreach(folder IN LISTS VEXA_LAYER_${layer}_FOLDERS)
+      set(link "${VEXA_GENERATED_DIR}/layers/${layer}/${folder}")
+      get_filename_component(parent "${link}" DIRECTORY)
+      file(MAKE_DIRECTORY "${parent}")
+      if(NOT IS_SYMLINK "${link}")
+        file(CREATE_LINK "${VEXA_SRC_DIR}/${folder}" "${link}" SYMBOLIC)
+      endif()
+    endforeach()
   endforeach()
   add_custom_target(vexa_tsan_tests)
 endfunction()
 
-# vexa_shared_sources(file...) — relative paths are taken from the calling directory.
-function(vexa_shared_sources)
+# The layer of the calling directory, from cmake/Layers.cmake (longest folder that holds it).
+function(_vexa_directory_layer out)
+  file(RELATIVE_PATH rel "${VEXA_SRC_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(found)
+  set(found_len 0)
+  foreach(layer IN LISTS VEXA_LAYERS)
+    foreach(folder IN LISTS VEXA_LAYER_${layer}_FOLDERS)
+      string(LENGTH "${folder}" len)
+      if((rel STREQUAL folder OR rel MATCHES "^${folder}/") AND len GREATER found_len)
+        set(found ${layer})
+        set(found_len ${len})
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "src/${rel} is in no layer: name it in cmake/Layers.cmake")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The flavours the directory's layer exists in, checked against those asked for.
+function(_vexa_directory_targets out)
+  _vexa_directory_layer(layer)
+  set(targets)
+  foreach(flavour IN LISTS ARGN)
+    if(NOT flavour IN_LIST VEXA_LAYER_${layer}_FLAVOURS)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: layer ${layer} has no flavour ${flavour}")
+    endif()
+    list(APPEND targets vexa_layer_${layer}_${flavour})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_vexa_absolute out)
   set(files)
   foreach(f IN LISTS ARGN)
     get_filename_component(abs "${f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND files "${abs}")
   endforeach()
-  target_sources(vexa_shared_vexa PRIVATE ${files})
-  target_sources(vexa_shared_vexacxp PRIVATE ${files})
+  set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# vexa_shared_link(item...) — libraries or interface targets both flavours need.
+# vexa_shared_sources(file...) — files of the calling directory, compiled into its layer in every
+# flavour the layer has; relative paths are taken from the calling directory.
+function(vexa_shared_sources)
+  _vexa_directory_layer(layer)
+  _vexa_directory_targets(targets ${VEXA_LAYER_${layer}_FLAVOURS})
+  _vexa_absolute(files ${ARGN})
+  foreach(t IN LISTS targets)
+    target_sources(${t} PRIVATE ${files})
+  endforeach()
+endfunction()
+
+# vexa_flavour_sources(flavour file...) — files of the calling directory for one flavour only.
+function(vexa_flavour_sources flavour)
+  _vexa_directory_targets(t ${flavour})
+  _vexa_absolute(files ${ARGN})
+  target_sources(${t} PRIVATE ${files})
+endfunction()
+
+# vexa_product_sources(flavour file...) — files that go into the product library alone (exports
+# that tests must not link twice), compiled with the directory's layer's view.
+function(vexa_product_sources flavour)
+  _vexa_directory_targets(layer_target ${flavour})
+  set(t ${layer_target}_product)
+  if(NOT TARGET ${t})
+    add_library(${t} OBJECT)
+    target_compile_options(${t} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+    target_link_libraries(${t} PRIVATE ${layer_target})
+    if(flavour STREQUAL "vexa")
+      target_sources(vexa PRIVATE $<TARGET_OBJECTS:${t}>)
+    else()
+      target_sources(vexacxp PRIVATE $<TARGET_OBJECTS:${t}>)
+    endif()
+  endif()
+  _vexa_absolute(files ${ARGN})
+  target_sources(${t} PRIVATE ${files})
+endfunction()
+
+# vexa_shared_link(item...) — libraries or interface targets the directory's layer needs, in every
+# flavour; vexa_flavour_link(flavour item...) for one flavour.
 function(vexa_shared_link)
-  target_link_libraries(vexa_shared_vexa PUBLIC ${ARGN})
-  target_link_libraries(vexa_shared_vexacxp PUBLIC ${ARGN})
+  _vexa_directory_layer(layer)
+  _vexa_directory_targets(targets ${VEXA_LAYER_${layer}_FLAVOURS})
+  foreach(t IN LISTS targets)
+    target_link_libraries(${t} PUBLIC ${ARGN})
+  endforeach()
+endfunction()
+
+# vexa_shared_depends(target...) — steps (e.g. a generation run in this directory) that the
+# directory's layer is built after, in every flavour.
+function(vexa_shared_depends)
+  _vexa_directory_layer(layer)
+  _vexa_directory_targets(targets ${VEXA_LAYER_${layer}_FLAVOURS})
+  foreach(t IN LISTS targets)
+    add_dependencies(${t} ${ARGN})
+  endforeach()
+endfunction()
+
+function(vexa_flavour_link flavour)
+  _vexa_directory_targets(t ${flavour})
+  target_link_libraries(${t} PUBLIC ${ARGN})
 endfunction()
 
 # vexa_executable_defaults(target) — what every executable of the build carries: in an
@@ -102,9 +228,9 @@ function(vexa_add_fuzzer)
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 600)
 endfunction()
 
-# The two product libraries. Each is the flavour's object library plus the sources that directories
-# add with target_sources(vexa|vexacxp PRIVATE ...). Code both libraries need goes through
-# vexa_shared_sources(); tests link the object libraries, end-to-end tests the shared libraries.
+# The two product libraries. Each is every layer of its flavour plus the files that directories
+# add with vexa_product_sources(). Tests link the layers (vexa_shared_<flavour>), end-to-end tests
+# the shared libraries.
 #  - libvexa: file libvexa.so.23.8.0 with libvexa.so beside it, because plug-ins open it by the bare
 #    name; links the IVI engine and the system configuration library.
 #  - libvexacxp: the channel expansion plug-in, libvexacxp.so; links libvexa as well.
@@ -116,10 +242,10 @@ function(vexa_define_product_libraries)
                                         OUTPUT_NAME vexa VERSION ${PROJECT_VERSION}
                                         SOVERSION ${PROJECT_VERSION}
                                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(vexa PRIVATE vexa_shared_vexa vexa_ivi_standin zusysapi)
+  target_link_libraries(vexa PRIVATE vexa_shared_vexa vexa_ivi_engine zusysapi)
   add_library(vexacxp SHARED)
   set_target_properties(vexacxp PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
                                            OUTPUT_NAME vexacxp
                                            CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(vexacxp PRIVATE vexa_shared_vexacxp vexa vexa_ivi_standin zusysapi)
+  target_link_libraries(vexacxp PRIVATE vexa_shared_vexacxp vexa vexa_ivi_engine zusysapi)
 endfunction()

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CodeMart/zuComQueryInterface.h"
+#include "sysapicpp/zuComQueryInterface.h"
 
 namespace {
 

@@ -3,12 +3,14 @@
 
     gen_exports.py <vexa_api.json> <out-dir>
 
-Writes into the out directory (the build tree's objects/codegen/vexa_32/wrapforge_dvl_plugin/):
+Writes into the out directory (the build tree's generated/codegen/vexa_32/wrapforge_dvl_plugin/;
+the records keep naming the units objects/codegen/vexa_32/wrapforge_dvl_plugin/<unit>):
     <unit>.cpp             one unit per family (vexa, vexaCal, vexaObsolete, vexaQV, vexaPrivate,
                            vexaInternalErrors, vexaRemoteDebug, PrivateDPP): every exported row
                            without middle= as an export on the frame (source/vexa_32/ExportFrame.h),
-                           and the source-location record of every exported row of the family,
-                           hand-written ones included, defined on the export's own line
+                           and the source-location record of each of those exports and of the
+                           hand-written exports that raise from one (HAND_WRITTEN_RECORDS), defined
+                           on the export's own line; every other hand-written row keeps its line
     ExportLocations.h      the declarations of those records
     TraceDescriptors.h     for every traced row, hand-written ones included: its trace number and
                            name, traceInputs_<Name> (the entries after the reserved ones) and
@@ -16,7 +18,7 @@ Writes into the out directory (the build tree's objects/codegen/vexa_32/wrapforg
                            function return)
     libvexa.map            the linker version script: exactly the exported names
 
-Nothing here lists a function name: names, signatures, rules and order come from the tables.
+Apart from HAND_WRITTEN_RECORDS nothing here lists a function name: names, signatures, rules and order come from the tables.
 """
 
 import json
@@ -37,6 +39,13 @@ PLAIN_CORE = 133
 CORE_FAMILIES = ("main", "private", "remotedebug")
 # Families on the traced frame; the others run the untraced one.
 TRACED_FAMILIES = ("main", "cal", "obsolete", "qv", "internalerrors")
+# The hand-written exports (source/vexa_32/) that raise from the source-location record of their
+# own line; the other hand-written rows keep their line in the unit, without a record.
+HAND_WRITTEN_RECORDS = frozenset((
+    "errorHandler", "GetError", "GetErrorMessage", "GetErrorMessageWithLanguage", "CalStart",
+    "CalEnd", "ClearError", "error_message", "QVInitWithOptions", "QVCalStart",
+    "QVInitializeForGrpcSession", "QVAttachGrpcSession", "QVDetachGrpcSession", "QVClose",
+    "QVGetError", "QVGetErrorMessage"))
 # Text outputs without a size parameter are read at most this far.
 UNSIZED_TEXT_BOUND = 256
 USAGE_KINDS = ("function", "attribute")
@@ -77,6 +86,10 @@ def check(doc):
     if len(names) != EXPORTED_NAMES or len(set(names)) != EXPORTED_NAMES:
         fail("vexa_api.json: %d exported names, expected %d distinct ones"
              % (len(set(names)), EXPORTED_NAMES))
+    hand_written = {e["name"] for e in exported_rows(doc) if not is_plain(e)}
+    if not HAND_WRITTEN_RECORDS <= hand_written:
+        fail("vexa_api.json: no hand-written exported row for the records of %s"
+             % sorted(HAND_WRITTEN_RECORDS - hand_written))
     core = [e for f in doc["families"] if f["name"] in CORE_FAMILIES for e in f["functions"]
             if is_plain(e)]
     if len(core) != PLAIN_CORE:
@@ -268,6 +281,10 @@ def descriptors_h(doc):
 
 # -- units ------------------------------------------------------------------------------------
 
+def has_record(fn):
+    return bool(fn["symbol"]) and (is_plain(fn) or fn["name"] in HAND_WRITTEN_RECORDS)
+
+
 def locations_h(doc):
     out = [BANNER,
            "// The source-location record of every export on a generated unit: file = the unit,",
@@ -278,7 +295,7 @@ def locations_h(doc):
            "constexpr const char* kNotSupportedText = %s;" % c_string(NOT_SUPPORTED_TEXT), ""]
     for fam in doc["families"]:
         for fn in fam["functions"]:
-            if fn["symbol"]:
+            if has_record(fn):
                 out.append("extern const zuerr::SourceLocation kLocation_%s;" % fn["name"])
     out += ["", "}  // namespace exports", "}  // namespace vexa", ""]
     return "\n".join(out)
@@ -350,9 +367,11 @@ def unit_cpp(doc, unit, fams):
                 lines.append("}")
                 lines.append("")
                 count += 1
-            else:
+            elif has_record(fn):
                 lines.append("namespace vexa { namespace exports { %s } }  // %s: middle=%s"
                              % (record, fn["symbol"], fn["flags"]["middle"]))
+            else:
+                lines.append("// %s: middle=%s" % (fn["symbol"], fn["flags"]["middle"]))
     lines.append("")
     return "\n".join(lines), count
 

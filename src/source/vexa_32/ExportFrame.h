@@ -1,5 +1,5 @@
 // The frame of every forwarding export of libvexa, written once. The generated exports
-// (objects/codegen/vexa_32/wrapforge_dvl_plugin/<unit>.cpp) are instances of it; a hand-written
+// (generated/codegen/vexa_32/wrapforge_dvl_plugin/<unit>.cpp) are instances of it; a hand-written
 // export takes the same pieces around a middle of its own:
 //
 //   ViStatus vexa_X(ViSession vi, ...) {

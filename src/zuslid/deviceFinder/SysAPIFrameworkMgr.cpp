@@ -7,7 +7,6 @@
 #include "foundation/StatusCodes.h"
 #include "foundation/zuapal/apalStatus.h"
 #include "foundation/zuapal/thread.h"
-#include "source/vexaCXP/startup/StartupObjects.h"
 #include "sysapicpp/ComRef.h"
 #include "sysapicpp/propertyTags.h"
 #include "zuslid/deviceFinder/utf16Units.h"
@@ -41,6 +40,10 @@ void record(zuerr::Status& status, int32_t code, const zuerr::SourceLocation& lo
     zuerr::openOrderedData(zuerr::kTranslatorName, status);
 }
 
+// Handed over by the owner while the library loads (setFrameworkLocks).
+CodeMart::CzuCS* startLock = nullptr;
+CodeMart::CzuCS* frameworkLock = nullptr;
+
 // Holds a critical section for one scope.
 class Section {
  public:
@@ -67,7 +70,7 @@ class FrameworkInitThread : public vexacxp::nZUAPAL000::iThread {
       record(result, hr, kInstantiate);
     else if (!created)
       record(result, zuapalerr_softwareFaultAPALInternalUseOnly, kNullFramework);
-    Section guard(*vexacxp::startup::frameworkLock());
+    Section guard(*frameworkLock);
     frameworkStatus.merge(result);
     if (!result.isError() && own) framework.reset(own.detach());
     return result.code;
@@ -83,16 +86,21 @@ FrameworkInitThread* manager = nullptr;  // guarded by the start lock
 
 // Both locks, or -52000 in status.
 bool locksPresent(zuerr::Status& status) {
-  if (vexacxp::startup::frameworkStartLock() && vexacxp::startup::frameworkLock()) return true;
+  if (startLock && frameworkLock) return true;
   record(status, zuapalerr_memoryFull, kMemoryFull);
   return false;
 }
 
 }  // namespace
 
+void setFrameworkLocks(CodeMart::CzuCS* start, CodeMart::CzuCS* framework) noexcept {
+  startLock = start;
+  frameworkLock = framework;
+}
+
 void startFrameworkInitThread(const wchar_t* expertsWide, zuerr::Status& status) noexcept {
   if (status.isError() || !locksPresent(status)) return;
-  Section start(*vexacxp::startup::frameworkStartLock());
+  Section start(*startLock);
   if (manager) return;
   auto* created = new (std::nothrow) FrameworkInitThread;
   if (!created) {
@@ -113,14 +121,14 @@ void startFrameworkInitThread(const wchar_t* expertsWide, zuerr::Status& status)
   vexacxp::nZUAPAL000::tStatus started;
   created->controller->start(created, started);
   if (started.isError()) {
-    Section guard(*vexacxp::startup::frameworkLock());
+    Section guard(*frameworkLock);
     zuerr::setFromApalStatus(started, created->frameworkStatus);
   }
 }
 
 ImxSysFramework* getInitializedFramework(zuerr::Status& status) noexcept {
   if (status.isError() || !locksPresent(status)) return nullptr;
-  Section start(*vexacxp::startup::frameworkStartLock());
+  Section start(*startLock);
   if (!manager) {
     record(status, zuapalerr_softwareFaultAPALInternalUseOnly, kNoManager);
     return nullptr;
@@ -130,7 +138,7 @@ ImxSysFramework* getInitializedFramework(zuerr::Status& status) noexcept {
     delete manager->controller;
     manager->controller = nullptr;
   }
-  Section guard(*vexacxp::startup::frameworkLock());
+  Section guard(*frameworkLock);
   if (manager->frameworkStatus.isError()) status.merge(manager->frameworkStatus);
   return manager->framework.get();
 }

@@ -2,14 +2,20 @@
 // "vexacxp") by the first lookup, joined by that lookup and kept until the process ends. A failed
 // creation is not retried: every later lookup reports the stored failure.
 //
-// The start lock and the framework lock are start-up objects of the plug-in; when either could
-// not be built, every call here records -52000.
+// The start lock and the framework lock are start-up objects of the plug-in, handed over by
+// setFrameworkLocks; when either could not be built, every call here records -52000.
 #pragma once
 
+#include "CodeMart/CzuCS.h"
 #include "foundation/Status.h"
 #include "sysapicpp/zusysapi.h"
 
 namespace zuslid {
+
+// The start lock guards the manager's creation and the join of its thread, the framework lock its
+// framework status and reference. The owner hands them over once, while the library loads, before
+// any lookup; null stands for a lock that could not be built.
+void setFrameworkLocks(CodeMart::CzuCS* startLock, CodeMart::CzuCS* frameworkLock) noexcept;
 
 // Creates the manager and starts its thread unless a manager exists. expertsWide: the expert
 // list as UTF-16 units. A failure to copy it leaves no manager behind (the next call tries again).

@@ -6,6 +6,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/StatusCodes.h"
+#include "zuslid/deviceFinder/SysAPIFrameworkMgr.h"
 #include "zuslid/deviceFinder/expertNames.h"
 
 namespace vexacxp {
@@ -104,7 +105,9 @@ struct Objects {
                                  R"(},"required":[)", kHeaderRequired, "]}"})),
         attributesSchema(joinedText({kAttributesSchema})),
         startLock(buildOrNull<CodeMart::CzuCS>()),
-        lock(buildOrNull<CodeMart::CzuCS>()) {}
+        lock(buildOrNull<CodeMart::CzuCS>()) {
+    zuslid::setFrameworkLocks(startLock, lock);
+  }
   Objects(const Objects&) = delete;
   Objects& operator=(const Objects&) = delete;
   ~Objects() {

@@ -5,22 +5,13 @@ version script generated from vexa_api.json.
     check_export_list.py <libvexa.so> <libvexa.map> <vexa_api.json>
 
 Fails when the library exports a name the script does not list, when the script differs from the
-exported rows of the tables, or when a name is missing that is not a hand-written export still to
-come (the hand-written exports listed in PENDING).
+exported rows of the tables, or when a listed name is missing.
 """
 
 import json
 import re
 import subprocess
 import sys
-
-# Every family's hand-written exports are in; nothing may be missing.
-LATER_FAMILIES = ()
-LATER_COUNT = 0
-
-# Hand-written exports of other families that are not in this tree yet; each is removed from
-# here when its export lands.
-PENDING = set()
 
 
 def main(lib, mapfile, jsonfile):
@@ -30,9 +21,6 @@ def main(lib, mapfile, jsonfile):
         doc = json.load(f)
     rows = [e for fam in doc["families"] for e in fam["functions"]] + doc["extra"]
     exported = {e["symbol"] for e in rows if e["symbol"]}
-    later = {e["symbol"] for fam in doc["families"] if fam["name"] in LATER_FAMILIES
-             for e in fam["functions"]
-             if e["symbol"] and e["flags"].get("middle") not in (None, "resource")}
     out = subprocess.run(["nm", "-D", "--defined-only", lib], check=True, capture_output=True,
                          text=True).stdout
     defined = {line.split()[-1].split("@")[0] for line in out.splitlines() if line.strip()}
@@ -41,17 +29,12 @@ def main(lib, mapfile, jsonfile):
     if len(listed) != 288 or listed != exported:
         faults.append("the script lists %d names; the tables export %d; differing: %s"
                       % (len(listed), len(exported), sorted(listed ^ exported)))
-    if len(later) != LATER_COUNT:
-        faults.append("%d later hand-written exports, expected %d" % (len(later), LATER_COUNT))
     extra = defined - listed
     if extra:
         faults.append("exported but not listed: %s" % sorted(extra))
-    missing = listed - defined - later - PENDING
+    missing = listed - defined
     if missing:
         faults.append("listed but not exported: %s" % sorted(missing))
-    landed = PENDING & defined
-    if landed:
-        faults.append("exported now, remove from PENDING: %s" % sorted(landed))
     for f in faults:
         print(f)
     return 1 if faults else 0

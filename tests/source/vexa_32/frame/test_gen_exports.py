@@ -74,6 +74,19 @@ class GeneratedExports(unittest.TestCase):
                 else:
                     self.assertIn(" vexa_%s(" % name, target)
 
+    def test_hand_written_exports_have_the_records_their_code_raises_from(self):
+        declared = set(re.findall(r"kLocation_(\w+);", self.read("ExportLocations.h")))
+        plain = {e["name"] for f in self.doc["families"] for e in f["functions"]
+                 if e["symbol"] and "middle" not in e["flags"]}
+        used = set()
+        hand_written = os.path.join(ROOT, "src", "source", "vexa_32")
+        for name in os.listdir(hand_written):
+            if name.endswith(".cpp"):
+                with open(os.path.join(hand_written, name), encoding="utf-8") as f:
+                    used |= set(re.findall(r"kLocation_(\w+)", f.read()))
+        self.assertEqual(declared - plain, used)
+        self.assertEqual(len(used), 16)
+
     def test_version_script_lists_the_288_names(self):
         names = re.findall(r"^    (\w+);$", self.read("libvexa.map"), re.M)
         self.assertEqual(len(names), 288)

@@ -1,4 +1,4 @@
-#include "CodeMart/zuComQueryInterface.h"
+#include "sysapicpp/zuComQueryInterface.h"
 
 #include <cstring>
 
