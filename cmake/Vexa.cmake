@@ -47,9 +47,9 @@ function(vexa_define_shared_objects)
       list(APPEND objects "$<TARGET_OBJECTS:${t}>")
     endforeach()
     # Every layer of the flavour: what tests, fuzz targets and benchmarks link. They see all of
-    # src/; the layers themselves do not.
+    # src/ and the engine stand-in's control header; the layers themselves do not.
     add_library(vexa_shared_${flavour} INTERFACE)
-    target_link_libraries(vexa_shared_${flavour} INTERFACE ${below})
+    target_link_libraries(vexa_shared_${flavour} INTERFACE ${below} vexa_ivi_standin)
     target_sources(vexa_shared_${flavour} INTERFACE ${objects})
     target_include_directories(vexa_shared_${flavour} INTERFACE "${VEXA_SRC_DIR}")
   endforeach()
