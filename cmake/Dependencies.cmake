@@ -9,6 +9,7 @@
 #   VEXA_LUA_LIBRARY             liblua5.1                               (liblua5.1-0-dev)
 #   VEXA_LUA_CJSON_LIBRARY       the Lua CJSON module for Lua 5.1        (lua-cjson-dev)
 #   VEXA_LUA_FILESYSTEM_LIBRARY  the LuaFileSystem module for Lua 5.1    (lua-filesystem-dev)
+#   VEXA_LUA_CJSON_UTIL          cjson/util.lua, embedded by the translator (lua-cjson)
 # Targets for users: vexa_dep_rapidjson, vexa_dep_boost (headers), vexa_dep_lua,
 # vexa_dep_lua_cjson, vexa_dep_lua_filesystem.
 
@@ -48,6 +49,10 @@ vexa_require(VEXA_LUA_CJSON_LIBRARY PACKAGE lua-cjson-dev
 find_library(VEXA_LUA_FILESYSTEM_LIBRARY NAMES lua5.1-filesystem)
 vexa_require(VEXA_LUA_FILESYSTEM_LIBRARY PACKAGE lua-filesystem-dev
              WHAT "LuaFileSystem for Lua 5.1 (liblua5.1-filesystem)")
+set(VEXA_LUA_CJSON_UTIL /usr/share/lua/5.1/cjson/util.lua CACHE FILEPATH
+    "The test-utility module that comes with Lua CJSON, embedded as util.lua")
+vexa_require(VEXA_LUA_CJSON_UTIL PACKAGE lua-cjson
+             WHAT "The utility module of Lua CJSON (cjson/util.lua)")
 
 add_library(vexa_dep_rapidjson INTERFACE)
 target_include_directories(vexa_dep_rapidjson SYSTEM INTERFACE "${VEXA_RAPIDJSON_INCLUDE_DIR}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The code-style checks of the test command:
-#  - every tracked C/C++ file is formatted as .clang-format says (clang-format-14);
+#  - every tracked C/C++ file is formatted as .clang-format says (clang-format-14), in parallel;
 #  - clang-tidy (.clang-tidy) finds nothing in src/ and platform/, warnings as errors, over the
 #    compile database of the build directory given (default build/release), in parallel.
 # Usage: check-style.sh [BUILD_DIR] ; VEXA_JOBS sets the parallelism (default: nproc).
@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 jobs=${VEXA_JOBS:-$(nproc)}
 
-git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format-14 --dry-run --Werror
+git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
+  xargs -0 -n 32 -P "$jobs" clang-format-14 --dry-run --Werror
 echo "check-style: formatting clean"
 
 if [ ! -f "$build/compile_commands.json" ]; then

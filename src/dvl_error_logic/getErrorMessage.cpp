@@ -4,18 +4,17 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 
 namespace {
 
 constexpr std::uint32_t kDescriptionFlags = 0x40000000;
 constexpr std::size_t kDescriptionRoom = 256;
-constexpr std::int32_t kNullPointer = static_cast<std::int32_t>(0xBFFA0058u);
 
 [[noreturn]] void raiseMissingBuffer() {
-  static const zuerr::SourceLocation kLocation = {"dvl_error_logic/getErrorMessage", 37,
-                                                  VEXA_COMPONENT,
-                                                  "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
-  zuerr::throwError(kNullPointer, kLocation, [](zuerr::Status& status) {
+  static const zuerr::SourceLocation kLocation = {
+      "dvl_error_logic/getErrorMessage", 37, VEXA_COMPONENT, ivierrors::text::ERR_NULL_POINTER};
+  zuerr::throwError(ivierrors::ERR_NULL_POINTER, kLocation, [](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status)
         .addUsage("kUsageTypeParameterName", "errorMessage");
   });

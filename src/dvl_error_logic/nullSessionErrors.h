@@ -9,6 +9,9 @@
 
 namespace vexa {
 
+// The one test of the exports that answer VI_NULL themselves.
+constexpr bool isNullSession(ViSession vi) noexcept { return vi == VI_NULL; }
+
 // vexa_GetError(VI_NULL, ...): a size other than 0 takes and clears the pending error; a size
 // query (0) leaves it and reports the text length + 1 (at most 4096; 0 when nothing is pending).
 // A size other than 0 with a NULL errorCode or description raises 0xBFFA0058 and takes nothing.

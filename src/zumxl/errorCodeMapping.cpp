@@ -1,12 +1,14 @@
 #include "zumxl/errorCodeMapping.h"
 
+#include "foundation/StatusCodes.h"
+
 namespace zumxl {
 
 #if defined(VEXA_FLAVOUR_VEXA)
 namespace {
 
-const uint32_t kErrorBase = 0xBFFA0000u;
-const uint32_t kWarningBase = 0x3FFA0000u;
+const uint32_t kErrorBase = static_cast<uint32_t>(ivierrors::kErrorBase);
+const uint32_t kWarningBase = static_cast<uint32_t>(ivierrors::kWarningBase);
 
 struct FirstLevelRow {
   int32_t first;

@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/BasicString.h"
 
 namespace miivi {
@@ -13,13 +14,8 @@ constexpr std::uint32_t kStaticDescription = 0x1;
 constexpr std::size_t kSizeQueryRoom = 4096;
 constexpr const char* kSeparator = "\n\n";
 
-// The IVI null-pointer error, 0xBFFA0058, and the expression its records name.
-constexpr const char* kNullPointerExpression = "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)";
-constexpr std::int32_t kNullPointer =
-    static_cast<std::int32_t>((((-2147483647L - 1) + 0x3FFA0000L) + 0x58));
-
 [[noreturn]] void raiseNullPointer(const zuerr::SourceLocation& location) {
-  zuerr::throwError(kNullPointer, location, [](zuerr::Status& status) {
+  zuerr::throwError(ivierrors::ERR_NULL_POINTER, location, [](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status).addComment("Null parameter received.");
   });
 }
@@ -50,8 +46,8 @@ void ErrorAccessor::appendDescription(std::uint32_t language, ViStatus code,
 void ErrorAccessor::describeErrorCode(std::uint32_t language, ViStatus code,
                                       ViChar description[256], std::uint32_t flags) {
   if (description == nullptr) {
-    static const zuerr::SourceLocation kLocation = {"miivi/erroraccessor/ErrorAccessor", 42,
-                                                    VEXA_COMPONENT, kNullPointerExpression};
+    static const zuerr::SourceLocation kLocation = {
+        "miivi/erroraccessor/ErrorAccessor", 42, VEXA_COMPONENT, ivierrors::text::ERR_NULL_POINTER};
     raiseNullPointer(kLocation);
   }
   FixedTextBuffer target(description, 256);
@@ -82,7 +78,8 @@ std::int32_t ErrorAccessor::buildErrorText(std::uint32_t language, IviWrapperInt
                                            bool clear) {
   if (size != 0 && (primary == nullptr || buffer == nullptr)) {
     static const zuerr::SourceLocation kLocation = {"miivi/erroraccessor/ErrorAccessor", 117,
-                                                    VEXA_COMPONENT, kNullPointerExpression};
+                                                    VEXA_COMPONENT,
+                                                    ivierrors::text::ERR_NULL_POINTER};
     raiseNullPointer(kLocation);
   }
   char elaboration[1024] = {};

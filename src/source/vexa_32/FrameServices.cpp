@@ -28,9 +28,6 @@ namespace {
 using Registry = miivi::SessionRegistry<dvl::Session>;
 using Languages = miivi::LanguageAccessor<dvl::Session>;
 
-// ivierrors::ERR_FUNCTION_NOT_SUPPORTED.
-constexpr ViStatus kFunctionNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-
 }  // namespace
 
 bool tracingEnabled() noexcept { return iotracetools::traceGate().isEnabled(); }
@@ -45,7 +42,7 @@ Plugin& sessionPlugin(ViSession vi) {
 }
 
 void raiseNotSupported(const zuerr::SourceLocation& location) {
-  zuerr::throwError(kFunctionNotSupported, location, [](zuerr::Status& status) {
+  zuerr::throwError(ivierrors::ERR_FUNCTION_NOT_SUPPORTED, location, [](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status);
   });
 }

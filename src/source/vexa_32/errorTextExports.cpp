@@ -23,7 +23,8 @@ extern "C" VEXA_EXPORT ViStatus vexa_errorHandler(ViSession vi, ViStatus errorCo
       },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (vi == VI_NULL) return vexa::handleNullSessionError(errorCode, errorDescription);
+          if (vexa::isNullSession(vi))
+            return vexa::handleNullSessionError(errorCode, errorDescription);
           vexa::Plugin& plugin = vexa::frame::sessionPlugin(vi);
           if (!plugin.getWrapper().iserrorHandlerAvailable())
             vexa::frame::raiseNotSupported(kLocation_errorHandler);
@@ -43,7 +44,8 @@ extern "C" VEXA_EXPORT ViStatus vexa_GetError(ViSession vi, ViStatus* errorCode,
       [&](TracedCall& t) { traceInputs_GetError(t, vi, errorCode, bufferSize, description); },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (vi == VI_NULL) return vexa::getNullSessionError(errorCode, bufferSize, description);
+          if (vexa::isNullSession(vi))
+            return vexa::getNullSessionError(errorCode, bufferSize, description);
           vexa::Plugin& plugin = vexa::frame::sessionPlugin(vi);
           if (!plugin.getWrapper().isGetErrorAvailable())
             vexa::frame::raiseNotSupported(kLocation_GetError);
@@ -63,7 +65,7 @@ extern "C" VEXA_EXPORT ViStatus vexa_GetErrorMessage(ViSession vi, ViStatus erro
       },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (vi == VI_NULL)
+          if (vexa::isNullSession(vi))
             return vexa::getNullSessionErrorMessage(errorCode, bufferSize, errorMessage);
           vexa::Plugin& plugin = vexa::frame::sessionPlugin(vi);
           if (!plugin.getWrapper().isGetErrorMessageAvailable())
@@ -89,7 +91,7 @@ extern "C" VEXA_EXPORT ViStatus vexa_GetErrorMessageWithLanguage(ViSession vi, V
       },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (vi == VI_NULL)
+          if (vexa::isNullSession(vi))
             return vexa::getNullSessionErrorMessage(errorCode, bufferSize, errorMessage);
           // An unknown handle fails here, before the process-wide language changes.
           vexa::Plugin& plugin = vexa::frame::sessionPlugin(vi);

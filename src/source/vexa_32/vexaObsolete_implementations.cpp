@@ -3,6 +3,7 @@
 // session takes the frame's ordinary road to its plug-in.
 #include <cstdint>
 
+#include "dvl_error_logic/nullSessionErrors.h"
 #include "foundation/Export.h"
 #include "miivi/erroraccessor/ErrorAccessor.h"
 #include "miivi/erroraccessor/MxlWrapper.h"
@@ -46,7 +47,7 @@ extern "C" VEXA_EXPORT ViStatus vexa_ClearError(ViSession vi) {
       kTrace_ClearError, vi, [&](TracedCall& t) { traceInputs_ClearError(t, vi); },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (miivi::IviWrapper(vi).getViSession() == VI_NULL) return clearNullSessionError();
+          if (vexa::isNullSession(vi)) return clearNullSessionError();
           vexa::Plugin& plugin = vexa::frame::sessionPlugin(vi);
           if (!plugin.getObsoleteWrapper().isClearErrorAvailable()) {
             vexa::frame::raiseNotSupported(kLocation_ClearError);
@@ -65,7 +66,7 @@ extern "C" VEXA_EXPORT ViStatus vexa_error_message(ViSession vi, ViStatus errorC
       [&](TracedCall& t) { traceInputs_error_message(t, vi, errorCode, errorMessage); },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (miivi::IviWrapper(vi).getViSession() == VI_NULL) {
+          if (vexa::isNullSession(vi)) {
             return describeWithoutSession(errorCode, errorMessage);
           }
           vexa::Plugin& plugin = vexa::frame::sessionPlugin(vi);

@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/session/LanguageAccessor.h"
 #include "miivi/session/dvlSession.h"
@@ -29,8 +30,7 @@ namespace {
 using Accessor = miivi::LanguageAccessor<dvl::Session>;
 
 const zuerr::SourceLocation kNullParameter{"source/vexa_32/vexaQV_implementations", 186,
-                                           VEXA_COMPONENT,
-                                           "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
+                                           VEXA_COMPONENT, ivierrors::text::ERR_NULL_POINTER};
 
 bool hasCreator(const QvCreator& creator, vexaQVWrapperInterface& table) {
   switch (creator.function) {
@@ -379,7 +379,7 @@ extern "C" VEXA_EXPORT ViStatus vexa_QVGetError(ViSession vi, ViStatus* errorCod
       [&](TracedCall& t) { traceInputs_QVGetError(t, vi, errorCode, bufferSize, description); },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (miivi::IviWrapper(vi).getViSession() == VI_NULL)
+          if (vexa::isNullSession(vi))
             return vexa::getNullSessionError(errorCode, bufferSize, description);
           vexa::vexaQVWrapperInterface& table = vexa::frame::sessionPlugin(vi).getQVWrapper();
           if (!table.isQVGetErrorAvailable()) vexa::frame::raiseNotSupported(kLocation_QVGetError);
@@ -399,7 +399,7 @@ extern "C" VEXA_EXPORT ViStatus vexa_QVGetErrorMessage(ViSession vi, ViStatus er
       },
       [&]() -> ViStatus {
         return vexa::frame::guarded(vi, [&]() -> ViStatus {
-          if (miivi::IviWrapper(vi).getViSession() == VI_NULL)
+          if (vexa::isNullSession(vi))
             return vexa::getNullSessionErrorMessage(errorCode, bufferSize, errorMessage);
           vexa::vexaQVWrapperInterface& table = vexa::frame::sessionPlugin(vi).getQVWrapper();
           if (!table.isQVGetErrorMessageAvailable())

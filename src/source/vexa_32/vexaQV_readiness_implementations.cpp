@@ -3,6 +3,7 @@
 #include "dvl_error_logic/nullSessionErrors.h"
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
+#include "foundation/StatusCodes.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/sessionless/SessionlessCall.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace sessionless;
 
 constexpr const char* kFile = "source/vexa_32/vexaQV_implementations";
-constexpr const char* kNotSupported = "(((-2147483647L-1) + 0x3FFA0000L) + 0x11)";
+constexpr const char* kNotSupported = ivierrors::text::ERR_FUNCTION_NOT_SUPPORTED;
 const zuerr::SourceLocation kReadyMissing{kFile, 97, VEXA_COMPONENT, kNotSupported};
 const zuerr::SourceLocation kReservedMissing{kFile, 131, VEXA_COMPONENT, kNotSupported};
 

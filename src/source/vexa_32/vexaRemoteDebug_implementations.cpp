@@ -3,6 +3,7 @@
 // up and none is traced; libvexa only forwards.
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
+#include "foundation/StatusCodes.h"
 #include "source/vexa_32/ExportFrame.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
 #include "source/vexa_32/sessionless/SessionlessCall.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace sessionless;
 
 constexpr const char* kFile = "source/vexa_32/vexaRemoteDebug_implementations";
-constexpr const char* kNotSupported = "(((-2147483647L-1) + 0x3FFA0000L) + 0x11)";
+constexpr const char* kNotSupported = ivierrors::text::ERR_FUNCTION_NOT_SUPPORTED;
 constexpr vexaPlugins::PluginKey kRemoteSessionPlugin = 1;
 
 const zuerr::SourceLocation kAllocateServerMissing{kFile, 45, VEXA_COMPONENT, kNotSupported};

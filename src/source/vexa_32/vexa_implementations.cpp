@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/SharedPtr.h"
 #include "miivi/session/LanguageAccessor.h"
 #include "miivi/session/dvlSession.h"
@@ -21,11 +22,9 @@
 
 namespace vexa {
 
-constexpr const char* kNotSupportedText = "(((-2147483647L-1) + 0x3FFA0000L) + 0x11)";
+constexpr const char* kNotSupportedText = ivierrors::text::ERR_FUNCTION_NOT_SUPPORTED;
 
 namespace {
-
-constexpr std::int32_t kNullPointer = static_cast<std::int32_t>(0xBFFA0058u);
 
 const zuerr::SourceLocation kInitNotSupported{"source/vexa_32/vexa_implementations", 95,
                                               VEXA_COMPONENT, kNotSupportedText};
@@ -40,8 +39,7 @@ using Accessor = miivi::LanguageAccessor<dvl::Session>;
 using Registry = miivi::SessionRegistry<dvl::Session>;
 
 const zuerr::SourceLocation kNullParameter{"source/vexa_32/vexa_implementations", 160,
-                                           VEXA_COMPONENT,
-                                           "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)"};
+                                           VEXA_COMPONENT, ivierrors::text::ERR_NULL_POINTER};
 
 std::uint32_t openingLanguage(const OpeningKind& kind, DuvidDriverSetupParser& setup,
                               const char* optionString) {
@@ -89,7 +87,7 @@ std::mutex& removalMutex() {
 }  // namespace
 
 void raiseNullParameter(const zuerr::SourceLocation& location, const char* parameter) {
-  zuerr::throwError(kNullPointer, location, [parameter](zuerr::Status& status) {
+  zuerr::throwError(ivierrors::ERR_NULL_POINTER, location, [parameter](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status)
         .addUsage("kUsageTypeParameterName", parameter);
   });

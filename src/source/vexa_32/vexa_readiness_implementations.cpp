@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Export.h"
+#include "foundation/StatusCodes.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/utility/OptionStringInformation.h"
 #include "source/vexa_32/ExportFrame.h"
@@ -20,8 +21,8 @@ namespace {
 using namespace sessionless;
 
 constexpr const char* kFile = "source/vexa_32/vexa_implementations";
-constexpr const char* kNotSupported = "(((-2147483647L-1) + 0x3FFA0000L) + 0x11)";
-constexpr const char* kNullPointer = "(((-2147483647L-1) + 0x3FFA0000L) + 0x58)";
+constexpr const char* kNotSupported = ivierrors::text::ERR_FUNCTION_NOT_SUPPORTED;
+constexpr const char* kNullPointer = ivierrors::text::ERR_NULL_POINTER;
 
 const zuerr::SourceLocation kIsDeviceReadyMissing{kFile, 470, VEXA_COMPONENT, kNotSupported};
 const zuerr::SourceLocation kNullResourceName{kFile, 448, VEXA_COMPONENT, kNullPointer};
@@ -81,7 +82,9 @@ VEXA_EXPORT ViStatus vexa_IsDeviceReady(ViConstString resourceName, ViAddr point
   });
 }
 
-VEXA_EXPORT ViStatus vexa_CancelFetch(ViAddr /*pointer1*/) { return kErrorFunctionNotSupported; }
+VEXA_EXPORT ViStatus vexa_CancelFetch(ViAddr /*pointer1*/) {
+  return ivierrors::ERR_FUNCTION_NOT_SUPPORTED;
+}
 
 VEXA_EXPORT ViStatus vexa_SetRuntimeEnvironment(ViConstString environment, ViConstString version,
                                                 ViAddr /*pointer1*/, ViAddr /*pointer2*/) {
@@ -98,9 +101,9 @@ VEXA_EXPORT ViInt32 vexa_setGlobalLanguage(ViInt32 language) {
     processLanguages().setGlobalLanguage(static_cast<std::uint32_t>(language));
     return 0;
   } catch (const zuerr::ExceptionBase& e) {
-    return e.status.code < 0 ? e.status.code : kErrorGeneric;
+    return e.status.code < 0 ? e.status.code : Errors::internalSoftwareError;
   } catch (...) {
-    return kErrorGeneric;
+    return Errors::internalSoftwareError;
   }
 }
 

@@ -14,11 +14,12 @@
 #include <cstdint>
 
 #include "foundation/Status.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/Vector.h"
 
 namespace zuslid {
 
-constexpr int32_t kErrorNoIndexGiven = static_cast<int32_t>(0xBFFA003Du);
+constexpr int32_t kErrorNoIndexGiven = ivierrors::kNoIndexGiven;
 
 void parseIndicesString(const char* text, uint32_t bound, zuhtl::Vector<uint32_t>& indices,
                         zuerr::Status& status) noexcept;

@@ -13,8 +13,6 @@ namespace vexacxp {
 namespace startup {
 namespace {
 
-constexpr std::int32_t kDeviceNotFound = static_cast<std::int32_t>(0xBFFA0060u);
-
 const zuerr::SourceLocation kAbsent =
     ZUERR_SOURCE_LOCATION("source/vexaCXP/startup/StartupObjects", 60, zuapalerr_memoryFull);
 
@@ -95,8 +93,8 @@ struct Objects {
   Objects() noexcept
       : mxl(buildOrNull<miivi::MxlWrapper>()),
         errorAccessor(mxl ? buildOrNull<miivi::ErrorAccessor>(*mxl) : nullptr),
-        retriever(buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>(getExpertNames(),
-                                                                           kDeviceNotFound)),
+        retriever(buildOrNull<zuslid::SystemAPIDeviceInformationRetriever>(
+            getExpertNames(), ivierrors::kDeviceNotFound)),
         loader(buildInPlace(loaderStorage, getExpertNames())),
         documentSchema(joinedText({R"({"type":"object","properties":{)", kHeaderProperties,
                                    R"(,"attributes":)", kAttributesSchema, R"(},"required":[)",

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zudynlib/zudynlib.h"
 #include "ivi_engine.h"
 #include "telemetry/DelayLogger.h"
@@ -13,7 +14,7 @@
 namespace vexa {
 namespace {
 
-static_assert(pluginerrors::kFunctionNotSupported == IVI_ERROR_FUNCTION_NOT_SUPPORTED,
+static_assert(ivierrors::ERR_FUNCTION_NOT_SUPPORTED == IVI_ERROR_FUNCTION_NOT_SUPPORTED,
               "the engine's code for a function a plug-in lacks");
 
 constexpr const char* kFile = "plugins/PluginFactory";
@@ -62,7 +63,7 @@ Plugin* PluginFactory::create(const vexaPlugins::PluginKey& key) {
   vexaInternalWrapperInterface& internal = plugin->getInternalWrapper();
   if (!internal.isSetCloseFunctionPointerAvailable()) {
     plugin.reset();
-    fail(pluginerrors::kFunctionNotSupported, kNoCloseLocation);
+    fail(ivierrors::ERR_FUNCTION_NOT_SUPPORTED, kNoCloseLocation);
   }
   const ViStatus answer = internal.SetCloseFunctionPointer(closeFunction_);
   if (answer < 0) {

@@ -26,7 +26,6 @@ using CloseFunction = ViStatus (*)(ViSession);
 namespace pluginerrors {
 constexpr int32_t kNoPluginForKey = static_cast<int32_t>(0xBFFA4022u);
 constexpr int32_t kErrorDllFailedToLoad = static_cast<int32_t>(0xBFFA9170u);
-constexpr int32_t kFunctionNotSupported = static_cast<int32_t>(0xBFFA0011u);
 }  // namespace pluginerrors
 
 class PluginFactory : public atut::FactoryInterface<vexaPlugins::PluginKey, Plugin> {

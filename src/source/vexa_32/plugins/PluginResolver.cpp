@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zucheckname/splitCommaSeparated.h"
 #include "foundation/zucheckname/zucheckname.h"
 #include "foundation/zuhtl/BasicString.h"
@@ -16,7 +17,6 @@ constexpr const char* kFile = "source/vexa_32/plugins/PluginResolver";
 constexpr const char* kInvalidResource = "((-2147483647L-1)+0x3FFF0011L)";
 constexpr int32_t kInvalidResourceCode = static_cast<int32_t>(0xBFFF0011u);
 constexpr int32_t kNoModelPluginCode = static_cast<int32_t>(0xBFFA402Fu);
-constexpr int32_t kNotFoundCode = static_cast<int32_t>(0xBFFA0060u);
 constexpr int32_t kSettingsDifferCode = static_cast<int32_t>(0xBFFA8BF0u);
 
 const zuerr::SourceLocation kListNotConfigured{kFile, 134, VEXA_COMPONENT, kInvalidResource};
@@ -113,7 +113,8 @@ vexaPlugins::PluginKey PluginResolver::resolve(miivi::OptionStringInformationInt
 void PluginResolver::lookUpDevice(const std::string& resourceName, bool simulate,
                                   uint32_t& productId, std::string& serialNumber,
                                   sysapicpp::BagHandle& bag) {
-  misysapiaccessor::SysAPIPropertyBagRetriever retriever(framework, searchTarget, kNotFoundCode);
+  misysapiaccessor::SysAPIPropertyBagRetriever retriever(framework, searchTarget,
+                                                         ivierrors::kDeviceNotFound);
   if (retriever.findPropertyBag(resourceName, bag)) {
     productId = bag.getUInt32(kTagProductId);
     serialNumber = bag.getString(kTagSerialNumber);
@@ -145,7 +146,8 @@ bool PluginResolver::allDevicesConfigured(const std::vector<std::string>& names)
 
 bool PluginResolver::isRemoteCapable(const std::vector<std::string>& names) {
   if (!allDevicesConfigured(names)) return false;
-  misysapiaccessor::SysAPIPropertyBagRetriever retriever(framework, searchTarget, kNotFoundCode);
+  misysapiaccessor::SysAPIPropertyBagRetriever retriever(framework, searchTarget,
+                                                         ivierrors::kDeviceNotFound);
   const misysapiaccessor::DebugSessionSettings settings =
       misysapiaccessor::getDebugSessionSettings(names, retriever, kSettingsDifferCode);
   return settings == remoteCapableDebugSessionSettings;

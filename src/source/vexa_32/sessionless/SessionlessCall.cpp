@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "ivi_engine.h"
 #include "miivi/erroraccessor/MxlWrapper.h"
 #include "miivi/erroraccessor/recordCurrentException.h"
@@ -16,7 +17,7 @@ miivi::LanguageAccessorInterface& processLanguages() {
 }
 
 void raiseNullPointer(const zuerr::SourceLocation& location) {
-  zuerr::throwError(kErrorNullPointer, location, [](zuerr::Status& status) {
+  zuerr::throwError(ivierrors::ERR_NULL_POINTER, location, [](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status);
   });
 }

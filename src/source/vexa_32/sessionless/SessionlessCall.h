@@ -12,9 +12,6 @@
 namespace vexa {
 namespace sessionless {
 
-constexpr ViStatus kErrorNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-constexpr ViStatus kErrorFunctionNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kErrorGeneric = static_cast<ViStatus>(0xBFFA0000u);
 // The translation flags every export passes to the error recording.
 constexpr std::uint32_t kTranslationFlags = 0x40000000u;
 
