@@ -13,7 +13,8 @@
 #    vexa_shared_depends() for what its layer needs. The layer follows from the directory.
 #  - vexa_shared_vexa and vexa_shared_vexacxp are every layer of a flavour, with all of src/ on
 #    the include path: what tests, fuzz targets and benchmarks link.
-#  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer(), all under tests/fuzz/. With
+#  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer(), all under tests/fuzz/. Both link
+#    the shared test support (tests/support: vexa_test_support). With
 #    VEXA_FUZZ (clang only) the layers carry libFuzzer's coverage instrumentation.
 #  - Tests that also run under ThreadSanitizer pass CONCURRENCY: the tsan build only builds
 #    the target vexa_tsan_tests and runs ctest -L concurrency.
@@ -189,7 +190,8 @@ function(vexa_add_gtest)
   cmake_parse_arguments(T "CONCURRENCY" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   vexa_executable_defaults(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gtest_main
+                                          GTest::gmock Threads::Threads)
   set(labels ${T_LABELS})
   if(T_CONCURRENCY)
     list(APPEND labels concurrency)
@@ -213,7 +215,7 @@ function(vexa_add_fuzzer)
     vexa_executable_defaults(${F_NAME})
     target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} vexa_test_support)
     # Work on a copy so that new inputs never land in the source tree.
     add_test(NAME ${F_NAME}
              COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${F_NAME}>
@@ -222,7 +224,7 @@ function(vexa_add_fuzzer)
   else()
     add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp")
     vexa_executable_defaults(${F_NAME})
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} vexa_test_support)
     add_test(NAME ${F_NAME} COMMAND $<TARGET_FILE:${F_NAME}> ${corpus})
   endif()
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 600)

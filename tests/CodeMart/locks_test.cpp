@@ -7,6 +7,7 @@
 
 #include "CodeMart/CZUMutex.h"
 #include "CodeMart/CzuCS.h"
+#include "Threads.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class Contender {
  public:
   explicit Contender(CodeMart::CzuCS& cs)
       : thread_([this, &cs] {
+          trying_ = true;
           cs.lock(-1);
           acquired_ = true;
           while (!release_) std::this_thread::yield();
@@ -24,17 +26,17 @@ class Contender {
     release_ = true;
     thread_.join();
   }
-  // Gives a contender that could take the section time to do so. A correct section never lets
-  // it in, however long this lasts; the pause only lets a faulty one show itself.
+  // The pause starts once the contender is about to take the section.
   bool acquiredAfterAPause() const {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return acquired_;
+    while (!trying_) std::this_thread::yield();
+    return testsupport::acquiredAfterAPause(acquired_);
   }
   void waitUntilAcquired() const {
     while (!acquired_) std::this_thread::yield();
   }
 
  private:
+  std::atomic<bool> trying_{false};
   std::atomic<bool> acquired_{false};
   std::atomic<bool> release_{false};
   std::thread thread_;

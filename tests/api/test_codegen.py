@@ -9,10 +9,12 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import break_copy  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_vexa_api.py")
@@ -20,8 +22,7 @@ API = os.path.join(ROOT, "api")
 
 
 def run_generator(api_dir, out_dir):
-    return subprocess.run([sys.executable, GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir],
-                          capture_output=True, text=True)
+    return break_copy.run(GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir)
 
 
 class GeneratedOutput(unittest.TestCase):
@@ -275,25 +276,14 @@ class BrokenTables(unittest.TestCase):
 
     def test_broken_tables_fail_with_a_message_naming_table_and_count(self):
         for what, name, old, new, fragments in self.CASES:
-            with self.subTest(what=what):
-                tmp = tempfile.mkdtemp(prefix="vexa_api_broken_")
-                try:
-                    api = os.path.join(tmp, "api")
-                    shutil.copytree(API, api)
-                    path = os.path.join(api, name)
-                    with open(path, encoding="utf-8") as f:
-                        text = f.read()
-                    self.assertEqual(text.count(old), 1, "the case must change exactly one place")
-                    with open(path, "w", encoding="utf-8") as f:
-                        f.write(text.replace(old, new))
-                    res = run_generator(api, os.path.join(tmp, "out"))
-                    self.assertNotEqual(res.returncode, 0)
-                    self.assertNotIn("Traceback", res.stderr)
-                    for frag in fragments:
-                        self.assertIn(frag, res.stderr)
-                    self.assertFalse(os.path.exists(os.path.join(tmp, "out", "vexa.h")))
-                finally:
-                    shutil.rmtree(tmp)
+            with self.subTest(what=what), break_copy.TableCopy(API, "vexa_api_broken_") as api:
+                api.replace(name, old, new)  # exactly one place
+                res = run_generator(api.dir, api.out)
+                self.assertNotEqual(res.returncode, 0)
+                self.assertNotIn("Traceback", res.stderr)
+                for frag in fragments:
+                    self.assertIn(frag, res.stderr)
+                self.assertFalse(os.path.exists(os.path.join(api.out, "vexa.h")))
 
 
 if __name__ == "__main__":

@@ -10,10 +10,12 @@ order the translator scripts read.
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import break_copy  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CODEGEN = os.path.join(ROOT, "tools", "codegen")
@@ -25,8 +27,7 @@ ATTR_FILES = ["vexa_attributes_eng.lua", "vexa_attributes_jpn.lua"]
 
 
 def run(generator, api_dir, out_dir):
-    return subprocess.run([sys.executable, generator, "--api-dir", api_dir, "--out-dir", out_dir],
-                          capture_output=True, text=True)
+    return break_copy.run(generator, "--api-dir", api_dir, "--out-dir", out_dir)
 
 
 def lua_rows(text):
@@ -137,16 +138,7 @@ class GeneratedModules(unittest.TestCase):
 
 
 def _break(name, old, new):
-    def apply(api):
-        path = os.path.join(api, name)
-        with open(path, "rb") as f:
-            data = f.read()
-        old_b, new_b = (x.encode("utf-8") if isinstance(x, str) else x for x in (old, new))
-        if data.count(old_b) != 1:
-            raise AssertionError("the case must change exactly one place: %r" % old)
-        with open(path, "wb") as f:
-            f.write(data.replace(old_b, new_b))
-    return apply
+    return lambda api: break_copy.replace_in(os.path.join(api, name), old, new)
 
 
 class BrokenTables(unittest.TestCase):
@@ -261,21 +253,14 @@ class BrokenTables(unittest.TestCase):
 
     def test_broken_tables_fail_with_a_message_naming_table_and_count(self):
         for what, generator, change, fragments in self.CASES:
-            with self.subTest(what=what):
-                tmp = tempfile.mkdtemp(prefix="vexa_lua_broken_")
-                try:
-                    api = os.path.join(tmp, "api")
-                    shutil.copytree(API, api)
-                    change(api)
-                    out = os.path.join(tmp, "out")
-                    res = run(TERMS if generator == self.TERMS else ATTRS, api, out)
-                    self.assertNotEqual(res.returncode, 0)
-                    self.assertNotIn("Traceback", res.stderr)
-                    for frag in fragments:
-                        self.assertIn(frag, res.stderr)
-                    self.assertFalse(os.path.exists(out) and os.listdir(out))
-                finally:
-                    shutil.rmtree(tmp)
+            with self.subTest(what=what), break_copy.TableCopy(API, "vexa_lua_broken_") as api:
+                change(api.dir)
+                res = run(TERMS if generator == self.TERMS else ATTRS, api.dir, api.out)
+                self.assertNotEqual(res.returncode, 0)
+                self.assertNotIn("Traceback", res.stderr)
+                for frag in fragments:
+                    self.assertIn(frag, res.stderr)
+                self.assertFalse(os.path.exists(api.out) and os.listdir(api.out))
 
 
 if __name__ == "__main__":

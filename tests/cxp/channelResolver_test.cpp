@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "AllocationHook.h"
 #include "cxp/resolver/FullyQualifiedChannelResolver.h"
 #include "cxp/resolver/RepeatedCapabilityPositionCalculator.h"
 #include "cxp/utilities/channelListUtilities.h"
 #include "foundation/StatusCodes.h"
 #include "zuslid/RepCapInfo.h"
 #include "zuslid/channelTables.h"
-#include "zuslid/failOneAllocation.h"
 #include "zuslid/testPayload.h"
 
 namespace {
@@ -39,9 +39,9 @@ class Resolver : public ::testing::Test {
 bool parsesAgain(cxp::FullyQualifiedChannelResolver& resolver, const char* list) {
   bool ran = false;
   try {
-    testsupport::FailOneAllocation failing(0);
+    auto failing = testsupport::AllocationHook::failingOnly(0);
     resolver.parse(list);
-    ran = testsupport::FailOneAllocation::failedOne();
+    ran = testsupport::AllocationHook::failed();
   } catch (const zuerr::ExceptionBase& e) {
     EXPECT_LT(e.status.code, 0);
     ran = true;

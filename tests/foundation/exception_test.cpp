@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/StatusCodes.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST(SourceLocationStamp, LongFieldsGrowTheBuffer) {
 
 TEST(SourceLocationStamp, NoMemoryStillSetsTheCode) {
   {
-    testsupport::FailingAllocation none(0);
+    auto none = testsupport::AllocationHook::failingAfter(0);
     Status s;
     bool written = true;
     EXPECT_TRUE(s.setCodeWithLocation(zuapalerr_memoryFull, kRegistry, &written));
@@ -89,7 +89,7 @@ TEST(SourceLocationStamp, NoMemoryStillSetsTheCode) {
   }
   {
     // The first buffer is granted, the growth for a long file name is not.
-    testsupport::FailingAllocation one(1);
+    auto one = testsupport::AllocationHook::failingAfter(1);
     const std::string file(700, 'f');
     Status s;
     bool written = true;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
 
@@ -127,7 +127,7 @@ TEST(OrderedData, ItemsGrowTheBufferAndStopWhenItCannotGrow) {
     EXPECT_NE(nullptr, jsonz_parseValue(s.json, &v));
   }
   {
-    testsupport::FailingAllocation one(1);
+    auto one = testsupport::AllocationHook::failingAfter(1);
     Status s;
     s.setCodeWithLocation(-1, kRegistry);
     zuerr::OrderedDataWriter w = zuerr::openOrderedData(zuerr::kTranslatorName, s);
@@ -142,7 +142,7 @@ TEST(OrderedData, ItemsGrowTheBufferAndStopWhenItCannotGrow) {
     EXPECT_EQ(std::string::npos, t.find(value));
   }
   {
-    testsupport::FailingAllocation none(0);
+    auto none = testsupport::AllocationHook::failingAfter(0);
     Status s;
     s.setCode(-1);
     EXPECT_EQ(nullptr, zuerr::openOrderedData(zuerr::kTranslatorName, s).cursor);

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/SharedPtr.h"
 
@@ -81,7 +81,7 @@ TEST(ZuhtlSharedPtr, FailedControlBlockDeletesTheObjectAndRecordsMemoryFull) {
   Status st;
   Session* session = new Session;
   {
-    testsupport::FailingAllocation none(0);
+    auto none = testsupport::AllocationHook::failingAfter(0);
     zuhtl::SharedPtr<Session> p(session, st);
     EXPECT_FALSE(p);
     EXPECT_EQ(0, p.useCount());

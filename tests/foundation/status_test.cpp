@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "failing_allocation.h"
+#include "AllocationHook.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST(StatusCopy, AssignFailsWithoutTouchingTheCodeWhenTheCopyCannotBeMade) {
   Status source;
   source.setCode(-1);
   source.setJson("{\"a\":1}");
-  testsupport::FailingAllocation none(0);
+  auto none = testsupport::AllocationHook::failingAfter(0);
   Status target;
   target.setCode(7);
   EXPECT_FALSE(target.assign(source));
@@ -179,7 +179,7 @@ TEST(StatusMerge, MergeCopiesThePayloadOnlyWhenTheCodeChanges) {
   EXPECT_EQ("{\"child\":1}", text(parent));
 
   // A failed copy still takes the code.
-  testsupport::FailingAllocation none(0);
+  auto none = testsupport::AllocationHook::failingAfter(0);
   Status fresh;
   EXPECT_TRUE(fresh.merge(child, &copied));
   EXPECT_FALSE(copied);
@@ -260,7 +260,7 @@ TEST(StatusMerge, MergeMoveCopiesBetweenDifferentManagers) {
 }
 
 TEST(StatusAllocation, FailureKeepsTheCodeAndReportsNullCursors) {
-  testsupport::FailingAllocation none(0);
+  auto none = testsupport::AllocationHook::failingAfter(0);
   Status s;
   EXPECT_TRUE(s.setCode(-52000));
   EXPECT_EQ(nullptr, s.jsonAppendPoint(2));
@@ -270,7 +270,7 @@ TEST(StatusAllocation, FailureKeepsTheCodeAndReportsNullCursors) {
 }
 
 TEST(StatusAllocation, FailedGrowthLeavesAPartlyWrittenValidPayload) {
-  testsupport::FailingAllocation one(1);
+  auto one = testsupport::AllocationHook::failingAfter(1);
   Status s;
   s.setCode(-1);
   char* cursor = s.jsonAppendPoint(2);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/BasicString.h"
 
@@ -125,7 +125,7 @@ TEST(ZuhtlString, AllocationFailureRecordsMemoryFullAndKeepsTheContent) {
   const std::string big(300, 'x');
   {
     // The string's buffer fails, the payload's buffer is granted.
-    testsupport::FailingAllocation hook(0);
+    auto hook = testsupport::AllocationHook::failingAfter(0);
     struct Op {
       const char* name;
       void (*run)(String&, const std::string&, Status&);
@@ -142,17 +142,17 @@ TEST(ZuhtlString, AllocationFailureRecordsMemoryFullAndKeepsTheContent) {
     };
     for (const Op& op : ops) {
       Status failed;
-      testsupport::FailingAllocation::arm(0);
-      const int failuresBefore = testsupport::FailingAllocation::failures();
+      testsupport::AllocationHook::allowOnly(0);
+      const int failuresBefore = testsupport::AllocationHook::failures();
       op.run(s, big, failed);
       EXPECT_EQ(zuapalerr_memoryFull, failed.code) << op.name;
       EXPECT_STREQ("abc", s.c_str()) << op.name;
       EXPECT_EQ(127u, s.capacity()) << op.name;
-      EXPECT_GT(testsupport::FailingAllocation::failures(), failuresBefore);
+      EXPECT_GT(testsupport::AllocationHook::failures(), failuresBefore);
     }
     // With memory for the payload: the allocator's record.
     Status recorded;
-    testsupport::FailingAllocation::arm(0);
+    testsupport::AllocationHook::allowOnly(0);
     String none;
     none.reserve(1, recorded);  // fails
     EXPECT_EQ(zuapalerr_memoryFull, recorded.code);
@@ -161,7 +161,7 @@ TEST(ZuhtlString, AllocationFailureRecordsMemoryFullAndKeepsTheContent) {
   Status withPayload;
   ASSERT_NE(nullptr, withPayload.jsonAppendPoint(2));  // payload buffer exists beforehand
   {
-    testsupport::FailingAllocation none(0);
+    auto none = testsupport::AllocationHook::failingAfter(0);
     s.append(big.c_str(), withPayload);
   }
   EXPECT_EQ(zuapalerr_memoryFull, withPayload.code);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/BasicString.h"
 #include "foundation/zuhtl/Vector.h"
@@ -71,7 +71,7 @@ TEST(ZuhtlVector, FailedGrowthRecordsMemoryFullAndLeavesTheVectorAsItWas) {
   Status failed;
   ASSERT_NE(nullptr, failed.jsonAppendPoint(2));  // the payload's buffer exists beforehand
   {
-    testsupport::FailingAllocation hook(0);
+    auto hook = testsupport::AllocationHook::failingAfter(0);
     EXPECT_FALSE(v.push_back(std::move(extra), failed));
   }
   EXPECT_EQ(zuapalerr_memoryFull, failed.code);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "../foundation/failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/StatusCodes.h"
 
 namespace {
@@ -191,7 +191,7 @@ TEST(RuntimeToggles, OutOfMemoryGivesTheDefault) {
     Toggles toggles("vexa", accessor, construction);
     Answer a;
     {
-      testsupport::FailingAllocation failing(allowed);
+      auto failing = testsupport::AllocationHook::failingAfter(allowed);
       a = ask(toggles, "CEIP", true);
     }
     if (a.code == 0) {

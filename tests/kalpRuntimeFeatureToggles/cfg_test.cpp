@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/failing_allocation.h"
+#include "AllocationHook.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ TEST(SettingsParser, OutOfMemoryAtAnyPointGivesMinusTwelve) {
     ASSERT_NE(doc.d, nullptr);
     int result;
     {
-      testsupport::FailingAllocation failing(allowed);
+      auto failing = testsupport::AllocationHook::failingAfter(allowed);
       result = parse(doc.d, text);
     }
     if (result == 0) break;
@@ -229,7 +229,7 @@ TEST(SettingsParser, OutOfMemoryAtAnyPointGivesMinusTwelve) {
     EXPECT_EQ(value(doc.d, "S", "T"), "abcd");
   }
   EXPECT_GT(failures, 5);
-  testsupport::FailingAllocation none(0);
+  auto none = testsupport::AllocationHook::failingAfter(0);
   EXPECT_EQ(cfgCreateDocument(), nullptr);
 }
 

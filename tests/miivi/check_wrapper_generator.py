@@ -4,16 +4,15 @@ the wrong counts, with a message that names the count.
     check_wrapper_generator.py GENERATOR TABLE WORK_DIR
 """
 import os
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import break_copy  # noqa: E402
 
 
 def run(generator, table_text, work):
-    path = os.path.join(work, "broken.api")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(table_text)
-    r = subprocess.run([sys.executable, generator, "wrapper", path, os.path.join(work, "out")],
-                       capture_output=True, text=True)
+    path = break_copy.write_text(os.path.join(work, "broken.api"), table_text)
+    r = break_copy.run(generator, "wrapper", path, os.path.join(work, "out"))
     return r.returncode, r.stderr
 
 

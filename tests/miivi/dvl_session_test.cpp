@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestStatus.h"
 #include "foundation/Exception.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/session/LanguageAccessor.h"
@@ -17,8 +18,6 @@
 #include "telemetry/DelayLogger.h"
 
 namespace {
-
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 
 std::vector<std::string> destroyed;
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestStatus.h"
 #include "atat/translateException/translateException.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr ViStatus kPrimary = -1074135024;
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 
 // Describes code c as "D<c>"; a code listed in failing makes the translation fail. Records what it
 // was asked.

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/Exception.h"
@@ -43,13 +45,17 @@ class SessionRegistryTest : public ::testing::Test {
   Registry registry{status};
 };
 
-// Runs f on a thread and reports whether it finished within a short wait.
+// Runs f on a thread and reports whether it finished within a short wait after it started.
 template <class F>
 bool finishesSoon(std::thread& thread, std::atomic<bool>& done, F f) {
-  thread = std::thread([&done, f] {
+  std::promise<void> started;
+  std::future<void> running = started.get_future();
+  thread = std::thread([&done, f, started = std::move(started)]() mutable {
+    started.set_value();
     f();
     done = true;
   });
+  running.wait();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return done;
 }

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "../foundation/failing_allocation.h"
+#include "AllocationHook.h"
 #include "RecordingClient.h"
 #include "telemetry/DelayLogger.h"
 #include "telemetry/HackyCEIPForDrivers.h"
@@ -48,7 +48,7 @@ TEST(UsageEventDocument, PrefixThenOneObjectGrowingPastTheInlineBuffer) {
 }
 
 TEST(UsageEventDocument, MembersThatCannotGrowAreLeftOut) {
-  testsupport::FailingAllocation failing(0);
+  auto failing = testsupport::AllocationHook::failingAfter(0);
   ceipdrivertools::UsageEventDocument d;
   d.addString("short", "fits");
   d.addString("long", std::string(200, 'x').c_str());
@@ -292,11 +292,11 @@ TEST(DelayLogger, OutOfMemoryDropsTheEventSilently) {
   {
     DelayLogger queue(client);
     {
-      testsupport::FailingAllocation failing(0);
+      auto failing = testsupport::AllocationHook::failingAfter(0);
       queue.log(ceipdrivertools::events::kDvlPlugin, "dropped");
     }
     {
-      testsupport::FailingAllocation failing(1);  // the copy, not the queue
+      auto failing = testsupport::AllocationHook::failingAfter(1);  // the copy, not the queue
       queue.log(ceipdrivertools::events::kDvlPlugin, "dropped too");
     }
     queue.log(ceipdrivertools::events::kDvlPlugin, "kept");

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "AllocationHook.h"
 #include "channelTables.h"
-#include "failOneAllocation.h"
 #include "foundation/StatusCodes.h"
 #include "testPayload.h"
 #include "zuslid/RepCapInfo.h"
@@ -207,10 +207,10 @@ TEST_F(TwoInstruments, AllocationFailuresLeaveANegativeStatus) {
     zuhtl::String list;
     bool reached = false;
     {
-      testsupport::FailOneAllocation failing(n);
+      auto failing = testsupport::AllocationHook::failingOnly(n);
       parser.parse("DuvidB/0-20,DuvidA/5,DuvidA/7-9", true, s);
       parser.getFullyQualifiedList(list, s);
-      reached = testsupport::FailOneAllocation::failedOne();
+      reached = testsupport::AllocationHook::failed();
     }
     if (!reached) {
       EXPECT_EQ(s.code, 0);
@@ -259,9 +259,9 @@ TEST(FullyQualifiedChannelParser, ConstructionFailureKeepsTheEntriesMadeSoFar) {
   Instruments instruments({"A", "B", "C"});
   for (int n = 0; n < 30; ++n) {
     zuerr::Status status;
-    testsupport::FailOneAllocation failing(n);
+    auto failing = testsupport::AllocationHook::failingOnly(n);
     zuslid::FullyQualifiedChannelParser parser(instruments.begin(), instruments.end(), status);
-    if (!testsupport::FailOneAllocation::failedOne()) {
+    if (!testsupport::AllocationHook::failed()) {
       EXPECT_EQ(status.code, 0);
       EXPECT_EQ(parser.instrumentCount(), 3u);
       break;

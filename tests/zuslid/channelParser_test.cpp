@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AllocationHook.h"
 #include "channelTables.h"
-#include "failOneAllocation.h"
 #include "foundation/StatusCodes.h"
 #include "testPayload.h"
 #include "zuslid/COMString.h"
@@ -97,7 +97,7 @@ TEST(RepCapInfo, SplitsAtBlanksAndCommasOnly) {
 TEST(RepCapInfo, FailedConstructionLeavesAnUnbuiltTable) {
   for (int n = 0; n < 4; ++n) {
     zuerr::Status status;
-    testsupport::FailOneAllocation failing(n);
+    auto failing = testsupport::AllocationHook::failingOnly(n);
     zuslid::RepCapInfo table("a,b,c,d,e,f,g,h,i", status);
     EXPECT_EQ(status.code, zuapalerr_memoryFull) << n;
     EXPECT_EQ(member(testpayload::of(status).payload, "file"), "zuhtl/err/Allocator");
@@ -219,9 +219,9 @@ TEST_F(ChannelParserTest, AllocationFailuresBecomeOutOfMemory) {
     zuerr::Status s;
     bool reached = false;
     {
-      testsupport::FailOneAllocation failing(n);
+      auto failing = testsupport::AllocationHook::failingOnly(n);
       fresh.parse("0-9,12,13", s);
-      reached = testsupport::FailOneAllocation::failedOne();
+      reached = testsupport::AllocationHook::failed();
     }
     if (!reached) {
       EXPECT_EQ(s.code, 0);
@@ -320,9 +320,9 @@ TEST(ParseIndicesString, AllocationFailures) {
     zuhtl::Vector<uint32_t> indices;
     bool reached = false;
     {
-      testsupport::FailOneAllocation failing(n);
+      auto failing = testsupport::AllocationHook::failingOnly(n);
       zuslid::parseIndicesString("0-20", 100, indices, s);
-      reached = testsupport::FailOneAllocation::failedOne();
+      reached = testsupport::AllocationHook::failed();
     }
     if (!reached) {
       EXPECT_EQ(s.code, 0);
@@ -393,7 +393,7 @@ TEST(COMString, NarrowBufferNotAllocated) {
   zuhtl::String target;
   zuerr::Status status;
   {
-    testsupport::FailOneAllocation failing(0);
+    auto failing = testsupport::AllocationHook::failingOnly(0);
     s.toNarrow(target, status);
   }
   expectFailure(testpayload::of(status), zuapalerr_softwareFaultAPALInternalUseOnly,

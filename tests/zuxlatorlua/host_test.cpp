@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "../foundation/failing_allocation.h"
+#include "AllocationHook.h"
 #include "foundation/StatusCodes.h"
 #include "translator_fixture.h"
 
@@ -30,7 +30,7 @@ TEST(Registration, ObjectThatCannotBeAllocatedIsReported) {
   zuerr::Status status;
   zuxlator::Xlator* xlator = nullptr;
   {
-    testsupport::FailingAllocation failing(0);
+    auto failing = testsupport::AllocationHook::failingAfter(0);
     xlator = zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
   }
   EXPECT_EQ(xlator, nullptr);

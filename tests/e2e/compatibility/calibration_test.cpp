@@ -7,34 +7,20 @@
 
 #include <string>
 
+#include "DeviceCalls.h"
 #include "DeviceControls.h"
+#include "ProcessError.h"
+#include "TestStatus.h"
 #include "ivi_engine.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-
-ViStatus pendingForNull() {
-  ViStatus primary = 0, secondary = 0;
-  ViChar elaboration[256] = {};
-  (void)Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, elaboration);
-  return primary;
-}
-
-std::string argsOf(DeviceControls& device, const char* name) {
-  for (const RecordedCall& call : device.calls())
-    if (call.name == name) return call.args;
-  return "(not called)";
-}
-
 class Calibration : public ::testing::Test {
  protected:
   void SetUp() override {
     device.reset();
-    (void)pendingForNull();
+    (void)takeProcessError();
   }
   DeviceControls device{"libvexadmf2u.so", "vexaDMF_"};
   DeviceControls cxp{"libvexacxp.so", "vexaCXP_"};
@@ -83,7 +69,7 @@ TEST_F(Calibration, NullArgumentsAreNullPointersRecordedForNoSession) {
   // A success without a handle pointer: nothing is read through it or registered.
   EXPECT_EQ(vexa_CalStart("DevA", "pw", nullptr), kNullPointer);
   EXPECT_EQ(device.countOf("CalStart"), 1);
-  EXPECT_EQ(pendingForNull(), kNullPointer);
+  EXPECT_EQ(takeProcessError(), kNullPointer);
 
   // No resource name: the plug-in is never asked, the language is still set, the handle kept.
   ASSERT_EQ(vexa_setGlobalLanguage(1), 0);
@@ -92,7 +78,7 @@ TEST_F(Calibration, NullArgumentsAreNullPointersRecordedForNoSession) {
   EXPECT_EQ(vexa_getGlobalLanguage(), 0);
   EXPECT_EQ(vi, 0x2120u);
   EXPECT_EQ(device.countOf("CalStart"), 1);
-  EXPECT_EQ(pendingForNull(), kNullPointer);
+  EXPECT_EQ(takeProcessError(), kNullPointer);
 }
 
 TEST_F(Calibration, ChannelExpansionResourceHasNoCalibration) {
@@ -114,12 +100,11 @@ TEST_F(Calibration, PlugInWithoutCalEndKeepsTheSessionRegistered) {
 }
 
 TEST_F(Calibration, APlugInThatThrowsAnswersAnInternalErrorAndTheSessionStays) {
-  constexpr ViStatus kInternal = static_cast<ViStatus>(0xBFFA0000u);
   device.setThrow("CalStart", VEXA_DEVICE_THROW_RUNTIME_ERROR);
   ViSession vi = 0x2160;
   EXPECT_EQ(vexa_CalStart("DevA", "pw", &vi), kInternal);
   EXPECT_EQ(vi, 0x2160u);
-  EXPECT_EQ(pendingForNull(), kInternal);
+  EXPECT_EQ(takeProcessError(), kInternal);
 
   device.reset();
   ASSERT_EQ(vexa_CalStart("DevA", "pw", &vi), 0);

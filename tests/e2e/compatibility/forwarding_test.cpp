@@ -8,12 +8,11 @@
 #include <string>
 
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "forwarding_case.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 
 ViSession openSimulated() {
   ViSession vi = 0;

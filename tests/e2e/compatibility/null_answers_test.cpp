@@ -5,29 +5,20 @@
 #include <cstring>
 #include <string>
 
+#include "ProcessError.h"
+#include "TestStatus.h"
 #include "ivi_engine.h"
 #include "ivi_standin_control.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-
-ViStatus pendingForNull() {
-  ViStatus primary = 0;
-  ViStatus secondary = 0;
-  ViChar elaboration[256] = {};
-  EXPECT_EQ(Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, elaboration), 0);
-  return primary;
-}
-
 TEST(NullSessionAnswers, ClearErrorClearsWhatTheEngineKeepsForNoSession) {
   ivistandin_ResetControl();
   ASSERT_EQ(Ivi_SetErrorInfo(VI_NULL, VI_TRUE, static_cast<ViStatus>(0xBFFA4001u), 0, "old"), 0);
   EXPECT_EQ(vexa_ClearError(VI_NULL), 0);
   EXPECT_EQ(ivistandin_CallCount("Ivi_ClearErrorInfo"), 1);
-  EXPECT_EQ(pendingForNull(), 0);
+  EXPECT_EQ(takeProcessError(), 0);
 }
 
 TEST(NullSessionAnswers, EngineAnswersOfTheClearAreReturnedAndKeptForNoSession) {
@@ -38,7 +29,7 @@ TEST(NullSessionAnswers, EngineAnswersOfTheClearAreReturnedAndKeptForNoSession) 
     ASSERT_EQ(ivistandin_ForceNextResult("Ivi_ClearErrorInfo", c.engine), 0);
     EXPECT_EQ(vexa_ClearError(VI_NULL), c.engine);
     // A warning is set as VI_NULL's error; an error is recorded for VI_NULL by the frame.
-    EXPECT_EQ(pendingForNull(), c.engine) << std::hex << c.engine;
+    EXPECT_EQ(takeProcessError(), c.engine) << std::hex << c.engine;
   }
 }
 
@@ -70,7 +61,7 @@ TEST(NullSessionAnswers, ErrorMessageDescribesTheCodeWithinTheBuffer) {
 TEST(NullSessionAnswers, ErrorMessageWithoutABufferIsANullPointer) {
   ASSERT_EQ(vexa_ClearError(VI_NULL), 0);
   EXPECT_EQ(vexa_error_message(VI_NULL, kInvalidSession, nullptr), kNullPointer);
-  EXPECT_EQ(pendingForNull(), kNullPointer);
+  EXPECT_EQ(takeProcessError(), kNullPointer);
 }
 
 }  // namespace

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "VigilLogFile.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 
 using vigiltest::logPath;
 // Each entry without its cookie number: "Param 2 resourceName type=45 ...".

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "TestStatus.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kUnknownServerSession = static_cast<ViStatus>(0xBFFA4F03u);
 
 TEST(FiledSessionConcurrency, AttachCallDetachWhileClosing) {

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 
 std::set<std::string> channelExpansionNames() {
   std::set<std::string> names;

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "DeviceControls.h"
-#include "TraceLog.h"
+#include "TestStatus.h"
+#include "VigilLogFile.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 
 // Room for every output and host value a member is given.
 struct Outputs {
@@ -118,7 +117,7 @@ class GeneratedMembers : public ::testing::Test {
               0)
         << err;
     dmf.reset();
-    clearTraceLog();
+    vigiltest::clearLog();
   }
   void TearDown() override {
     char err[256];
@@ -140,7 +139,7 @@ TEST_F(GeneratedMembers, RecordCountsOfEveryMember) {
       if (!session) {
         EXPECT_EQ(st, kInvalidSession);
       }
-      const TracedCallRecord c = lastCallOf(m.name);
+      const vigiltest::TracedCallRecord c = vigiltest::lastCallOf(m.name);
       EXPECT_EQ(c.number, 242 + m.index);
       EXPECT_EQ(c.endParams, session ? m.entries : m.entries - 1);
       EXPECT_EQ(static_cast<int>(c.params.size()), c.endParams);
@@ -153,7 +152,7 @@ TEST_F(GeneratedMembers, RecordCountsOfEveryMember) {
     }
     // Without output pointers only the reserved records and the result remain.
     (void)m.call(vi, nullptr, out.host);
-    EXPECT_EQ(lastCallOf(m.name).endReturns, 3);
+    EXPECT_EQ(vigiltest::lastCallOf(m.name).endReturns, 3);
   }
 }
 
@@ -163,7 +162,7 @@ TEST_F(GeneratedMembers, OnlyTheGivenOutputsAreRecorded) {
   ViReal64 host[16];
   (void)vexa_QVGenericFetchWDT(vi, "0", 1.0, 10, 0, &actualSamples, nullptr, nullptr, nullptr,
                                nullptr, &gain, nullptr, nullptr, host);
-  const TracedCallRecord c = lastCallOf("vexa_QVGenericFetchWDT");
+  const vigiltest::TracedCallRecord c = vigiltest::lastCallOf("vexa_QVGenericFetchWDT");
   ASSERT_EQ(c.returns.size(), 5u);
   EXPECT_EQ(c.returns[2].name, "*actualSamples");
   EXPECT_EQ(c.returns[2].index, 2);
@@ -182,8 +181,8 @@ TEST_F(GeneratedMembers, InterleavedTravelsAsOneByteAndIsRecordedInTwo) {
   for (const RecordedCall& call : dmf.calls())
     if (call.name == "QVGenericFetchCluster") args = call.args;
   EXPECT_NE(args.find("interleaved=-1;"), std::string::npos) << args;
-  const TracedCallRecord c = lastCallOf("vexa_QVGenericFetchCluster");
-  const TraceItem* item = c.param("interleaved");
+  const vigiltest::TracedCallRecord c = vigiltest::lastCallOf("vexa_QVGenericFetchCluster");
+  const vigiltest::TraceItem* item = c.param("interleaved");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->type, 11);
   EXPECT_EQ(item->element, 2);

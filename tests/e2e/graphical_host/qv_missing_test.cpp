@@ -5,11 +5,10 @@
 
 #include <cstring>
 
+#include "TestStatus.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 
 TEST(MissingHostFunctions, EveryExportAnswersNotSupported) {
   char err[256] = {};

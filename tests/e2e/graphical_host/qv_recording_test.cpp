@@ -5,19 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "DeviceCalls.h"
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr const char* kSim = "Simulate=1,DriverSetup=Model:3470";
-
-std::string argsOf(DeviceControls& device, const char* name) {
-  for (const RecordedCall& call : device.calls())
-    if (call.name == name) return call.args;
-  return "(not called)";
-}
 
 class RecordingHost : public ::testing::Test {
  protected:

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "DeviceCalls.h"
 #include "DeviceControls.h"
-#include "TraceLog.h"
+#include "TestStatus.h"
+#include "VigilLogFile.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kUnknownServerSession = static_cast<ViStatus>(0xBFFA4F03u);
 constexpr ViStatus kWrongPassword = static_cast<ViStatus>(0xBFFA4F02u);
 constexpr const char* kSim = "Simulate=1,DriverSetup=Model:3470";
@@ -30,19 +30,13 @@ class GraphicalHost : public ::testing::Test {
     grpc.reset();
     dmf.reset();
     clearPendingError();
-    clearTraceLog();
+    vigiltest::clearLog();
   }
   static void clearPendingError() {
     std::vector<char> text(8192);
     ViStatus code = 0;
     (void)vexa_GetError(VI_NULL, &code, -1, text.data());
   }
-  static std::string argsOf(DeviceControls& device, const char* name) {
-    for (const RecordedCall& call : device.calls())
-      if (call.name == name) return call.args;
-    return "(not called)";
-  }
-
   DeviceControls grpc{"libvexagrpc.so", "vexaGRPC_"};
   DeviceControls dmf{"libvexadmf2u.so", "vexaDMF_"};
   char err[256] = {};
@@ -76,7 +70,7 @@ TEST_F(GraphicalHost, GrpcSessionIsFiledAttachedDetachedAndFetched) {
   ViStatus code = -1;
   char text[256];
   EXPECT_EQ(vexa_QVGetError(v2, &code, sizeof text, text), 0);
-  const TracedCallRecord onAttached = lastCallOf("vexa_QVGetError");
+  const vigiltest::TracedCallRecord onAttached = vigiltest::lastCallOf("vexa_QVGetError");
   ASSERT_NE(onAttached.param("dummysessn"), nullptr);
   EXPECT_EQ(onAttached.param("dummysessn")->data, "S1");
 
@@ -119,9 +113,9 @@ TEST_F(GraphicalHost, AttachTraceRecordsAndNoHandlePointer) {
                                             &vi, 256, err),
             0);
   ViSession v2 = 0;
-  clearTraceLog();
+  vigiltest::clearLog();
   ASSERT_EQ(vexa_QVAttachGrpcSession("S1", "localhost", 50051, &v2, 256, err), 0);
-  TracedCallRecord c = lastCallOf("vexa_QVAttachGrpcSession");
+  vigiltest::TracedCallRecord c = vigiltest::lastCallOf("vexa_QVAttachGrpcSession");
   EXPECT_EQ(c.number, 279);
   struct Expected {
     const char* name;
@@ -154,12 +148,12 @@ TEST_F(GraphicalHost, AttachTraceRecordsAndNoHandlePointer) {
   EXPECT_EQ(c.endReturns, 4);
 
   ASSERT_LT(vexa_QVAttachGrpcSession("S1", "localhost", 50051, nullptr, 256, err), 0);
-  c = lastCallOf("vexa_QVAttachGrpcSession");
+  c = vigiltest::lastCallOf("vexa_QVAttachGrpcSession");
   ASSERT_EQ(c.returns.size(), 2u);
   EXPECT_EQ(c.returns[0].name, "dummyerror");
   EXPECT_EQ(c.returns[1].index, 1);
   EXPECT_EQ(c.endReturns, 2);
-  EXPECT_EQ(traceLogText().find("dummyintch"), std::string::npos);
+  EXPECT_EQ(vigiltest::logText().find("dummyintch"), std::string::npos);
   EXPECT_EQ(vexa_QVDetachGrpcSession(v2, 256, err), 0);
   EXPECT_EQ(vexa_QVClose(vi, 256, err), 0);
 }
@@ -174,7 +168,7 @@ TEST_F(GraphicalHost, GrpcCreatorTakesANullNameAndTracesTheServerName) {
   ViStatus code = 0;
   char text[64];
   (void)vexa_QVGetError(vi, &code, sizeof text, text);
-  EXPECT_EQ(lastCallOf("vexa_QVGetError").param("dummysessn")->data, "S2");
+  EXPECT_EQ(vigiltest::lastCallOf("vexa_QVGetError").param("dummysessn")->data, "S2");
   EXPECT_EQ(vexa_QVClose(vi, 256, err), 0);
 
   // No server session name: registered under "".
@@ -182,7 +176,7 @@ TEST_F(GraphicalHost, GrpcCreatorTakesANullNameAndTracesTheServerName) {
                                             "localhost", 1, &vi, 256, err),
             0);
   (void)vexa_QVGetError(vi, &code, sizeof text, text);
-  EXPECT_EQ(lastCallOf("vexa_QVGetError").param("dummysessn")->total, 0);
+  EXPECT_EQ(vigiltest::lastCallOf("vexa_QVGetError").param("dummysessn")->total, 0);
   EXPECT_EQ(vexa_QVClose(vi, 256, err), 0);
 }
 
@@ -209,7 +203,7 @@ TEST_F(GraphicalHost, LanguageOfTheHostAndOfTheDriverSetup) {
   setenv("VEXA_QVHOST_LANGUAGE", "German", 1);
   ViSession vi = 0;
   ASSERT_EQ(vexa_QVInitWithOptions("Scope1", VI_FALSE, VI_FALSE, nullptr, &vi, 256, err), 0) << err;
-  const TracedCallRecord c = lastCallOf("vexa_QVInitWithOptions");
+  const vigiltest::TracedCallRecord c = vigiltest::lastCallOf("vexa_QVInitWithOptions");
   ASSERT_NE(c.param("optionString"), nullptr);
   EXPECT_EQ(c.param("optionString")->type, 14);
   EXPECT_EQ(c.endParams, 7);
@@ -250,13 +244,13 @@ TEST_F(GraphicalHost, NullResourceNameIsRefusedAfterTheLanguageIsStored) {
 TEST_F(GraphicalHost, ClosingTwiceClosesOnceAndTracesTheSession) {
   ViSession vi = 0;
   ASSERT_EQ(vexa_QVInitWithOptions("Scope1", VI_TRUE, VI_FALSE, kSim, &vi, 256, err), 0) << err;
-  clearTraceLog();
+  vigiltest::clearLog();
   EXPECT_EQ(vexa_QVClose(vi, 256, err), 0);
   EXPECT_EQ(vexa_QVClose(vi, 256, err), kInvalidSession);
   EXPECT_EQ(dmf.countOf("QVClose"), 1);
-  const std::vector<TracedCallRecord> calls = tracedCalls();
+  const std::vector<vigiltest::TracedCallRecord> calls = vigiltest::tracedCalls();
   ASSERT_GE(calls.size(), 2u);
-  const TracedCallRecord& first = calls[0];
+  const vigiltest::TracedCallRecord& first = calls[0];
   EXPECT_EQ(first.function, "vexa_QVClose");
   EXPECT_EQ(first.number, 246);
   ASSERT_EQ(first.params.size(), 3u);
@@ -294,7 +288,7 @@ TEST_F(GraphicalHost, CalibrationPasswordIsNeverTraced) {
   setPassword("hunter2");
   ViSession vi = 0;
   ASSERT_EQ(vexa_QVCalStart("Scope1", "hunter2", &vi, 256, err), 0) << err;
-  const TracedCallRecord c = lastCallOf("vexa_QVCalStart");
+  const vigiltest::TracedCallRecord c = vigiltest::lastCallOf("vexa_QVCalStart");
   EXPECT_EQ(c.number, 247);
   ASSERT_EQ(c.params.size(), 5u);
   EXPECT_EQ(c.params[3].name, "password");
@@ -307,7 +301,7 @@ TEST_F(GraphicalHost, CalibrationPasswordIsNeverTraced) {
   EXPECT_EQ(vexa_QVCalStart("Scope1", "hunter3", &vi, 256, err), kWrongPassword);
   EXPECT_STREQ(err, "The calibration password is not correct.");
   setPassword(nullptr);
-  EXPECT_EQ(traceLogText().find("hunter"), std::string::npos);
+  EXPECT_EQ(vigiltest::logText().find("hunter"), std::string::npos);
   for (const RecordedCall& call : dmf.calls())
     EXPECT_EQ(call.args.find("hunter"), std::string::npos) << call.args;
 }
@@ -326,7 +320,7 @@ TEST_F(GraphicalHost, ErrorsOfTheProcessWithoutASession) {
   EXPECT_EQ(vexa_QVGetError(VI_NULL, &code, needed, text.data()), 0);
   EXPECT_EQ(code, 0);
 
-  TracedCallRecord c = lastCallOf("vexa_QVGetError");
+  vigiltest::TracedCallRecord c = vigiltest::lastCallOf("vexa_QVGetError");
   EXPECT_EQ(c.param("errorCode")->type, 24);
   ASSERT_NE(c.ret("*errorCode"), nullptr);
   EXPECT_EQ(c.ret("*errorCode")->type, 3);
@@ -335,7 +329,7 @@ TEST_F(GraphicalHost, ErrorsOfTheProcessWithoutASession) {
   char message[10];
   EXPECT_EQ(vexa_QVGetErrorMessage(VI_NULL, kInvalidSession, sizeof message, message), 0);
   EXPECT_EQ(std::strlen(message), 9u);
-  c = lastCallOf("vexa_QVGetErrorMessage");
+  c = vigiltest::lastCallOf("vexa_QVGetErrorMessage");
   EXPECT_EQ(c.param("errorCode")->type, 23);
   EXPECT_EQ(c.ret("errorMessage")->total, 9);
 }

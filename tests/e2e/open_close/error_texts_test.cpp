@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "ivi_engine.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 
 // Leaves a VI_NULL error pending: the failure of vexa_close(0).
 ViStatus failWithoutSession() {

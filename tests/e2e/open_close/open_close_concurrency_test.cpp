@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr int kThreads = 8;
 constexpr int kRounds = 20;
 

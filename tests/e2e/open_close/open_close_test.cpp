@@ -9,13 +9,13 @@
 #include <cstring>
 #include <string>
 
+#include "DeviceCalls.h"
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kNoPluginForModel = static_cast<ViStatus>(0xBFFA402Fu);
 constexpr ViStatus kBadDriverSetup = static_cast<ViStatus>(0xBFFA8CF0u);
 constexpr ViSession kUntouched = 0x1234;
@@ -42,12 +42,6 @@ class OpenClose : public ::testing::Test {
   DeviceControls dmf{"libvexadmf2u.so", "vexaDMF_"};
   DeviceControls bare{"libvexa3430.so", "vexa3430_"};
 };
-
-std::string argsOf(DeviceControls& device, const char* name) {
-  for (const RecordedCall& call : device.calls())
-    if (call.name == name) return call.args;
-  return "(not called)";
-}
 
 TEST_F(OpenClose, SimulatedOpenRegistersThePluginsHandleUntilTheClose) {
   const ViSession vi = open(kSim);

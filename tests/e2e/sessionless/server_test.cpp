@@ -5,18 +5,13 @@
 #include <string>
 
 #include "DeviceControls.h"
+#include "ProcessError.h"
 #include "ivi_engine.h"
 #include "vexa.h"
 
 namespace {
 
 constexpr ViStatus code(uint32_t value) { return static_cast<ViStatus>(value); }
-
-ViStatus takeProcessError() {
-  ViStatus primary = 0, secondary = 0;
-  EXPECT_EQ(Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, VI_NULL), 0);
-  return primary;
-}
 
 TEST(ServerSession, OpensOnTheDevicesOwnPluginWithSlaveServerSet) {
   DeviceControls dmf("libvexadmf2u.so", "vexaDMF_");

@@ -8,19 +8,13 @@
 #include <string>
 
 #include "DeviceControls.h"
+#include "ProcessError.h"
 #include "ivi_engine.h"
 #include "vexa.h"
 
 namespace {
 
 constexpr ViStatus code(uint32_t value) { return static_cast<ViStatus>(value); }
-
-// The pending VI_NULL error of this thread, taken.
-ViStatus takeProcessError() {
-  ViStatus primary = 0, secondary = 0;
-  EXPECT_EQ(Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, VI_NULL), 0);
-  return primary;
-}
 
 bool mapped(const char* library) {
   void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);

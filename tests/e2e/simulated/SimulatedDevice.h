@@ -8,16 +8,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestStatus.h"
 #include "device_standin.h"
 #include "vexa.h"
 
 namespace simulated {
 
-constexpr ViStatus kInternal = static_cast<ViStatus>(0xBFFA0000u);
-constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kResourceNotFound = static_cast<ViStatus>(0xBFFF0011u);
 
 // The plug-in libraries of the resolver's keys 1 and 3 to 6, and their symbol prefixes.

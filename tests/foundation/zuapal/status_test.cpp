@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "AllocationHook.h"
 #include "foundation/Exception.h"
-#include "foundation/MemoryHook.h"
 #include "foundation/zuapal/apalStatus.h"
 #include "foundation/zuapal/memory.h"
 
@@ -129,8 +129,6 @@ TEST(TStatus, MergeTakesLocationAndExtraWordsOnAChange) {
   EXPECT_EQ(0u, fromShort.extra[0]);
 }
 
-void* failingAllocation(std::size_t) { return nullptr; }
-
 TEST(AllocateArray, ErrorsBlockAndFailuresRecordMemoryFull) {
   tStatus ok;
   void* block = allocateArray(255, ok);
@@ -143,11 +141,12 @@ TEST(AllocateArray, ErrorsBlockAndFailuresRecordMemoryFull) {
   EXPECT_EQ(nullptr, allocateArray(16, blocked));
   EXPECT_EQ(-52003, blocked.code);
 
-  const zuerr::AllocationHook previous = zuerr::setAllocationHookForTesting(&failingAllocation);
   tStatus failed;
   failed.setCode(3, "warn", "warn.cpp", 1);
-  EXPECT_EQ(nullptr, allocateArray(16, failed));
-  zuerr::setAllocationHookForTesting(previous);
+  {
+    auto none = testsupport::AllocationHook::failingAfter(0);
+    EXPECT_EQ(nullptr, allocateArray(16, failed));
+  }
   EXPECT_EQ(-52000, failed.code);
   EXPECT_STREQ(EXPECTED_COMPONENT, failed.component);
   EXPECT_STREQ("zuapal/memory", failed.file);

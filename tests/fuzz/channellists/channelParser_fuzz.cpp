@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zuslid::ChannelParser parser(&table);
   zuerr::Status status;
   {
-    channelfuzz::AllocationMeter meter;
+    auto meter = testsupport::AllocationHook::metering();
     parser.parse(text.c_str(), status);
     check(meter.bytes() <= 4096 + 1024 * (text.size() + 1));
   }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zuhtl::Vector<uint32_t> indices;
   zuerr::Status status;
   {
-    channelfuzz::AllocationMeter meter;
+    auto meter = testsupport::AllocationHook::metering();
     zuslid::parseIndicesString(text.c_str(), bound, indices, status);
     check(meter.bytes() <= 4096 + 1024 * (text.size() + 1) + 16 * text.size() * (bound + 1));
   }

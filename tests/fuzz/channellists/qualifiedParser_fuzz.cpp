@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zuslid::FullyQualifiedChannelParser parser(instruments, instruments + count, status);
   check(status.code == 0);
   {
-    channelfuzz::AllocationMeter meter;
+    auto meter = testsupport::AllocationHook::metering();
     parser.parse(text.c_str(), allWhenEmpty, status);
     check(meter.bytes() <= 8192 + 1024 * (text.size() + 1));
   }

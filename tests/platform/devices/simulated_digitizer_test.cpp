@@ -14,19 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "TestStatus.h"
+#include "Threads.h"
 #include "device_standin.h"
 #include "ivi_engine.h"
 #include "ivi_standin_control.h"
 #include "vexa.h"
 
 namespace {
-
-constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kUnknownChannel = static_cast<ViStatus>(0xBFFA0020u);
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
-constexpr ViStatus kNotWritable = static_cast<ViStatus>(0xBFFA000Du);
 
 class Plugin {
  public:
@@ -446,19 +441,21 @@ TEST_F(Digitizer, ACloseRacingCallsOnTheSameHandleLeavesThemOnlySuccessOrAnInval
   configureAsTheExample();
   std::atomic<int> bad{0};
   std::vector<std::thread> callers;
+  testsupport::Latch calling(4);  // every caller has made a call before the close
   for (int t = 0; t < 4; ++t) {
     callers.emplace_back([&, t] {
       std::vector<ViReal64> w(1000);
       vexa_wfmInfo info{};
-      for (;;) {
+      for (bool first = true;; first = false) {
         ViStatus st = t % 2 == 0 ? VEXA_SIM_FN(Read)(vi, "0", 1.0, 1000, w.data(), &info)
                                  : VEXA_SIM_FN(ConfigureVertical)(vi, "0", 2.0, 0.5, 1, 1.0, 1);
+        if (first) calling.arrive();
         if (st != 0 && st != kInvalidSession) ++bad;
         if (st == kInvalidSession) return;
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  calling.wait();
   EXPECT_EQ(VEXA_SIM_FN(close)(vi), 0);
   for (std::thread& t : callers) t.join();
   EXPECT_EQ(bad.load(), 0);

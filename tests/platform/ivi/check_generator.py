@@ -5,16 +5,15 @@ table and the count.
 """
 import os
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../..", "support"))
+import break_copy  # noqa: E402
 
 
 def run(generator, table_text, template, work, constants):
-    path = os.path.join(work, "broken.api")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(table_text)
-    r = subprocess.run([sys.executable, generator, "header", path, template, os.path.join(work, "out.h")] + constants,
-                       capture_output=True, text=True)
+    path = break_copy.write_text(os.path.join(work, "broken.api"), table_text)
+    r = break_copy.run(generator, "header", path, template, os.path.join(work, "out.h"), *constants)
     return r.returncode, r.stderr
 
 
@@ -54,8 +53,7 @@ def main(generator, table, template, constants_table, catalogue, work):
     ]
     broken_constants = os.path.join(work, "broken_constants.api")
     for what, broken, expected in constant_cases:
-        with open(broken_constants, "w", encoding="utf-8") as f:
-            f.write(broken)
+        break_copy.write_text(broken_constants, broken)
         code, err = run(generator, text, template, work, [broken_constants, catalogue])
         if code == 0 or expected not in err:
             print("FAIL: %s: exit %d, message %r" % (what, code, err.strip()))

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Threads.h"
 #include "ivi_standin_control.h"
 
 namespace {
@@ -44,13 +45,6 @@ TEST(IviStandinConcurrency, NullSessionRecordBelongsToItsThread) {
   EXPECT_STREQ("mine", elaboration);
 }
 
-// Gives a thread that could take the lock time to do so. A correct lock never lets it in, however
-// long this lasts; the pause only lets a faulty one show itself.
-bool acquiredAfterAPause(const std::atomic<bool> &acquired) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return acquired.load();
-}
-
 TEST(IviStandinConcurrency, LockTakenThreeTimesNeedsThreeUnlocks) {
   const ViSession vi = openSession();
   for (int i = 0; i < 3; ++i) ASSERT_EQ(VI_SUCCESS, Ivi_LockSession(vi, nullptr));
@@ -65,7 +59,7 @@ TEST(IviStandinConcurrency, LockTakenThreeTimesNeedsThreeUnlocks) {
   while (ivistandin_CallCount("Ivi_LockSession") == locksBefore) std::this_thread::yield();
   // It cannot have the lock while this one holds any of its three levels.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(acquiredAfterAPause(acquired)) << "after " << i << " unlocks";
+    EXPECT_FALSE(testsupport::acquiredAfterAPause(acquired)) << "after " << i << " unlocks";
     ASSERT_EQ(VI_SUCCESS, Ivi_UnlockSession(vi, nullptr));
   }
   while (!acquired.load()) std::this_thread::yield();

@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "TestStatus.h"
 #include "zumeld_standin.h"
 
 namespace {
 
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFA0078u);
 
 class ZumeldStandin : public ::testing::Test {

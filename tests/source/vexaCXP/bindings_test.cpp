@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestStatus.h"
 #include "bindings_probes.h"
 #include "foundation/Exception.h"
 #include "foundation/StatusCodes.h"
@@ -17,8 +18,6 @@
 #include "zumeld_standin.h"
 
 namespace {
-
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 
 std::set<std::string> omitted() {
   std::set<std::string> names;

@@ -5,12 +5,12 @@
 import json
 import os
 import shutil
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../..", "support"))
+import break_copy  # noqa: E402
 
-def run(generator, *args):
-    return subprocess.run([sys.executable, generator] + list(args), capture_output=True, text=True)
+run = break_copy.run
 
 
 def main(generator, api_json, ivi_table, work):
@@ -21,11 +21,7 @@ def main(generator, api_json, ivi_table, work):
     problems = []
 
     def broken(name, change, expected, mode="bindings"):
-        copy = json.loads(json.dumps(doc))
-        change(copy)
-        path = os.path.join(work, name + ".json")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(copy, f)
+        path = break_copy.write_json_copy(doc, change, os.path.join(work, name + ".json"))
         out = os.path.join(work, name)
         if mode == "bindings":
             r = run(generator, "bindings", path, ivi_table, out)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestStatus.h"
 #include "VigilLogFile.h"
 #include "foundation/zuhtl/SharedPtr.h"
 #include "ivi_engine.h"
@@ -29,10 +30,6 @@ namespace frametest {
 constexpr vexaPlugins::PluginKey kRecording = 3;
 constexpr vexaPlugins::PluginKey kLacking = 5;
 constexpr vexaPlugins::PluginKey kOdd = 7;
-
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kInternalError = static_cast<ViStatus>(0xBFFA0000u);
 
 inline vexa::Plugin* plugin(vexaPlugins::PluginKey key) {
   return vexa::getPluginMultiton().get(key);

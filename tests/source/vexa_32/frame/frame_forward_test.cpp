@@ -71,8 +71,8 @@ TEST_F(Forwarding, FailuresBecomeStatuses) {
       {"zero handle", [] { return vexa_Abort(0); }, kInvalidSession},
       {"unregistered handle", [] { return vexa_Abort(77); }, kInvalidSession},
       {"missing function", [] { return vexa_Abort(lacking); }, kNotSupported},
-      {"standard exception", [] { return vexa_Abort(odd); }, kInternalError},
-      {"exception of no standard kind", [] { return vexa_Commit(odd); }, kInternalError},
+      {"standard exception", [] { return vexa_Abort(odd); }, kInternal},
+      {"exception of no standard kind", [] { return vexa_Commit(odd); }, kInternal},
       {"missing private function", [] { return vexa_FlushEepromMap(lacking, 1, 2); },
        kNotSupported},
       {"private, zero handle", [] { return vexa_Uncommit(0); }, kInvalidSession},
@@ -95,7 +95,7 @@ TEST_F(Forwarding, FailureIsRecordedWithTheEngine) {
        kInvalidSession},
       {"missing function: the session's record", lacking,
        [](ViSession vi) { return vexa_Abort(vi); }, kNotSupported},
-      {"thrown by the plug-in", odd, [](ViSession vi) { return vexa_Abort(vi); }, kInternalError},
+      {"thrown by the plug-in", odd, [](ViSession vi) { return vexa_Abort(vi); }, kInternal},
   };
   for (const Case& c : cases) {
     Ivi_ClearErrorInfo(c.vi);

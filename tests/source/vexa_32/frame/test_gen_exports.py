@@ -4,14 +4,15 @@
     test_gen_exports.py        (run from anywhere; uses the repository's api/ and tools/)
 """
 
-import copy
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../..", "support"))
+import break_copy  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
 CODEGEN = os.path.join(ROOT, "tools", "codegen")
@@ -20,7 +21,7 @@ UNITS = ("vexa", "vexaCal", "vexaObsolete", "vexaQV", "vexaPrivate", "vexaIntern
 
 
 def run(args):
-    return subprocess.run([sys.executable] + args, capture_output=True, text=True)
+    return break_copy.run(*args)
 
 
 class GeneratedExports(unittest.TestCase):
@@ -127,11 +128,7 @@ class GeneratedExports(unittest.TestCase):
                       'waveformSize < 1 ? 0 : 2, 11);', body)
 
     def broken(self, change):
-        doc = copy.deepcopy(self.doc)
-        change(doc)
-        path = os.path.join(self.tmp.name, "broken.json")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(doc, f)
+        path = break_copy.write_json_copy(self.doc, change, os.path.join(self.tmp.name, "broken.json"))
         return run([os.path.join(CODEGEN, "gen_exports.py"), path,
                     os.path.join(self.tmp.name, "broken")])
 

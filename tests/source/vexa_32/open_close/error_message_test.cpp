@@ -4,12 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "TestStatus.h"
 #include "dvl_error_logic/getErrorMessage.h"
 #include "foundation/Exception.h"
 
 namespace {
-
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 
 class FixedDescriptions : public miivi::ErrorAccessorInterface {
  public:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DeviceControls.h"
+#include "TestStatus.h"
 #include "dvl_error_logic/nullSessionErrors.h"
 #include "foundation/Exception.h"
 #include "ivi_standin_control.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
-constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr vexaPlugins::PluginKey kRecording = 3;  // libvexadmf2u.so: every function
 constexpr vexaPlugins::PluginKey kLacking = 5;    // libvexa3610.so: no opening function
 

@@ -4,11 +4,12 @@ message that names the table and what is wrong, and the real table must load."""
 
 import json
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../..", "support"))
+import break_copy  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..", ".."))
 GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_vexa_api.py")
@@ -16,8 +17,7 @@ API = os.path.join(ROOT, "api")
 
 
 def run(api_dir, out_dir):
-    return subprocess.run([sys.executable, GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir],
-                          capture_output=True, text=True)
+    return break_copy.run(GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir)
 
 
 class PluginTables(unittest.TestCase):
@@ -59,16 +59,9 @@ class PluginTables(unittest.TestCase):
 
     def test_every_check_fires(self):
         for what, old, new, fragments in self.CASES:
-            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
-                api = os.path.join(tmp, "api")
-                shutil.copytree(API, api)
-                path = os.path.join(api, "plugins.api")
-                with open(path, encoding="utf-8") as f:
-                    text = f.read()
-                self.assertIn(old, text, "case no longer applies")
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text.replace(old, new, 1))
-                res = run(api, os.path.join(tmp, "out"))
+            with self.subTest(what), break_copy.TableCopy(API) as api:
+                api.replace("plugins.api", old, new, first_only=True)  # fails if the case no longer applies
+                res = run(api.dir, api.out)
                 self.assertNotEqual(res.returncode, 0)
                 for frag in fragments:
                     self.assertIn(frag, res.stderr)

@@ -1,5 +1,8 @@
-// The call-logging stand-in's log (VIGIL_STANDIN_LOG), read back as one record per traced call.
+// Test fixture: the lines the call-logging stand-in wrote, read back from VIGIL_STANDIN_LOG, as
+// entries (one per line written) or as one record per traced call.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,69 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace vigiltest {
+
+inline std::string logPath() {
+  const char* p = std::getenv("VIGIL_STANDIN_LOG");
+  return p ? p : "";
+}
+
+inline void clearLog() { std::remove(logPath().c_str()); }
+
+inline std::string logText() {
+  std::ifstream in(logPath());
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+inline std::vector<std::string> logLines() {
+  std::vector<std::string> lines;
+  std::ifstream in(logPath());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The log's entries, one per call into the library: a text with line breaks continues on the next
+// lines of the file and is joined back here.
+inline std::vector<std::string> logEntries() {
+  std::vector<std::string> entries;
+  static const char* const kKinds[] = {"GetCookie ",  "Param ",      "EndParams ", "Return ",
+                                       "FuncReturn ", "EndReturns ", "FreeCookie "};
+  for (const std::string& line : logLines()) {
+    bool starts = false;
+    for (const char* kind : kKinds) starts = starts || line.rfind(kind, 0) == 0;
+    if (starts || entries.empty())
+      entries.push_back(line);
+    else
+      entries.back() += "\n" + line;
+  }
+  return entries;
+}
+
+// The same without each entry's cookie number: "Param 2 resourceName type=45 ...".
+inline std::vector<std::string> logEntriesWithoutCookie() {
+  std::vector<std::string> out;
+  for (const std::string& entry : logEntries()) {
+    std::istringstream fields(entry);
+    std::string kind, cookie, rest;
+    fields >> kind >> cookie;
+    std::getline(fields, rest);
+    out.push_back(kind + rest);
+  }
+  return out;
+}
+
+// Every expected text is the start of the entry (without its cookie number) at the same position;
+// the counts must agree.
+inline void expectEntries(const std::vector<std::string>& expected) {
+  const std::vector<std::string> got = logEntriesWithoutCookie();
+  ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(got[i].compare(0, expected[i].size(), expected[i]), 0)
+        << "entry " << i << ": " << got[i] << "\nexpected start: " << expected[i];
+}
 
 struct TraceItem {
   int index = -1;
@@ -36,20 +102,6 @@ struct TracedCallRecord {
     return nullptr;
   }
 };
-
-inline std::string traceLogPath() {
-  const char* p = std::getenv("VIGIL_STANDIN_LOG");
-  return p != nullptr ? p : "";
-}
-
-inline void clearTraceLog() { std::remove(traceLogPath().c_str()); }
-
-inline std::string traceLogText() {
-  std::ifstream in(traceLogPath());
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 inline TraceItem parseItem(std::istringstream& fields) {
   TraceItem item;
@@ -84,7 +136,7 @@ inline TraceItem parseItem(std::istringstream& fields) {
 inline std::vector<TracedCallRecord> tracedCalls() {
   std::vector<TracedCallRecord> calls;
   std::map<std::string, size_t> byCookie;
-  std::istringstream lines(traceLogText());
+  std::istringstream lines(logText());
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     std::string kind, cookie;
@@ -118,3 +170,5 @@ inline TracedCallRecord lastCallOf(const std::string& function) {
     if (it->function == function) return *it;
   return TracedCallRecord{};
 }
+
+}  // namespace vigiltest
