@@ -1151,4 +1151,8 @@ ViStatus Digitizer::QVDetachGrpcSession(const Switch& sw, ViSession vi, ViInt32 
   return sw.status;
 }
 
+ViStatus Digitizer::unsupported(const Switch& sw) {
+  return sw.set ? sw.status : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
+}
+
 }  // namespace vexadevice
