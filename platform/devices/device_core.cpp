@@ -75,14 +75,6 @@ Switch Call::finish() {
   return sw;
 }
 
-ViStatus unsupported(const Switch& sw) {
-#if VEXA_DEVICE_SIMULATES
-  return sw.set ? sw.status : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
-#else
-  return sw.status;
-#endif
-}
-
 void countSession(int change) { openSessions += change; }
 
 ViStatus Recorder::SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession)) {
@@ -170,24 +162,18 @@ ViStatus Recorder::close(const Switch& sw, ViSession vi) {
   return sw.status == 0 ? engine : sw.status;
 }
 
-}  // namespace vexadevice
+namespace control {
 
-using vexadevice::state;
-
-extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setStatus)(const char* name,
-                                                                           ViStatus status) {
+ViStatus setStatus(const char* name, ViStatus status) {
   if (name == nullptr) return -1;
   std::lock_guard<std::mutex> lock(state().mutex);
   state().statuses[name] = status;
   return 0;
 }
 
-extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_setCalibrationPassword)(
-    const char* password) {
-  vexadevice::setCalibrationPassword(password);
-}
+void setCalibrationPassword(const char* password) { vexadevice::setCalibrationPassword(password); }
 
-extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_reset)(void) {
+void reset() {
   std::lock_guard<std::mutex> lock(state().mutex);
   state().calls.clear();
   state().statuses.clear();
@@ -198,16 +184,14 @@ extern "C" VEXA_DEVICE_EXPORT void VEXA_DEVICE_NAME(standin_reset)(void) {
   state().closeFunction = nullptr;
 }
 
-extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setSleep)(const char* name,
-                                                                          int milliseconds) {
+ViStatus setSleep(const char* name, int milliseconds) {
   if (name == nullptr) return -1;
   std::lock_guard<std::mutex> lock(state().mutex);
   state().sleeps[name] = milliseconds;
   return 0;
 }
 
-extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setThrow)(const char* name,
-                                                                          int what) {
+ViStatus setThrow(const char* name, int what) {
   if (name == nullptr || what < VEXA_DEVICE_THROW_NOTHING || what > VEXA_DEVICE_THROW_INT) {
     return -1;
   }
@@ -216,25 +200,21 @@ extern "C" VEXA_DEVICE_EXPORT ViStatus VEXA_DEVICE_NAME(standin_setThrow)(const 
   return 0;
 }
 
-extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_openSessionCount)(void) {
-  return vexadevice::openSessions.load();
-}
+int openSessionCount() { return vexadevice::openSessions.load(); }
 
-extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_callCount)(void) {
+int callCount() {
   std::lock_guard<std::mutex> lock(state().mutex);
   return static_cast<int>(state().calls.size());
 }
 
-extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_countOf)(const char* name) {
+int countOf(const char* name) {
   std::lock_guard<std::mutex> lock(state().mutex);
   int n = 0;
   for (const auto& c : state().calls) n += (name != nullptr && c.name == name) ? 1 : 0;
   return n;
 }
 
-extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_callAt)(int index, char* name,
-                                                                   int nameSize, char* args,
-                                                                   int argsSize) {
+int callAt(int index, char* name, int nameSize, char* args, int argsSize) {
   std::lock_guard<std::mutex> lock(state().mutex);
   if (index < 0 || static_cast<size_t>(index) >= state().calls.size()) return -1;
   vexadevice::copyCut(state().calls[index].name, name, nameSize);
@@ -242,13 +222,16 @@ extern "C" VEXA_DEVICE_EXPORT int VEXA_DEVICE_NAME(standin_callAt)(int index, ch
   return 0;
 }
 
-extern "C" VEXA_DEVICE_EXPORT void* VEXA_DEVICE_NAME(standin_closeFunction)(void) {
+void* closeFunction() {
   std::lock_guard<std::mutex> lock(state().mutex);
   return state().closeFunction;
 }
 
-extern "C" VEXA_DEVICE_EXPORT long long VEXA_DEVICE_NAME(standin_callTime)(int index) {
+long long callTime(int index) {
   std::lock_guard<std::mutex> lock(state().mutex);
   if (index < 0 || static_cast<size_t>(index) >= state().calls.size()) return -1;
   return state().calls[index].time;
 }
+
+}  // namespace control
+}  // namespace vexadevice

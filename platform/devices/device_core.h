@@ -9,10 +9,6 @@
 
 #include "vexa.h"
 
-#define VEXA_DEVICE_CAT2(a, b) a##b
-#define VEXA_DEVICE_CAT(a, b) VEXA_DEVICE_CAT2(a, b)
-#define VEXA_DEVICE_NAME(n) VEXA_DEVICE_CAT(VEXA_DEVICE_PREFIX, n)
-#define VEXA_DEVICE_DECOY_NAME(n) VEXA_DEVICE_CAT(VEXA_DEVICE_DECOY_PREFIX, n)
 #define VEXA_DEVICE_EXPORT __attribute__((visibility("default")))
 
 namespace vexadevice {
@@ -91,16 +87,14 @@ class Call {
   std::string args_;
 };
 
-// What a name the device class leaves out answers: the status set for it; for the simulated
-// digitizer 0xBFFA0011 when none was set.
-ViStatus unsupported(const Switch& sw);
-
 // The sessions a device class opened and has not closed yet (standin_openSessionCount).
 void countSession(int change);
 
 // The recording device: every name answers the status set for it (0 when none), and the three
 // names an opening and closing need act as well.
 struct Recorder {
+  // What a name the device class leaves out answers: the status set for it.
+  static ViStatus unsupported(const Switch& sw) { return sw.status; }
   static ViStatus SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession));
   static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
                                   ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
@@ -131,4 +125,41 @@ bool calibrationPasswordAccepts(const char* password);
 // Makes password the one the calibration openers take from now on.
 void setCalibrationPassword(const char* password);
 
+// The test controls (device_standin.h), which a plug-in's prefix table exports under its prefix.
+namespace control {
+ViStatus setStatus(const char* name, ViStatus status);
+void setCalibrationPassword(const char* password);
+void reset();
+ViStatus setSleep(const char* name, int milliseconds);
+ViStatus setThrow(const char* name, int what);
+int openSessionCount();
+int callCount();
+int countOf(const char* name);
+int callAt(int index, char* name, int nameSize, char* args, int argsSize);
+void* closeFunction();
+long long callTime(int index);
+}  // namespace control
+
 }  // namespace vexadevice
+
+#define VEXA_DEVICE_CONTROL(prefix, ret, name, params, args)        \
+  extern "C" VEXA_DEVICE_EXPORT ret prefix##standin_##name params { \
+    return vexadevice::control::name args;                          \
+  }
+// The controls under prefix, for a prefix table.
+#define VEXA_DEVICE_CONTROLS(prefix)                                                            \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setStatus, (const char* name, ViStatus status),         \
+                      (name, status))                                                           \
+  VEXA_DEVICE_CONTROL(prefix, void, setCalibrationPassword, (const char* password), (password)) \
+  VEXA_DEVICE_CONTROL(prefix, void, reset, (void), ())                                          \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setSleep, (const char* name, int milliseconds),         \
+                      (name, milliseconds))                                                     \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setThrow, (const char* name, int what), (name, what))   \
+  VEXA_DEVICE_CONTROL(prefix, int, openSessionCount, (void), ())                                \
+  VEXA_DEVICE_CONTROL(prefix, int, callCount, (void), ())                                       \
+  VEXA_DEVICE_CONTROL(prefix, int, countOf, (const char* name), (name))                         \
+  VEXA_DEVICE_CONTROL(prefix, int, callAt,                                                      \
+                      (int index, char* name, int nameSize, char* args, int argsSize),          \
+                      (index, name, nameSize, args, argsSize))                                  \
+  VEXA_DEVICE_CONTROL(prefix, void*, closeFunction, (void), ())                                 \
+  VEXA_DEVICE_CONTROL(prefix, long long, callTime, (int index), (index))

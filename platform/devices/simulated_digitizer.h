@@ -12,22 +12,9 @@
  * session run one at a time; a close waits for the call in progress and every later call on
  * the handle answers 0xBFFA1190.
  *
- * Attributes (per channel unless marked "session"), range, default:
- *   VEXA_ATTR_VERTICAL_RANGE            0.05 .. 10 V              1
- *   VEXA_ATTR_VERTICAL_OFFSET           -10 .. 10 V               0
- *   VEXA_ATTR_VERTICAL_COUPLING         0 AC, 1 DC                1
- *   VEXA_ATTR_PROBE_ATTENUATION         1 .. 1000                 1
- *   VEXA_ATTR_CHANNEL_ENABLED           boolean                   VI_TRUE
- *   VEXA_ATTR_MIN_SAMPLE_RATE           1e3 .. 1e9 S/s (session)  1e6
- *   VEXA_ATTR_ACTUAL_SAMPLE_RATE        read only (session)       the minimum sample rate
- *   VEXA_ATTR_HORZ_MIN_NUM_PTS          1 .. 1000000 (session)    1000
- *   VEXA_ATTR_ACTUAL_RECORD_LENGTH      read only (session)       the minimum number of points
- *   VEXA_ATTR_HORZ_RECORD_REF_POSITION  0 .. 100 % (session)      50
- *   VEXA_ATTR_HORZ_NUM_RECORDS          1 .. 1 (session)          1
- *   VEXA_ATTR_TRIGGER_TYPE              1 edge, 6 immediate       6
- *   VEXA_ATTR_TRIGGER_SOURCE            a channel name (session)  "0"
- *   VEXA_ATTR_TRIGGER_LEVEL             -10 .. 10 V (session)     0
- *   VEXA_ATTR_TRIGGER_SLOPE             0 negative, 1 positive    1
+ * Attributes: one row each of VEXA_SIM_ATTRIBUTES below, which gives each its type, whether it
+ * is kept per channel or per session, its range or its values and its default. The digitizer's
+ * range tables, the defaults it adds and the limits its refusals name are all read from there.
  *
  * Functions that act (every other name answers 0xBFFA0011):
  *   ConfigureVertical          range, offset, coupling, probe attenuation, enabled of every
@@ -119,7 +106,7 @@
  * "<description> <elaboration>"; GetErrorMessage writes the description of a code;
  * errorHandler writes the description of a code and, when the record holds that code, its
  * elaboration, into its 642-character buffer; its errorSource buffer has no size and is left as
- * it is. Descriptions: vexadevice::describe (simulated_digitizer.cpp). Text buffers follow the
+ * it is. Descriptions: vexadevice::describe (simulated_texts.cpp). Text buffers follow the
  * IVI rule: bufferSize 0 answers the size needed and writes nothing, a smaller buffer gets the
  * text cut and terminated and the size needed is answered, a negative size has no limit.
  */
@@ -127,7 +114,7 @@
 
 #include "vexa.h"
 
-// The attributes of the table above.
+// The values of the attributes below.
 #define VEXA_SIM_TRIGGER_EDGE 1
 #define VEXA_SIM_TRIGGER_IMMEDIATE 6
 #define VEXA_SIM_COUPLING_AC 0
@@ -136,6 +123,33 @@
 #define VEXA_SIM_SLOPE_POSITIVE 1
 #define VEXA_SIM_CHANNELS "0,1,2,3"
 #define VEXA_SIM_PERIOD_SAMPLES 100
+
+/* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
+ * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
+ *   RANGED(id, type, scope, low, high, unit, default)    low .. high, written as their limits
+ *   DISCRETE(id, scope, v1, name1, v2, name2, default)   a ViInt32 that is v1 or v2
+ *   FLAG(id, scope, default)                              a ViBoolean
+ *   TEXT(id, scope, default, limits)                      a ViString that must name a channel
+ *   FOLLOWS(id, type, scope, source)                      read only: reads the value of source */
+#define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS)                                 \
+  RANGED(VEXA_ATTR_VERTICAL_RANGE, ViReal64, CHANNEL, 0.05, 10, "V", 1)                            \
+  RANGED(VEXA_ATTR_VERTICAL_OFFSET, ViReal64, CHANNEL, -10, 10, "V", 0)                            \
+  DISCRETE(VEXA_ATTR_VERTICAL_COUPLING, CHANNEL, VEXA_SIM_COUPLING_AC, "AC", VEXA_SIM_COUPLING_DC, \
+           "DC", VEXA_SIM_COUPLING_DC)                                                             \
+  RANGED(VEXA_ATTR_PROBE_ATTENUATION, ViReal64, CHANNEL, 1, 1000, "", 1)                           \
+  FLAG(VEXA_ATTR_CHANNEL_ENABLED, CHANNEL, VI_TRUE)                                                \
+  RANGED(VEXA_ATTR_MIN_SAMPLE_RATE, ViReal64, SESSION, 1000, 1e+09, "S/s", 1e6)                    \
+  FOLLOWS(VEXA_ATTR_ACTUAL_SAMPLE_RATE, ViReal64, SESSION, VEXA_ATTR_MIN_SAMPLE_RATE)              \
+  RANGED(VEXA_ATTR_HORZ_MIN_NUM_PTS, ViInt32, SESSION, 1, 1000000, "", 1000)                       \
+  FOLLOWS(VEXA_ATTR_ACTUAL_RECORD_LENGTH, ViInt32, SESSION, VEXA_ATTR_HORZ_MIN_NUM_PTS)            \
+  RANGED(VEXA_ATTR_HORZ_RECORD_REF_POSITION, ViReal64, SESSION, 0, 100, "%", 50)                   \
+  RANGED(VEXA_ATTR_HORZ_NUM_RECORDS, ViInt32, SESSION, 1, 1, "", 1)                                \
+  DISCRETE(VEXA_ATTR_TRIGGER_TYPE, SESSION, VEXA_SIM_TRIGGER_EDGE, "edge",                         \
+           VEXA_SIM_TRIGGER_IMMEDIATE, "immediate", VEXA_SIM_TRIGGER_IMMEDIATE)                    \
+  TEXT(VEXA_ATTR_TRIGGER_SOURCE, SESSION, "0", "a channel name")                                   \
+  RANGED(VEXA_ATTR_TRIGGER_LEVEL, ViReal64, SESSION, -10, 10, "V", 0)                              \
+  DISCRETE(VEXA_ATTR_TRIGGER_SLOPE, SESSION, VEXA_SIM_SLOPE_NEGATIVE, "negative",                  \
+           VEXA_SIM_SLOPE_POSITIVE, "positive", VEXA_SIM_SLOPE_POSITIVE)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -170,6 +184,8 @@ std::string describe(ViStatus code);
 double simulatedSample(int channel, long long k, double range, double offset, int coupling);
 
 struct Digitizer : Recorder {
+  // A name the digitizer leaves out answers the status set for it, or 0xBFFA0011 when none was.
+  static ViStatus unsupported(const Switch& sw);
   static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
                                   ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
   static ViStatus close(const Switch& sw, ViSession vi);

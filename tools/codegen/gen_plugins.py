@@ -7,9 +7,13 @@
         PluginAvailability.h  every name with its availability query, in table order
 
     gen_plugins.py device <vexa_api.json> <out-dir>
-        device_entries.cpp    one body per name of the ten tables, under the build-time prefix
-                              VEXA_DEVICE_PREFIX: records the call and hands it to the device
-                              class of device.h, or answers it as unsupported
+        device_entries.h      vexadevice::entry::<name> for every name of the ten tables
+        device_entries.cpp    their bodies: each records the call and hands it to the device
+                              class of device.h, or answers it as unsupported; compiled once per
+                              device class
+    gen_plugins.py deviceprefix <vexa_api.json> <prefix> <decoy-prefix> <out-file>
+        the prefix table of the plug-ins with that prefix: every exported name, forwarding to
+        the entries
     gen_plugins.py devicemap <vexa_api.json> <variant> <prefix> <decoy-prefix> <out-file>
         the version script that fixes which names a variant of the stand-in exports
 
@@ -197,19 +201,37 @@ def availability_h(doc):
 
 # -- device plug-in stand-in ------------------------------------------------------------------
 
+def entry_decl(fn):
+    return "%s %s(%s)" % (fn["returns"], fn["name"], params_decl(fn))
+
+
+def device_h(doc):
+    """The entries every plug-in's exported names forward to, compiled once per device class."""
+    out = [BANNER,
+           "// One entry per name of the ten tables; a plug-in's prefix table exports them under its",
+           "// prefix.",
+           "#pragma once", "", '#include "vexa.h"', "", "namespace vexadevice {",
+           "namespace entry {"]
+    for fam in doc["families"]:
+        for fn in fam["functions"]:
+            out.append("%s;" % entry_decl(fn))
+    out += ["}  // namespace entry", "}  // namespace vexadevice", ""]
+    return "\n".join(out)
+
+
 def device_cpp(doc):
     out = [BANNER,
-           "// One body per name of the ten tables, each under VEXA_DEVICE_PREFIX: the call is",
-           "// recorded, the switches set for its name act, then the device class answers it.",
-           "#include <type_traits>", "#include <utility>", "", '#include "device.h"', "",
-           "// AnswerN<D>::run: the device class D's N when D defines it, else",
-           "// vexadevice::unsupported.",
+           "// One body per name of the ten tables: the call is recorded, the switches set for its",
+           "// name act, then the device class answers it.",
+           "#include <type_traits>", "#include <utility>", "", '#include "device.h"',
+           '#include "device_entries.h"', "",
+           "// AnswerN<D>::run: the device class D's N when D defines it, else D::unsupported.",
            "#define VEXA_DEVICE_ANSWER(n)                                             \\",
            "  template <class D, class = void>                                        \\",
            "  struct Answer##n {                                                      \\",
            "    template <class... A>                                                 \\",
            "    static ViStatus run(const Switch& sw, A&&...) {                       \\",
-           "      return unsupported(sw);                                             \\",
+           "      return D::unsupported(sw);                                          \\",
            "    }                                                                     \\",
            "  };                                                                      \\",
            "  template <class D>                                                      \\",
@@ -223,12 +245,11 @@ def device_cpp(doc):
     for fam in doc["families"]:
         for fn in fam["functions"]:
             out.append("VEXA_DEVICE_ANSWER(%s)" % fn["name"])
-    out += ["}  // namespace vexadevice", "", "using namespace vexadevice;", ""]
+    out += ["", "namespace entry {", ""]
     for fam in doc["families"]:
         for fn in fam["functions"]:
             name = fn["name"]
-            out.append('extern "C" VEXA_DEVICE_EXPORT %s VEXA_DEVICE_NAME(%s)(%s) {'
-                       % (fn["returns"], name, params_decl(fn)))
+            out.append("%s {" % entry_decl(fn))
             out.append("  Call call(%s);" % c_string(name))
             for p in fn["params"]:
                 out.append("  call.arg(%s, %s);" % (c_string(p["name"]), p["name"]))
@@ -237,25 +258,43 @@ def device_cpp(doc):
             out.append("    return Answer%s<Device>::run(%s);" % (name, args))
             out.append("  }));")
             out.append("}")
-            if fam["accessor"] is None:
-                # The graphical host's index is looked up under the bare name as well.
+    out += ["", "}  // namespace entry", "}  // namespace vexadevice", ""]
+    for fam in doc["families"]:
+        if fam["accessor"] is None:
+            # The graphical host's index is looked up under the bare name as well.
+            for fn in fam["functions"]:
                 out.append('extern "C" VEXA_DEVICE_EXPORT %s %s(%s) {'
-                           % (fn["returns"], name, params_decl(fn)))
-                out.append("  return VEXA_DEVICE_NAME(%s)(%s);" % (name, args_list(fn)))
-                out.append("}")
-            if name == "ConfigureVertical":
-                # The same function under a wrongly cased prefix: never bound by libvexa.
-                out.append('extern "C" VEXA_DEVICE_EXPORT %s VEXA_DEVICE_DECOY_NAME(%s)(%s) {'
-                           % (fn["returns"], name, params_decl(fn)))
-                out.append("  return VEXA_DEVICE_NAME(%s)(%s);" % (name, args_list(fn)))
-                out.append("}")
-            if name == MISCASED:
-                # The same function under its name in other case, for the "miscased" variant.
-                out.append('extern "C" VEXA_DEVICE_EXPORT %s VEXA_DEVICE_NAME(%s)(%s) {'
-                           % (fn["returns"], MISCASED_AS, params_decl(fn)))
-                out.append("  return VEXA_DEVICE_NAME(%s)(%s);" % (name, args_list(fn)))
+                           % (fn["returns"], fn["name"], params_decl(fn)))
+                out.append("  return vexadevice::entry::%s(%s);" % (fn["name"], args_list(fn)))
                 out.append("}")
     out.append("")
+    return "\n".join(out)
+
+
+def device_prefix_cpp(doc, prefix, decoy):
+    """A plug-in's prefix table: every exported name under its prefix, forwarding to the entries."""
+    out = [BANNER,
+           "// The names of the device plug-ins with prefix %s: every table name, the decoy" % prefix,
+           "// %sConfigureVertical, %s%s and the test controls." % (decoy, prefix, MISCASED_AS),
+           '#include "device_core.h"', '#include "device_entries.h"', ""]
+
+    def forward(exported, fn):
+        out.append('extern "C" VEXA_DEVICE_EXPORT %s %s(%s) {'
+                   % (fn["returns"], exported, params_decl(fn)))
+        out.append("  return vexadevice::entry::%s(%s);" % (fn["name"], args_list(fn)))
+        out.append("}")
+
+    for fam in doc["families"]:
+        for fn in fam["functions"]:
+            name = fn["name"]
+            forward(prefix + name, fn)
+            if name == "ConfigureVertical":
+                # The same function under a wrongly cased prefix: never bound by libvexa.
+                forward(decoy + name, fn)
+            if name == MISCASED:
+                # The same function under its name in other case, for the "miscased" variant.
+                forward(prefix + MISCASED_AS, fn)
+    out += ["", "VEXA_DEVICE_CONTROLS(%s)" % prefix, ""]
     return "\n".join(out)
 
 
@@ -310,7 +349,11 @@ def main(argv):
     elif len(argv) >= 3 and argv[0] == "device":
         doc = load(argv[1])
         os.makedirs(argv[2], exist_ok=True)
+        apitable.write_if_changed(os.path.join(argv[2], "device_entries.h"), device_h(doc))
         apitable.write_if_changed(os.path.join(argv[2], "device_entries.cpp"), device_cpp(doc))
+    elif len(argv) >= 5 and argv[0] == "deviceprefix":
+        doc = load(argv[1])
+        apitable.write_if_changed(argv[4], device_prefix_cpp(doc, argv[2], argv[3]))
     elif len(argv) >= 6 and argv[0] == "devicemap":
         doc = load(argv[1])
         apitable.write_if_changed(argv[5], device_map(doc, argv[2], argv[3], argv[4]))

@@ -252,6 +252,50 @@ TEST_F(Digitizer, ARefusedConfigurationChangesNothingAndItsErrorReadsOnceWithIts
   EXPECT_STREQ(cut, "Unknown");
 }
 
+// Each refusal names the limits its attribute's row gives: ranges with and without a unit, a
+// range of one value, attributes of two values and the trigger source's channel names.
+TEST_F(Digitizer, EveryRefusedValueNamesTheLimitsOfItsAttribute) {
+  const std::string outside = "A value is outside the range the device accepts. ";
+  const struct {
+    const char* channel;
+    ViAttr id;
+    bool isReal;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"0", VEXA_ATTR_VERTICAL_RANGE, true, 100.0,
+       "VEXA_ATTR_VERTICAL_RANGE on channel \"0\": 100 is outside 0.05 to 10 V."},
+      {"0", VEXA_ATTR_VERTICAL_COUPLING, false, 5,
+       "VEXA_ATTR_VERTICAL_COUPLING on channel \"0\": 5 is outside 0 (AC) or 1 (DC)."},
+      {"0", VEXA_ATTR_PROBE_ATTENUATION, true, 0.5,
+       "VEXA_ATTR_PROBE_ATTENUATION on channel \"0\": 0.5 is outside 1 to 1000."},
+      {"", VEXA_ATTR_MIN_SAMPLE_RATE, true, 10.0,
+       "VEXA_ATTR_MIN_SAMPLE_RATE: 10 is outside 1000 to 1e+09 S/s."},
+      {"", VEXA_ATTR_HORZ_MIN_NUM_PTS, false, 0,
+       "VEXA_ATTR_HORZ_MIN_NUM_PTS: 0 is outside 1 to 1000000."},
+      {"", VEXA_ATTR_HORZ_RECORD_REF_POSITION, true, 101.0,
+       "VEXA_ATTR_HORZ_RECORD_REF_POSITION: 101 is outside 0 to 100 %."},
+      {"", VEXA_ATTR_HORZ_NUM_RECORDS, false, 2, "VEXA_ATTR_HORZ_NUM_RECORDS: 2 is outside 1."},
+      {"", VEXA_ATTR_TRIGGER_TYPE, false, 3,
+       "VEXA_ATTR_TRIGGER_TYPE: 3 is outside 1 (edge) or 6 (immediate)."},
+      {"", VEXA_ATTR_TRIGGER_LEVEL, true, 11.0,
+       "VEXA_ATTR_TRIGGER_LEVEL: 11 is outside -10 to 10 V."},
+      {"", VEXA_ATTR_TRIGGER_SLOPE, false, 2,
+       "VEXA_ATTR_TRIGGER_SLOPE: 2 is outside 0 (negative) or 1 (positive)."},
+  };
+  ViStatus code = 0;
+  for (const auto& c : cases) {
+    const ViStatus st = c.isReal ? VEXA_SIM_FN(SetAttributeViReal64)(vi, c.channel, c.id, c.value)
+                                 : VEXA_SIM_FN(SetAttributeViInt32)(vi, c.channel, c.id,
+                                                                    static_cast<ViInt32>(c.value));
+    EXPECT_EQ(st, kInvalidValue) << c.text;
+    EXPECT_EQ(error(&code), outside + c.text);
+  }
+  EXPECT_EQ(VEXA_SIM_FN(SetAttributeViString)(vi, "", VEXA_ATTR_TRIGGER_SOURCE, "x"),
+            kInvalidValue);
+  EXPECT_EQ(error(&code), outside + "VEXA_ATTR_TRIGGER_SOURCE: \"x\" is outside a channel name.");
+}
+
 TEST_F(Digitizer, FetchesTheSineOfEachChannelWithItsWaveformInformation) {
   configureAsTheExample();
   std::vector<ViReal64> w(1000, -99.0);

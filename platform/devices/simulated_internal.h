@@ -1,0 +1,150 @@
+// What the parts of the simulated digitizer (simulated_*.cpp) share: its attribute table, its
+// sessions, the settings a fetch reads, and the error record every failing call leaves.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ivi_engine.h"
+#include "simulated_digitizer.h"
+
+namespace vexadevice {
+namespace sim {
+
+// -- attributes (simulated_ranges.cpp) -----------------------------------------------------------
+
+struct AttributeRow {
+  ViAttr id;
+  const char* name;
+  ViInt32 type;  // IVI_VAL_INT32, IVI_VAL_REAL64, IVI_VAL_STRING or IVI_VAL_BOOLEAN
+  bool perChannel;
+  ViInt32 flags;
+  double defaultValue;
+  const char* defaultText;  // for IVI_VAL_STRING
+  IviRangeTablePtr table;
+  ViAttr source;  // what a read-only attribute reads; else its own id
+  // The limits a refusal names: "low to high unit" ("low unit" when they are equal), or low
+  // alone for an attribute of values; none when low is NULL.
+  const char* low;
+  const char* high;
+  const char* unit;
+};
+
+ViStatus addAttributes(ViSession vi);
+const AttributeRow* rowOf(ViAttr id);
+// The attribute a read of id reads: a read-only one reads the attribute it follows.
+ViAttr readFrom(ViAttr id);
+std::string number(double value);
+// "<attribute> on channel "c": <value> is outside <limits>." for a refused access.
+std::string refused(ViStatus code, ViAttr id, const char* channel, const std::string& value);
+
+// -- sessions (simulated_sessions.cpp) -----------------------------------------------------------
+
+struct SessionState {
+  std::mutex mutex;  // one call at a time on a session
+  bool open = true;
+  bool acquired = false;
+  ViSession engine = 0;   // the engine session that keeps the settings
+  std::string filedName;  // the server session name, when filed
+  bool filed = false;
+  std::vector<ViSession> attachTokens;  // engine sessions serving as attached handles
+};
+
+struct Sessions {
+  std::mutex mutex;
+  // Every handle of a session: its own engine handle and the handles attached to it.
+  std::map<ViSession, std::shared_ptr<SessionState>> byHandle;
+  std::map<std::string, std::shared_ptr<SessionState>> filed;
+};
+
+Sessions& sessions();
+std::shared_ptr<SessionState> findSession(ViSession vi);
+
+// Records code and elaboration with the engine for vi and answers code. The engine keeps errors
+// of a handle it does not know on the thread's VI_NULL record.
+ViStatus fail(ViSession vi, ViStatus code, const std::string& elaboration);
+ViStatus nullPointer(const char* parameter, std::string& elaboration);
+
+constexpr const char* kUnknownSession =
+    "The handle was not opened by the simulated digitizer, or it was closed.";
+
+// Runs body(state, elaboration) on an open session, one call at a time, and records its error.
+// A test's error status answers without acting; its warning is answered when the body succeeds.
+// An attached handle acts on the engine session it was attached to: vi (the caller's variable,
+// which body reads) names that engine session while body runs.
+template <class Body>
+ViStatus onSession(const Switch& sw, ViSession& vi, Body body) {
+  if (sw.status < 0) return sw.status;
+  std::shared_ptr<SessionState> s = findSession(vi);
+  if (!s) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
+  std::lock_guard<std::mutex> lock(s->mutex);
+  if (!s->open) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
+  const ViSession handle = vi;
+  vi = s->engine;
+  std::string elaboration;
+  const ViStatus status = body(*s, elaboration);
+  if (status < 0) fail(vi, status, elaboration);
+  vi = handle;
+  if (status < 0) return status;
+  return status != 0 ? status : sw.status;
+}
+
+// As onSession for a handle; for VI_NULL body runs without a session and its failure is recorded
+// for VI_NULL. body(elaboration) -> ViStatus.
+template <class Body>
+ViStatus onSessionOrNull(const Switch& sw, ViSession& vi, Body body) {
+  if (vi != VI_NULL) {
+    return onSession(sw, vi,
+                     [&](SessionState&, std::string& elaboration) { return body(elaboration); });
+  }
+  if (sw.status < 0) return sw.status;
+  std::string elaboration;
+  const ViStatus st = body(elaboration);
+  return st < 0 ? fail(VI_NULL, st, elaboration) : st;
+}
+
+// -- channels and settings (simulated_sessions.cpp) ----------------------------------------------
+
+struct Channel {
+  std::string name;  // as the table spells it
+  int position;      // 0 .. 3
+};
+
+// The channels of a comma-separated list, in list order.
+ViStatus channelsOf(ViSession vi, ViConstString list, std::vector<Channel>& out,
+                    std::string& elaboration);
+
+struct Horizontal {
+  double rate = 0.0;
+  ViInt32 points = 0;
+  double refPosition = 0.0;
+};
+ViStatus readHorizontal(ViSession vi, Horizontal& h);
+
+struct Vertical {
+  double range = 0.0;
+  double offset = 0.0;
+  ViInt32 coupling = 0;
+};
+ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
+
+// -- fetching (simulated_fetch.cpp) --------------------------------------------------------------
+
+// What every fetch reads first: the channels named, then, once an acquisition ran, the
+// horizontal settings it used.
+ViStatus acquiredRecord(const SessionState& s, ViSession vi, ViConstString channelList,
+                        std::vector<Channel>& channels, Horizontal& h, std::string& elaboration);
+// The samples of the one channel a name gives.
+ViStatus fetchOne(SessionState& s, ViSession vi, ViConstString channel, ViInt32 numSamples,
+                  ViReal64 waveform[], vexa_wfmInfo& info, std::string& elaboration);
+
+// -- texts (simulated_texts.cpp) -----------------------------------------------------------------
+
+// text into buffer under the IVI rule for text buffers (simulated_digitizer.h).
+ViStatus copyText(const std::string& text, ViInt32 bufferSize, ViChar* buffer);
+
+}  // namespace sim
+}  // namespace vexadevice

@@ -1,0 +1,148 @@
+// The simulated digitizer's error texts and error record.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "simulated_internal.h"
+
+namespace vexadevice {
+namespace sim {
+
+ViStatus copyText(const std::string& text, ViInt32 bufferSize, ViChar* buffer) {
+  const auto needed = static_cast<ViInt32>(std::min<size_t>(text.size() + 1, 0x7FFFFFFF));
+  if (bufferSize == 0) return needed;
+  if (buffer == nullptr) return IVI_ERROR_NULL_POINTER;
+  if (bufferSize < 0 || bufferSize >= needed) {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
+  }
+  std::memcpy(buffer, text.data(), static_cast<size_t>(bufferSize) - 1);
+  buffer[bufferSize - 1] = '\0';
+  return needed;
+}
+
+}  // namespace sim
+
+namespace {
+
+using namespace sim;
+
+// The session's pending error, read without clearing it.
+void pendingError(ViSession vi, ViStatus& primary, std::string& elaboration) {
+  primary = 0;
+  elaboration.clear();
+  if (Ivi_GetAttributeViInt32(vi, "", IVI_ATTR_PRIMARY_ERROR, 0, &primary) < 0) primary = 0;
+  const ViStatus size = Ivi_GetAttributeViString(vi, "", IVI_ATTR_ERROR_ELABORATION, 0, 0, nullptr);
+  if (size > 1) {
+    std::vector<char> text(static_cast<size_t>(size));
+    if (Ivi_GetAttributeViString(vi, "", IVI_ATTR_ERROR_ELABORATION, 0, size, text.data()) >= 0) {
+      elaboration = text.data();
+    }
+  }
+}
+
+std::string withElaboration(ViStatus code, const std::string& elaboration) {
+  std::string text = describe(code);
+  if (!elaboration.empty()) text += " " + elaboration;
+  return text;
+}
+
+}  // namespace
+
+std::string describe(ViStatus code) {
+  static const std::map<ViStatus, const char*> kTexts = {
+      {0, "No error."},
+      {IVI_ERROR_INTERNAL, "An unexpected error occurred inside the device."},
+      {IVI_ERROR_INVALID_ATTRIBUTE, "The device has no attribute of that identifier."},
+      {IVI_ERROR_ATTR_NOT_WRITABLE, "The attribute cannot be written."},
+      {IVI_ERROR_ATTR_NOT_READABLE, "The attribute cannot be read."},
+      {IVI_ERROR_INVALID_PARAMETER, "A parameter is not valid."},
+      {IVI_ERROR_INVALID_VALUE, "A value is outside the range the device accepts."},
+      {IVI_ERROR_FUNCTION_NOT_SUPPORTED, "The device does not support this function."},
+      {IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED, "The device does not support this attribute."},
+      {IVI_ERROR_TYPES_DO_NOT_MATCH, "The attribute is of another type."},
+      {IVI_ERROR_UNKNOWN_CHANNEL_NAME, "Unknown channel name."},
+      {IVI_ERROR_CHANNEL_NAME_REQUIRED, "The attribute needs a channel name."},
+      {IVI_ERROR_CHANNEL_NAME_NOT_ALLOWED, "The attribute takes no channel name."},
+      {IVI_ERROR_BAD_OPTION_NAME, "The option string names an unknown option."},
+      {IVI_ERROR_MISSING_OPTION_VALUE, "An option of the option string has no value."},
+      {IVI_ERROR_BAD_OPTION_VALUE, "An option of the option string has a bad value."},
+      {IVI_ERROR_OUT_OF_MEMORY, "The device ran out of memory."},
+      {IVI_ERROR_NULL_POINTER, "A pointer parameter is NULL."},
+      {IVI_ERROR_INVALID_SESSION_HANDLE, "The session handle is not valid."},
+      {VEXA_SIM_ERROR_NO_ACQUISITION, "No acquisition has been made on this session."},
+      {VEXA_SIM_ERROR_NO_PERIOD, "The waveform holds no whole period to measure."},
+      {VEXA_SIM_ERROR_WRONG_PASSWORD, "The calibration password is not correct."},
+      {VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION,
+       "No session is filed under that server session name."},
+      {VEXA_SIM_ERROR_NAME_IN_USE, "A session is filed under that server session name already."},
+  };
+  auto it = kTexts.find(code);
+  if (it != kTexts.end()) return it->second;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s 0x%08X.", code < 0 ? "Error" : "Warning",
+                static_cast<unsigned>(code));
+  return text;
+}
+
+ViStatus Digitizer::GetError(const Switch& sw, ViSession vi, ViStatus* errorCode,
+                             ViInt32 bufferSize, ViChar description[]) {
+  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
+    if (errorCode == nullptr) return nullPointer("errorCode", elaboration);
+    if (bufferSize != 0 && description == nullptr) return nullPointer("description", elaboration);
+    ViStatus primary = 0;
+    std::string pending;
+    pendingError(vi, primary, pending);
+    *errorCode = primary;
+    if (bufferSize != 0) Ivi_ClearErrorInfo(vi);
+    return copyText(withElaboration(primary, pending), bufferSize, description);
+  });
+}
+
+ViStatus Digitizer::GetErrorMessage(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                    ViInt32 bufferSize, ViChar errorMessage[]) {
+  auto body = [&](std::string& elaboration) -> ViStatus {
+    if (bufferSize != 0 && errorMessage == nullptr) {
+      return nullPointer("errorMessage", elaboration);
+    }
+    return copyText(describe(errorCode), bufferSize, errorMessage);
+  };
+  return onSessionOrNull(sw, vi, body);
+}
+
+ViStatus Digitizer::errorHandler(const Switch& sw, ViSession vi, ViStatus errorCode, ViChar*,
+                                 ViChar errorDescription[642]) {
+  auto body = [&](std::string& elaboration) -> ViStatus {
+    if (errorDescription == nullptr) return nullPointer("errorDescription", elaboration);
+    std::string text = describe(errorCode);
+    if (vi != VI_NULL) {
+      ViStatus primary = 0;
+      std::string pending;
+      pendingError(vi, primary, pending);
+      if (primary == errorCode) text = withElaboration(errorCode, pending);
+    }
+    copyText(text, 642, errorDescription);
+    return 0;
+  };
+  return onSessionOrNull(sw, vi, body);
+}
+
+ViStatus Digitizer::error_message(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                  ViChar errorMessage[256]) {
+  return GetErrorMessage(sw, vi, errorCode, 256, errorMessage);  // every description fits
+}
+
+ViStatus Digitizer::QVGetError(const Switch& sw, ViSession vi, ViStatus* errorCode,
+                               ViInt32 bufferSize, ViChar description[]) {
+  return GetError(sw, vi, errorCode, bufferSize, description);
+}
+
+ViStatus Digitizer::QVGetErrorMessage(const Switch& sw, ViSession vi, ViStatus errorCode,
+                                      ViInt32 bufferSize, ViChar errorMessage[]) {
+  return GetErrorMessage(sw, vi, errorCode, bufferSize, errorMessage);
+}
+
+}  // namespace vexadevice
