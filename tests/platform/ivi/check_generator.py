@@ -60,6 +60,20 @@ def main(generator, table, template, constants_table, catalogue, work):
             failed += 1
     cases += constant_cases
 
+    # The stand-in's typed attribute functions forward by position: a row of another shape stops it.
+    set_row = "ViInt32 optionFlags, ViInt32 value) | bind=68"
+    typed_cases = [
+        ("a typed setter of another shape", text.replace(set_row, set_row.replace("value)", "value, ViInt32 extra)")),
+         "Ivi_SetAttributeViInt32 has 6 parameters, expected 5"),
+    ]
+    for what, broken, expected in typed_cases:
+        path = break_copy.write_text(os.path.join(work, "broken.api"), broken)
+        r = break_copy.run(generator, "standin", path, os.path.join(work, "standin"))
+        if r.returncode == 0 or expected not in r.stderr:
+            print("FAIL: %s: exit %d, message %r" % (what, r.returncode, r.stderr.strip()))
+            failed += 1
+    cases += typed_cases
+
     code, err = run(generator, text, template, work, constants)
     if code != 0:
         print("FAIL: the real table is refused: %s" % err.strip())
