@@ -1,7 +1,7 @@
 # The layers of the product code, bottom to top, and the folders under src/ that each holds.
 # A layer sees its own folders and those of the layers below it, nothing above; a layer named
 # with FLAVOURS exists in those flavours only (the two products stand side by side, neither
-# sees the other). tests/structure/check_layers.py reads this file as well: one list for the
+# sees the other). tests/structure/test_layers.py reads this file as well: one list for the
 # build and the check.
 #
 # vexa_layer(name [FLAVOURS flavour...] FOLDERS folder...)
