@@ -190,6 +190,9 @@ function(vexa_add_gtest)
   cmake_parse_arguments(T "CONCURRENCY" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   vexa_executable_defaults(${T_NAME})
+  # The test's own code is compiled without optimisation in every build type: it halves the cost of
+  # compiling GoogleTest and GoogleMock code, and the code under test keeps its build type's flags.
+  target_compile_options(${T_NAME} PRIVATE -O0)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gtest_main
                                           GTest::gmock Threads::Threads)
   set(labels ${T_LABELS})
