@@ -88,7 +88,7 @@
  *                              outputs receive the vexa_wfmInfo values (reserved1, reserved2: 0)
  *   QVInitializeForGrpcSession as InitWithOptions, and files the session under serverSessionName
  *                              (NULL: ""); a name filed already answers VEXA_SIM_ERROR_NAME_IN_USE
- *                              and opens nothing
+ *                              and a NULL resourceName IVI_ERROR_NULL_POINTER, both opening nothing
  *   QVAttachGrpcSession        a new handle on the session filed under serverSessionName (an
  *                              engine session of its own serves as the handle, so it is never
  *                              another session's); calls on it act on the filed session; an

@@ -80,6 +80,10 @@ ViStatus Digitizer::QVInitializeForGrpcSession(const Switch& sw, ViConstString r
                                                ViUInt16, ViSession* newVi, ViInt32 errorTextSize,
                                                ViChar errorText[]) {
   if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (resourceName == nullptr) {
+    return hostError(fail(VI_NULL, IVI_ERROR_NULL_POINTER, "resourceName is NULL."), errorTextSize,
+                     errorText);
+  }
   const std::string name = serverName(serverSessionName);
   const std::string inUse = "A session is filed under \"" + name + "\" already.";
   {

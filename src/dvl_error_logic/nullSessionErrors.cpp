@@ -13,9 +13,11 @@ namespace {
 constexpr std::uint32_t kTranslationFlags = 0x40000000;
 constexpr std::size_t kErrorHandlerLastByte = 641;
 
+// Describing the process's error must not depend on the language accessor, which cannot be
+// made when the session registry cannot: that failure is itself what there is to describe.
 std::uint32_t processLanguage() {
   miivi::IviWrapper nullSession(VI_NULL);
-  return miivi::LanguageAccessor<dvl::Session>::instance().getLanguage(nullSession);
+  return miivi::LanguageAccessor<dvl::Session>::describingLanguage(nullSession);
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ using testpayload::member;
 using testpayload::orderedData;
 using testpayload::thrownBy;
 
-std::string usageItem(const char* key, const char* value, const char* type) {
-  return std::string("{\"type\":\"usage\",\"usage\":\"") + key + "\",\"value\":\"" + value +
-         "\",\"value_type\":\"" + type + "\"}";
+// value as JSON: a number as it stands, a text in quotes.
+std::string usageItem(const char* key, const std::string& value, const char* type) {
+  return std::string("{\"type\":\"usage\",\"usage\":\"") + key + "\",\"value\":" + value +
+         ",\"value_type\":\"" + type + "\"}";
 }
 
 cxp::ChannelNameGetter eightNames() {
@@ -55,7 +56,7 @@ TEST(ChannelNameGetter, ByOneBasedIndex) {
     SCOPED_TRACE(c.index);
     expectFailure(f, c.code, c.constant, "cxp/utilities/ChannelNameGetter",
                   "[" + usageItem("kUsageTypeMinValue", "1", "int32_t") + "," +
-                      usageItem("kUsageTypeMaxValue", "8", "uint64_t") + "," +
+                      usageItem("kUsageTypeMaxValue", "\"8\"", "uint64_t") + "," +
                       usageItem("kUsageTypeSpecifiedValue", c.specified, "int32_t") + "]");
     EXPECT_EQ(member(f.payload, "line"), std::to_string(c.line));
   }
@@ -98,7 +99,7 @@ TEST(ChannelNameGetter, FromIndexList) {
     expectFailure(f, ivierrors::ERR_INDEX_IS_TOO_HIGH, "ivierrors::ERR_INDEX_IS_TOO_HIGH",
                   "cxp/utilities/ChannelNameGetter",
                   "[" + usageItem("kUsageTypeMinValue", "0", "int32_t") + "," +
-                      usageItem("kUsageTypeMaxValue", "7", "uint64_t") + "," +
+                      usageItem("kUsageTypeMaxValue", "\"7\"", "uint64_t") + "," +
                       usageItem("kUsageTypeSpecifiedValue", c.specified, "uint32_t") + "]");
     EXPECT_EQ(member(f.payload, "line"), "58");
   }

@@ -159,7 +159,7 @@ TEST(RuntimeToggles, BadNamesAndFailedConstruction) {
   EXPECT_FALSE(ask(toggles, "CEIP\0junk", true).out);
 
   tStatus failed;
-  failed.setCode(-52003, "vexa", "zuapal/synchronization", 588);
+  failed.setCode(-52003, "vexa", "zuapal/quarks/synchronization", 588);
   SystemSettingsAccessor broken(failed);
   EXPECT_EQ(broken.getMutex(), nullptr);
   EXPECT_EQ(broken.getStatus().code, -52003);

@@ -150,10 +150,10 @@ class BrokenCopies(unittest.TestCase):
              'includes "miivi/session/dvlSession.h" of layer session from layer foundation'),
             ("zuslid/ChannelParser.cpp", '#include "zumxl/hostLanguage.h"',
              'includes "zumxl/hostLanguage.h" of layer translator from layer clients'),
-            ("cxp/utilities/usageItems.cpp", '#include "source/vexa_32/ExportFrame.h"',
+            ("cxp/utilities/ChannelNameGetter.cpp", '#include "source/vexa_32/ExportFrame.h"',
              'includes "source/vexa_32/ExportFrame.h" of layer vexa from layer vexacxp'),
-            ("source/vexa_32/TracedCall.cpp", '#include "cxp/utilities/usageItems.h"',
-             'includes "cxp/utilities/usageItems.h" of layer vexacxp from layer vexa'),
+            ("source/vexa_32/TracedCall.cpp", '#include "cxp/utilities/ChannelNameGetter.h"',
+             'includes "cxp/utilities/ChannelNameGetter.h" of layer vexacxp from layer vexa'),
             ("miivi/session/dvlSession.cpp", '#include "standin_control.h"',
              'includes "standin_control.h" of platform/ from layer session'),
             ("jsonz/jsonz.cpp", '#include "platform/ivi/standin.h"',
@@ -173,7 +173,7 @@ class BrokenCopies(unittest.TestCase):
         self.assertEqual(check(self.tmp), ["src/newfolder/thing.cpp: in no layer of cmake/Layers.cmake"])
 
     def test_includes_within_and_below_pass(self):
-        self.add_line("cxp/utilities/usageItems.cpp", '#include "miivi/session/dvlSession.h"')
+        self.add_line("cxp/utilities/ChannelNameGetter.cpp", '#include "miivi/session/dvlSession.h"')
         self.add_line("miivi/session/dvlSession.cpp", '#include "jsonz/jsonz.h"')
         self.add_line("zuxlator/json1.cpp", '#include "vexa_32/wrapforge_dvl_plugin/Plugin.h"')
         self.assertEqual(check(self.tmp), [])

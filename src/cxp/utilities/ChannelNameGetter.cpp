@@ -1,7 +1,7 @@
 #include "cxp/utilities/ChannelNameGetter.h"
 
-#include "cxp/utilities/usageItems.h"
 #include "foundation/Exception.h"
+#include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/Vector.h"
 #include "zuslid/indexParser/parseIndicesString.h"
@@ -16,12 +16,12 @@ constexpr const char* kFile = "cxp/utilities/ChannelNameGetter";
                                   int64_t specified) {
   zuerr::throwError(code, location, [&](zuerr::Status& status) {
     zuerr::OrderedDataWriter writer = zuerr::openOrderedData(zuerr::kTranslatorName, status);
-    addInt32Usage(writer, "kUsageTypeMinValue", minimum);
+    writer.addUsage("kUsageTypeMinValue", minimum);
     writer.addUsage("kUsageTypeMaxValue", maximum);
     if (specifiedIsSigned)
-      addInt32Usage(writer, "kUsageTypeSpecifiedValue", static_cast<int32_t>(specified));
+      writer.addUsage("kUsageTypeSpecifiedValue", static_cast<int32_t>(specified));
     else
-      addUInt32Usage(writer, "kUsageTypeSpecifiedValue", static_cast<uint32_t>(specified));
+      writer.addUsage("kUsageTypeSpecifiedValue", static_cast<uint32_t>(specified));
   });
 }
 

@@ -20,7 +20,7 @@ tMutex::tMutex(tStatus& status) noexcept : mutex_(), initialised_(false) {
     initialised_ = true;
   else
     status.setCode(zuapalerr_softwareFaultAPALInternalUseOnly, VEXA_COMPONENT,
-                   "zuapal/synchronization", 588);
+                   "zuapal/quarks/synchronization", 588);
 }
 
 tMutex::~tMutex() {

@@ -140,7 +140,7 @@ SystemSettingsAccessor::SystemSettingsAccessor(tStatus& status) noexcept {
     mutex_ = new (std::nothrow) tMutex(status);
     if (mutex_ == nullptr)
       status.setCode(zuapalerr_softwareFaultAPALInternalUseOnly, VEXA_COMPONENT,
-                     "zuapal/synchronization", 588);
+                     "zuapal/quarks/synchronization", 588);
     if (status.isError()) {
       delete mutex_;
       mutex_ = nullptr;

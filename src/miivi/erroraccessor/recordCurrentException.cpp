@@ -12,7 +12,9 @@ constexpr std::uint32_t kNestedErrors = 0x8;
 constexpr std::size_t kMarkedFrom = 1020;  // characters 1021 to 1023, counted from 1
 constexpr const char* kNoDescription = "Could not retrieve error description.";
 
-void translateInFlight(zuerr::Status& status) noexcept {
+}  // namespace
+
+void takeCurrentException(zuerr::Status& status) noexcept {
   try {
     atat::translateException(status);
   } catch (...) {
@@ -22,11 +24,14 @@ void translateInFlight(zuerr::Status& status) noexcept {
   }
 }
 
-}  // namespace
-
 void recordCurrentException(zuerr::Status& status, IviWrapperInterface& wrapper, MxlWrapper& mxl,
                             std::uint32_t language, std::uint32_t flags) noexcept {
-  translateInFlight(status);
+  takeCurrentException(status);
+  recordTakenException(status, wrapper, mxl, language, flags);
+}
+
+void recordTakenException(zuerr::Status& status, IviWrapperInterface& wrapper, MxlWrapper& mxl,
+                          std::uint32_t language, std::uint32_t flags) noexcept {
   try {
     mxl.mapErrorCode(status);
     zuhtl::String text;

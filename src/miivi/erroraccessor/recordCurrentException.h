@@ -20,4 +20,11 @@ namespace miivi {
 void recordCurrentException(zuerr::Status& status, IviWrapperInterface& wrapper, MxlWrapper& mxl,
                             std::uint32_t language, std::uint32_t flags) noexcept;
 
+// recordCurrentException in two halves, for a caller that must do something that can throw in
+// between (find the language): the first turns the exception in flight into status, so that a
+// later exception cannot lose it; the second maps, describes and records what status holds.
+void takeCurrentException(zuerr::Status& status) noexcept;
+void recordTakenException(zuerr::Status& status, IviWrapperInterface& wrapper, MxlWrapper& mxl,
+                          std::uint32_t language, std::uint32_t flags) noexcept;
+
 }  // namespace miivi

@@ -54,6 +54,21 @@ class LanguageAccessor : public LanguageAccessorInterface,
 
   static LanguageAccessor& instance() { return Singleton<LanguageAccessor>::instance(); }
 
+  // The language of an error description for wrapper's handle. Error paths must describe even
+  // when the instance cannot be made (a lock of it or of the registry failed): the language the
+  // instance would have started with then.
+  static std::uint32_t describingLanguage(IviWrapperInterface& wrapper) noexcept {
+    try {
+      return instance().getLanguage(wrapper);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the fallback below
+    }
+    try {
+      return initialGlobalLanguage();
+    } catch (...) {
+      return 0;
+    }
+  }
+
  private:
   SessionRegistryInterface<T>& registry;
   std::uint32_t globalLanguage;

@@ -48,14 +48,17 @@ void raiseNotSupported(const zuerr::SourceLocation& location) {
 }
 
 ViStatus recordFailure(zuerr::Status& status, ViSession vi) noexcept {
+  // The exception in flight becomes the status before anything that can throw runs: finding the
+  // language needs the registry, whose failure to build may be the very exception in flight.
+  miivi::takeCurrentException(status);
   try {
     miivi::IviWrapper wrapper(vi);
-    const std::uint32_t language = Languages::instance().getLanguage(wrapper);
+    const std::uint32_t language = Languages::describingLanguage(wrapper);
     miivi::MxlWrapper mxl;
-    miivi::recordCurrentException(status, wrapper, mxl, language, kTranslationFlags);
+    miivi::recordTakenException(status, wrapper, mxl, language, kTranslationFlags);
     return status.code;
   } catch (...) {
-    // The language could not be found: the code alone, recorded without a description.
+    // The code alone, recorded without a description.
   }
   const ViStatus code = status.code < 0 ? status.code : Errors::internalSoftwareError;
   (void)Ivi_SetErrorInfo(vi, VI_FALSE, code, 0, VI_NULL);
@@ -75,7 +78,7 @@ void copyResourceName(ViSession vi, char (&buffer)[256]) noexcept {
 void describeProcessError(char* buffer, size_t size) noexcept {
   try {
     miivi::IviWrapper wrapper(VI_NULL);
-    const std::uint32_t language = Languages::instance().getLanguage(wrapper);
+    const std::uint32_t language = Languages::describingLanguage(wrapper);
     miivi::MxlWrapper mxl;
     miivi::ErrorAccessor errors(mxl);
     ViStatus primary = 0;

@@ -33,8 +33,7 @@ ViStatus describeWithoutSession(ViStatus code, ViChar* buffer) {
   miivi::IviWrapper wrapper(VI_NULL);
   miivi::MxlWrapper mxl;
   miivi::ErrorAccessor accessor(mxl);
-  const std::uint32_t language =
-      miivi::LanguageAccessor<dvl::Session>::instance().getLanguage(wrapper);
+  const std::uint32_t language = miivi::LanguageAccessor<dvl::Session>::describingLanguage(wrapper);
   accessor.describeErrorCode(language, code, buffer, vexa::frame::kTranslationFlags);
   return 0;
 }

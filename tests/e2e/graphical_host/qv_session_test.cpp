@@ -158,13 +158,29 @@ TEST_F(GraphicalHost, AttachTraceRecordsAndNoHandlePointer) {
   EXPECT_EQ(vexa_QVClose(vi, 256, err), 0);
 }
 
-TEST_F(GraphicalHost, GrpcCreatorTakesANullNameAndTracesTheServerName) {
-  ViSession vi = 0;
-  ASSERT_EQ(vexa_QVInitializeForGrpcSession(nullptr, VI_FALSE, nullptr, "S2", "localhost", 1, &vi,
+TEST_F(GraphicalHost, GrpcCreatorPassesANullNameOnAndTracesTheServerName) {
+  // libvexa passes a NULL resource name on; the plug-in refuses it and opens nothing.
+  using OpenSessionCount = int (*)(void);
+  const auto openSessions =
+      reinterpret_cast<OpenSessionCount>(dlsym(grpc.handle(), "vexaGRPC_standin_openSessionCount"));
+  ASSERT_NE(openSessions, nullptr);
+  const int openBefore = openSessions();
+  ViSession vi = 0x4321;
+  EXPECT_EQ(vexa_QVInitializeForGrpcSession(nullptr, VI_FALSE, nullptr, "S2", "localhost", 1, &vi,
                                             256, err),
-            0);
+            kNullPointer);
   EXPECT_NE(argsOf(grpc, "QVInitializeForGrpcSession").find("resourceName=(null);"),
             std::string::npos);
+  EXPECT_GT(std::strlen(err), 0u);
+  EXPECT_EQ(vi, 0x4321u);
+  EXPECT_EQ(openSessions(), openBefore);
+  EXPECT_EQ(vexa_QVAttachGrpcSession("S2", "localhost", 1, &vi, 256, err), kUnknownServerSession);
+  EXPECT_EQ(vexa_QVClose(0x4321, 256, err), kInvalidSession);
+
+  // The session is traced under its server name, not its resource name.
+  ASSERT_EQ(vexa_QVInitializeForGrpcSession("Unconfigured1", VI_FALSE, nullptr, "S2", "localhost",
+                                            1, &vi, 256, err),
+            0);
   ViStatus code = 0;
   char text[64];
   (void)vexa_QVGetError(vi, &code, sizeof text, text);

@@ -237,15 +237,16 @@ namespace {
 // The check a unit makes before it uses its process-wide mutex.
 TEST(ThrowingApalStatus, RaisesAUnitStatusMergedIntoIt) {
   tStatus unit;
-  unit.setCode(-52003, EXPECTED_COMPONENT, "zuapal/synchronization", 588);
+  unit.setCode(-52003, EXPECTED_COMPONENT, "zuapal/quarks/synchronization", 588);
   try {
     zuerr::ThrowingApalStatus check;
     check.merge(unit);
   } catch (const zuerr::ExceptionBase& e) {
     EXPECT_EQ(-52003, e.status.code);
-    EXPECT_EQ(std::string("{\"file\":\"zuapal/synchronization\",\"line\":588,\"component\":\"") +
-                  EXPECTED_COMPONENT + "\"}",
-              e.what());
+    EXPECT_EQ(
+        std::string("{\"file\":\"zuapal/quarks/synchronization\",\"line\":588,\"component\":\"") +
+            EXPECTED_COMPONENT + "\"}",
+        e.what());
     return;
   }
   ADD_FAILURE() << "nothing thrown";

@@ -180,7 +180,7 @@ TEST(PluginFactory, BindsUnderThePrefixOfItsRowAndHandsOverTheCloseFunctionGiven
 TEST(PluginMultiton, AMutexThatCouldNotBeMadeIsThrownAndNeverLocked) {
   Cache c;
   vexa::nZUAPAL000::tStatus failed;
-  failed.setCode(-52003, "vexa", "zuapal/synchronization", 588);
+  failed.setCode(-52003, "vexa", "zuapal/quarks/synchronization", 588);
   Failure f = failureOf([&] { vexa::PluginMultiton cache(c.factory, failed); });
   EXPECT_EQ(f.code, -52003);
   EXPECT_NE(f.json.find("\"line\":588"), std::string::npos) << f.json;

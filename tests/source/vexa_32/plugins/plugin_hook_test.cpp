@@ -62,7 +62,7 @@ TEST(IndexHook, TellsEveryLoadedPluginWithTheBareNameInKeyOrder) {
 }
 
 vexa::PluginMultitonInterface& noCache() {
-  zuerr::throwError(-52003, ZUERR_SOURCE_LOCATION("zuapal/synchronization", 588, -52003));
+  zuerr::throwError(-52003, ZUERR_SOURCE_LOCATION("zuapal/quarks/synchronization", 588, -52003));
 }
 
 TEST(IndexHook, WithoutACacheKeepsTheStoredIndexAndLetsNothingOut) {
