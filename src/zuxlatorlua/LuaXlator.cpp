@@ -13,6 +13,7 @@ extern "C" {
 #include "foundation/MemoryHook.h"
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
+#include "zuxlatorlua/LuaArena.h"
 #include "zuxlatorlua/stdintModule.h"
 #include "zuxlatorlua/utils.h"
 
@@ -266,7 +267,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
   object->xlator.getDynamicDesc = &LuaXlator::getDynamicDesc;
   object->state = nullptr;
 
-  lua_State* L = luaL_newstate();
+  lua_State* L = newArenaState();
   // A translator lives for one translation, whose garbage is bounded by its payloads: the state is
   // freed whole at the end instead of running collection cycles over the loaded tables.
   if (L) lua_gc(L, LUA_GCSTOP, 0);
@@ -276,7 +277,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     return;
   }
   if (status.isError()) {
-    lua_close(L);
+    closeArenaState(L);
     return;
   }
   for (const LuaLibrary* row = kLuaLibraries; row->open; ++row) {
@@ -285,7 +286,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
       const char* message = lua_tostring(L, -1);
       recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kLibraryFailed, rc,
                     message ? message : "", "failed to load lua lib", "lib", row->name);
-      lua_close(L);
+      closeArenaState(L);
       return;
     }
   }
@@ -294,7 +295,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     const char* message = lua_gettop(L) > 0 ? lua_tostring(L, -1) : nullptr;
     recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kPreloadFailed, 1, message,
                   "failed to add embedded modules to preload table");
-    lua_close(L);
+    closeArenaState(L);
     return;
   }
   SetupArgs args{name ? name : "", registrationInfo ? registrationInfo : ""};
@@ -304,7 +305,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kSetupFailed, rc,
                   message ? message : "", "lua setupEnv failed", "name", args.name,
                   "registrationInfo", args.registrationInfo);
-    lua_close(L);
+    closeArenaState(L);
     return;
   }
   lua_settop(L, 0);
@@ -314,7 +315,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
 void LuaXlator::destroy(zuxlator::Xlator* object) noexcept {
   if (!object) return;
   LuaXlator* self = reinterpret_cast<LuaXlator*>(object);
-  if (self->state) lua_close(self->state);
+  if (self->state) closeArenaState(self->state);
   zuerr::freeMemory(self);
 }
 
