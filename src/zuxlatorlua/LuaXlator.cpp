@@ -13,6 +13,7 @@ extern "C" {
 #include "foundation/MemoryHook.h"
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
+#include "zuxlatorlua/CompiledRows.h"
 #include "zuxlatorlua/LuaArena.h"
 #include "zuxlatorlua/stdintModule.h"
 #include "zuxlatorlua/utils.h"
@@ -298,6 +299,12 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     closeArenaState(L);
     return;
   }
+  // The table modules read their rows from the library through this module.
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "preload");
+  lua_pushcfunction(L, &luaopen_compiledRows);
+  lua_setfield(L, -2, "zuxlatorlua_rows");
+  lua_pop(L, 2);
   SetupArgs args{name ? name : "", registrationInfo ? registrationInfo : ""};
   const int rc = lua_cpcall(L, &callSetupEnv, &args);
   if (rc != 0) {
