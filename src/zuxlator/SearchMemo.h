@@ -57,7 +57,7 @@ class SearchMemo {
     size_t valueLength;
     int32_t code;
     int error;
-    char* key;    // both in the entry's own allocation
+    char* key;  // both in the entry's own allocation
     char* value;
   };
   enum Kind { kUnlisted, kSearched, kExpanded, kKinds };

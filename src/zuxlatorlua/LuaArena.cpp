@@ -174,9 +174,9 @@ lua_State* newArenaState() noexcept {
   if (!first) return nullptr;
   char* start = reinterpret_cast<char*>(first) + kBlockHeader;
   ARENA_UNPOISON(start, sizeof(LuaArena));
-  LuaArena* arena = new (start) LuaArena{first, start + aligned(sizeof(LuaArena)),
-                                         reinterpret_cast<char*>(first) + kArenaBlockSize,
-                                         nullptr, 0};
+  LuaArena* arena =
+      new (start) LuaArena{first, start + aligned(sizeof(LuaArena)),
+                           reinterpret_cast<char*>(first) + kArenaBlockSize, nullptr, 0};
   lua_State* L = lua_newstate(&LuaArena::allocate, arena);
   if (!L) {
     arena->release();

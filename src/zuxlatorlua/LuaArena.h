@@ -24,7 +24,7 @@ void closeArenaState(lua_State* L) noexcept;
 
 // The standard block, the most blocks a thread keeps, and the bytes an arena has taken from its
 // blocks so far (for the benchmarks and tests).
-constexpr size_t kArenaBlockSize = 64 * 1024;
+constexpr size_t kArenaBlockSize = size_t{64} * 1024;
 constexpr size_t kArenaCachedBlocks = 8;
 size_t arenaBytesUsed(lua_State* L) noexcept;
 

@@ -71,17 +71,18 @@ class CompiledRows : public Translator {
   // The same rendering of a value, in the translator's state.
   std::string showInTranslator(const std::string& module, const char* function,
                                const std::string& key) {
-    return lua("local function show(v)\n"
-               "  if type(v) ~= 'table' then return string.format('%q', v) end\n"
-               "  local keys = {}\n"
-               "  for k in pairs(v) do keys[#keys + 1] = k end\n"
-               "  table.sort(keys)\n"
-               "  local parts = {}\n"
-               "  for _, k in ipairs(keys) do parts[#parts + 1] = k .. '=' .. show(v[k]) end\n"
-               "  return '{' .. table.concat(parts, ',') .. '}'\n"
-               "end\n"
-               "return show(require('" +
-               module + "')." + function + "('" + key + "'))");
+    return lua(
+        "local function show(v)\n"
+        "  if type(v) ~= 'table' then return string.format('%q', v) end\n"
+        "  local keys = {}\n"
+        "  for k in pairs(v) do keys[#keys + 1] = k end\n"
+        "  table.sort(keys)\n"
+        "  local parts = {}\n"
+        "  for _, k in ipairs(keys) do parts[#parts + 1] = k .. '=' .. show(v[k]) end\n"
+        "  return '{' .. table.concat(parts, ',') .. '}'\n"
+        "end\n"
+        "return show(require('" +
+        module + "')." + function + "('" + key + "'))");
   }
 };
 
@@ -91,8 +92,8 @@ TEST_F(CompiledRows, EveryRowOfEveryLanguageEqualsTheModulesOwnRow) {
     const char* function;
     size_t rows;
   } cases[] = {
-      {"commonTerms_eng", "getString", 760}, {"commonTerms_deu", "getString", 753},
-      {"commonTerms_fra", "getString", 753}, {"commonTerms_jpn", "getString", 753},
+      {"commonTerms_eng", "getString", 760},        {"commonTerms_deu", "getString", 753},
+      {"commonTerms_fra", "getString", 753},        {"commonTerms_jpn", "getString", 753},
       {"vexa_attributes_eng", "getAttribute", 246}, {"vexa_attributes_jpn", "getAttribute", 246},
   };
   for (const auto& c : cases) {
@@ -119,9 +120,9 @@ TEST_F(CompiledRows, ALookedUpRowIsTheSameValueAndAMissingKeyIsNil) {
   const char* const missing[] = {"'kUsageTypeNoSuchTerm'", "nil", "5", "{}"};
   for (const char* key : missing) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(lua(std::string("return tostring(require('commonTerms_eng').getString(") + key +
-                  "))"),
-              "nil");
+    EXPECT_EQ(
+        lua(std::string("return tostring(require('commonTerms_eng').getString(") + key + "))"),
+        "nil");
     EXPECT_EQ(lua(std::string("return tostring(require('vexa_attributes_jpn').getAttribute(") +
                   key + "))"),
               "nil");

@@ -100,7 +100,11 @@ void checkAttributes(lua_State* L, const std::string& dir,
         bool same = false;
         for (size_t i = 0; i < row->enumCount; ++i)
           if (value == row->enums[i].value) same = text(L, -1) == row->enums[i].name;
-        if (!same) differ(path, "the compiled name of value " + value + " of " + id + " differs");
+        if (!same) {
+          std::string what = "the compiled name of value ";
+          what.append(value).append(" of ").append(id).append(" differs");
+          differ(path, what);
+        }
       }
       if (enums != row->enumCount) differ(path, "the compiled values of " + id + " differ");
     }
