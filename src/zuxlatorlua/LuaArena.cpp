@@ -44,8 +44,9 @@ struct BlockCache {
   Block* blocks[kArenaCachedBlocks] = {};
   size_t count = 0;
   ~BlockCache() {
+    // Cached blocks are poisoned whole and all of the standard size.
     for (size_t i = 0; i < count; ++i) {
-      ARENA_UNPOISON(blocks[i], blocks[i]->size);
+      ARENA_UNPOISON(blocks[i], kArenaBlockSize);
       std::free(blocks[i]);
     }
   }
