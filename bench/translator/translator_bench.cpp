@@ -8,6 +8,8 @@
 #include "bare_lua_state.h"
 #include "zumxl/translateErrorStatus.h"
 #include "zuxlator/Xlator.h"
+#include "zuxlatorlua/LuaArena.h"
+#include "zuxlatorlua/LuaXlator.h"
 #include "zuxlatorlua/createMxlator.h"
 
 namespace {
@@ -33,6 +35,9 @@ void TranslatorLevel(benchmark::State& state) {
     char* s = x->getStaticDesc(x, -1074097152, 0, allocate, nullptr, &status);
     char* d = x->getDynamicDesc(x, kPayload, 0, "json1", allocate, nullptr, &status);
     if (status.code != 0) state.SkipWithError("translation failed");
+    // The arena bytes of one level's state: what a translation holds while it runs.
+    state.counters["state_bytes"] = static_cast<double>(
+        zuxlatorlua::arenaBytesUsed(reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state));
     std::free(s);
     std::free(d);
     x->destroy(x);

@@ -225,6 +225,7 @@ char* Session::getStaticDesc(int32_t code, const char* xlatorName, uint32_t lang
                 "xlator doesn't support getStaticDesc", "xlatorName", xlatorName);
     return nullptr;
   }
+  SearchMemo::Scope scope(memo_);
   return xlator->getStaticDesc(xlator, code, language, allocator, context, &status);
 }
 
@@ -255,6 +256,7 @@ char* Session::getDynamicDesc(const char* statusJson, uint32_t language, const c
                 "xlator doesn't support getDynamicDesc", "xlatorName", name.c_str());
     return nullptr;
   }
+  SearchMemo::Scope scope(memo_);
   return xlator->getDynamicDesc(xlator, statusJson, language, format, allocator, context, &status);
 }
 

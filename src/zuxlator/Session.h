@@ -18,6 +18,7 @@
 
 #include "foundation/Status.h"
 #include "foundation/zuhtl/BasicString.h"
+#include "zuxlator/SearchMemo.h"
 #include "zuxlator/Xlator.h"
 
 namespace zuxlator {
@@ -104,6 +105,8 @@ class Session {
   void* handle_ = nullptr;
   DestroyLocalXlator localReleaser_;
   DestroyExportedXlator exportReleaser_;
+  // What this translation learnt about error-text files, for its nested levels.
+  SearchMemo memo_;
   size_t capacity_ = 0;
   size_t count_ = 0;
   CacheEntry* entries_ = nullptr;

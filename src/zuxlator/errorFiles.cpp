@@ -14,6 +14,7 @@
 #include "foundation/StatusCodes.h"
 #include "foundation/zusysq/zusysq.h"
 #include "jsonz/jsonz.h"
+#include "zuxlator/SearchMemo.h"
 #include "zuxlator/registrations.h"
 
 namespace zuxlator {
@@ -215,14 +216,22 @@ void searchDir(const char* directory, int32_t code, zuhtl::String& text,
     return;
   }
   const size_t dirLength = directory ? std::strlen(directory) : 0;
+  // The nested levels of one translation search the same directories again.
+  SearchMemo* memo = dirLength > 0 ? SearchMemo::current() : nullptr;
+  if (memo && memo->searched(directory, code, text, status)) {
+    zuerr::freeMemory(path);
+    return;
+  }
   DIR* listing = nullptr;
   int error = ENOENT;
-  if (dirLength == 0)
+  if (dirLength == 0) {
     error = EINVAL;
-  else if (dirLength > kMaxPath)
+  } else if (dirLength > kMaxPath) {
     error = ENAMETOOLONG;
-  else
+  } else if (!memo || !memo->unlisted(directory, &error)) {
     listing = opendir(directory);
+    if (listing == nullptr && memo) memo->rememberUnlisted(directory, error);
+  }
   if (listing == nullptr) {
     recordErrno(status, kOpenDir, error, "debug", "open dir failed", directory ? directory : "");
     zuerr::freeMemory(path);
@@ -250,6 +259,7 @@ void searchDir(const char* directory, int32_t code, zuhtl::String& text,
   }
   closedir(listing);
   zuerr::freeMemory(path);
+  if (memo && !status.isError()) memo->rememberSearch(directory, code, text);
 }
 
 void searchErrorsDir(const char* errorsDirectory, int32_t code, uint32_t language,

@@ -13,6 +13,8 @@ extern "C" {
 #include "foundation/MemoryHook.h"
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
+#include "zuxlatorlua/CompiledRows.h"
+#include "zuxlatorlua/LuaArena.h"
 #include "zuxlatorlua/stdintModule.h"
 #include "zuxlatorlua/utils.h"
 
@@ -266,7 +268,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
   object->xlator.getDynamicDesc = &LuaXlator::getDynamicDesc;
   object->state = nullptr;
 
-  lua_State* L = luaL_newstate();
+  lua_State* L = newArenaState();
   // A translator lives for one translation, whose garbage is bounded by its payloads: the state is
   // freed whole at the end instead of running collection cycles over the loaded tables.
   if (L) lua_gc(L, LUA_GCSTOP, 0);
@@ -276,7 +278,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     return;
   }
   if (status.isError()) {
-    lua_close(L);
+    closeArenaState(L);
     return;
   }
   for (const LuaLibrary* row = kLuaLibraries; row->open; ++row) {
@@ -285,7 +287,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
       const char* message = lua_tostring(L, -1);
       recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kLibraryFailed, rc,
                     message ? message : "", "failed to load lua lib", "lib", row->name);
-      lua_close(L);
+      closeArenaState(L);
       return;
     }
   }
@@ -294,9 +296,15 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     const char* message = lua_gettop(L) > 0 ? lua_tostring(L, -1) : nullptr;
     recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kPreloadFailed, 1, message,
                   "failed to add embedded modules to preload table");
-    lua_close(L);
+    closeArenaState(L);
     return;
   }
+  // The table modules read their rows from the library through this module.
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "preload");
+  lua_pushcfunction(L, &luaopen_compiledRows);
+  lua_setfield(L, -2, "zuxlatorlua_rows");
+  lua_pop(L, 2);
   SetupArgs args{name ? name : "", registrationInfo ? registrationInfo : ""};
   const int rc = lua_cpcall(L, &callSetupEnv, &args);
   if (rc != 0) {
@@ -304,7 +312,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     recordFailure(status, zuapalerr_softwareFaultAPALInternalUseOnly, kSetupFailed, rc,
                   message ? message : "", "lua setupEnv failed", "name", args.name,
                   "registrationInfo", args.registrationInfo);
-    lua_close(L);
+    closeArenaState(L);
     return;
   }
   lua_settop(L, 0);
@@ -314,7 +322,7 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
 void LuaXlator::destroy(zuxlator::Xlator* object) noexcept {
   if (!object) return;
   LuaXlator* self = reinterpret_cast<LuaXlator*>(object);
-  if (self->state) lua_close(self->state);
+  if (self->state) closeArenaState(self->state);
   zuerr::freeMemory(self);
 }
 

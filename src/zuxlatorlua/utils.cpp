@@ -11,6 +11,7 @@ extern "C" {
 #include "foundation/StatusCodes.h"
 #include "foundation/zusysq/zusysq.h"
 #include "jsonz/jsonz.h"
+#include "zuxlator/SearchMemo.h"
 #include "zuxlatorlua/XlatorFramework.h"
 
 namespace zuxlatorlua {
@@ -51,6 +52,14 @@ void pushStatusMessage(lua_State* L, const zuerr::Status& status) {
 
 // Pushes the result, or the error message and returns false.
 bool pushExpanded(lua_State* L, const char* path, size_t length) {
+  // The variables do not change within one translation; each level expands the same paths.
+  zuxlator::SearchMemo* memo = zuxlator::SearchMemo::current();
+  size_t knownLength = 0;
+  const char* known = memo ? memo->expanded(path, length, &knownLength) : nullptr;
+  if (known) {
+    lua_pushlstring(L, known, knownLength);
+    return true;
+  }
   zuerr::Status status;
   zuhtl::String s;
   s.append(path, path + length, status);
@@ -59,6 +68,7 @@ bool pushExpanded(lua_State* L, const char* path, size_t length) {
     pushStatusMessage(L, status);
     return false;
   }
+  if (memo) memo->rememberExpansion(path, length, s.c_str(), s.size());
   lua_pushlstring(L, s.c_str(), s.size());
   return true;
 }

@@ -26,12 +26,20 @@ local function languageCode(lang)
   return mxlator.ThreeLetterLngStrings[lang + 1] or "zzz"
 end
 
+-- Names that failed to load in this state: each nested level of a translation asks again, and a
+-- failed require costs far more than a hit.
+local unloadable = {}
+
 -- A table module by name, or nil when it cannot be loaded.
 local function loadTable(name)
+  if unloadable[name] and package.loaded[name] == nil and package.preload[name] == nil then
+    return nil
+  end
   local ok, module = pcall(require, name)
   if ok and type(module) == "table" then
     return module
   end
+  unloadable[name] = true
   return nil
 end
 

@@ -1,0 +1,93 @@
+#include "zuxlator/SearchMemo.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zuxlator {
+namespace {
+
+thread_local SearchMemo* tCurrent = nullptr;
+
+}  // namespace
+
+SearchMemo::~SearchMemo() {
+  for (Entry* list : entries_) {
+    while (list) {
+      Entry* next = list->next;
+      std::free(list);
+      list = next;
+    }
+  }
+}
+
+SearchMemo* SearchMemo::current() noexcept { return tCurrent; }
+
+SearchMemo::Scope::Scope(SearchMemo& memo) noexcept : previous_(tCurrent) { tCurrent = &memo; }
+
+SearchMemo::Scope::~Scope() { tCurrent = previous_; }
+
+const SearchMemo::Entry* SearchMemo::find(Kind kind, const char* key, size_t length,
+                                          int32_t code) const noexcept {
+  for (const Entry* e = entries_[kind]; e; e = e->next)
+    if (e->code == code && e->keyLength == length && std::memcmp(e->key, key, length) == 0)
+      return e;
+  return nullptr;
+}
+
+void SearchMemo::add(Kind kind, const char* key, size_t length, int32_t code, int error,
+                     const char* value, size_t valueLength) noexcept {
+  if (counts_[kind] >= kMaxEntries) return;
+  Entry* e = static_cast<Entry*>(std::malloc(sizeof(Entry) + length + valueLength + 2));
+  if (!e) return;
+  e->key = reinterpret_cast<char*>(e + 1);
+  e->value = e->key + length + 1;
+  std::memcpy(e->key, key, length);
+  e->key[length] = '\0';
+  if (valueLength) std::memcpy(e->value, value, valueLength);
+  e->value[valueLength] = '\0';
+  e->keyLength = length;
+  e->valueLength = valueLength;
+  e->code = code;
+  e->error = error;
+  e->next = entries_[kind];
+  entries_[kind] = e;
+  ++counts_[kind];
+}
+
+bool SearchMemo::unlisted(const char* directory, int* error) const noexcept {
+  const Entry* e = find(kUnlisted, directory, std::strlen(directory), 0);
+  if (e) *error = e->error;
+  return e != nullptr;
+}
+
+void SearchMemo::rememberUnlisted(const char* directory, int error) noexcept {
+  add(kUnlisted, directory, std::strlen(directory), 0, error, nullptr, 0);
+}
+
+bool SearchMemo::searched(const char* directory, int32_t code, zuhtl::String& text,
+                          zuerr::Status& status) const noexcept {
+  const Entry* e = find(kSearched, directory, std::strlen(directory), code);
+  if (!e) return false;
+  text.assign(e->value, e->valueLength, status);
+  return true;
+}
+
+void SearchMemo::rememberSearch(const char* directory, int32_t code,
+                                const zuhtl::String& text) noexcept {
+  add(kSearched, directory, std::strlen(directory), code, 0, text.c_str(), text.size());
+}
+
+const char* SearchMemo::expanded(const char* path, size_t length,
+                                 size_t* valueLength) const noexcept {
+  const Entry* e = find(kExpanded, path, length, 0);
+  if (!e) return nullptr;
+  *valueLength = e->valueLength;
+  return e->value;
+}
+
+void SearchMemo::rememberExpansion(const char* path, size_t length, const char* value,
+                                   size_t valueLength) noexcept {
+  add(kExpanded, path, length, 0, 0, value, valueLength);
+}
+
+}  // namespace zuxlator

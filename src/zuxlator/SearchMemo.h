@@ -1,0 +1,74 @@
+// What one translation has learnt about the error-text files and paths, so that its nested
+// levels do not search again: the directories that could not be listed, the outcome of a
+// directory's search for a code, and expanded paths. A session keeps one and makes it current on
+// its thread while it calls a translator; outside such a call there is none, and every search
+// goes to the file system.
+//
+// Entries are allocated with malloc directly and bounded in number: a memo that cannot remember
+// something simply searches again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/Status.h"
+#include "foundation/zuhtl/BasicString.h"
+
+namespace zuxlator {
+
+class SearchMemo {
+ public:
+  SearchMemo() noexcept = default;
+  ~SearchMemo();
+  SearchMemo(const SearchMemo&) = delete;
+  SearchMemo& operator=(const SearchMemo&) = delete;
+
+  // The memo of the session calling a translator on this thread, or null.
+  static SearchMemo* current() noexcept;
+
+  // Makes a memo current on this thread for its lifetime.
+  class Scope {
+   public:
+    explicit Scope(SearchMemo& memo) noexcept;
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    SearchMemo* previous_;
+  };
+
+  // A directory that could not be listed, with the error it gave.
+  bool unlisted(const char* directory, int* error) const noexcept;
+  void rememberUnlisted(const char* directory, int error) noexcept;
+  // The text that a finished search of the directory for the code found (empty: none).
+  bool searched(const char* directory, int32_t code, zuhtl::String& text,
+                zuerr::Status& status) const noexcept;
+  void rememberSearch(const char* directory, int32_t code, const zuhtl::String& text) noexcept;
+  // A path as expansion left it; null when not remembered.
+  const char* expanded(const char* path, size_t length, size_t* valueLength) const noexcept;
+  void rememberExpansion(const char* path, size_t length, const char* value,
+                         size_t valueLength) noexcept;
+
+ private:
+  struct Entry {
+    Entry* next;
+    size_t keyLength;
+    size_t valueLength;
+    int32_t code;
+    int error;
+    char* key;  // both in the entry's own allocation
+    char* value;
+  };
+  enum Kind { kUnlisted, kSearched, kExpanded, kKinds };
+  static constexpr size_t kMaxEntries = 64;
+
+  const Entry* find(Kind kind, const char* key, size_t length, int32_t code) const noexcept;
+  void add(Kind kind, const char* key, size_t length, int32_t code, int error, const char* value,
+           size_t valueLength) noexcept;
+
+  Entry* entries_[kKinds] = {};
+  size_t counts_[kKinds] = {};
+};
+
+}  // namespace zuxlator
