@@ -37,10 +37,9 @@ Plugin& sessionPlugin(ViSession vi) {
   static Registry& registry = Registry::instance();
   // Plug-ins are never unloaded, so the plug-in outlives the session record and the lookup needs
   // no reference on the record (its count's add and subtract would be most of the lookup).
-  Plugin* plugin =
-      registry.withSession(vi, [](dvl::Session* session) -> Plugin* {
-        return session ? session->getPlugin() : nullptr;
-      });
+  Plugin* plugin = registry.withSession(vi, [](dvl::Session* session) -> Plugin* {
+    return session ? session->getPlugin() : nullptr;
+  });
   if (plugin) return *plugin;
   // The registry raises the unknown handle with its own record.
   return *registry.get(vi)->getPlugin();
