@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bare_lua_state.h"
+#include "frame_ratios.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "miivi/session/dvlSession.h"
 #include "source/vexa_32/plugins/PluginFactory.h"
@@ -86,4 +87,11 @@ BENCHMARK(FailingAbort);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  framebench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

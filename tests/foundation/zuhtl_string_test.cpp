@@ -7,6 +7,14 @@
 #include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/BasicString.h"
 
+// gcc -O3 follows the path on which a string's construction failed (its text then is the shared
+// one-character empty constant) into the ranges these tests take inside the text, and reports them
+// out of bounds; the tests that take such ranges build their strings with allocations that succeed.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+
 namespace {
 
 using zuerr::Status;

@@ -164,6 +164,141 @@ TEST_F(SessionRegistryTest, ManyThreadsAddLookUpAndRemove) {
   EXPECT_EQ(0, alive.load());
 }
 
+// Waits (bounded) until a writer has announced itself on the registry's lock.
+bool writerAnnounced(Registry& registry) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (registry.sections().writerFlag.load() == 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST_F(SessionRegistryTest, NestedLookupsGoOnWhileAWriterWaits) {
+  registry.add(1, make());
+  registry.sections().lockRead();
+  std::atomic<bool> added{false};
+  std::thread writer([&] {
+    registry.add(2, make());
+    added = true;
+  });
+  ASSERT_TRUE(writerAnnounced(registry));
+  // Inside the outer section these must not wait for the writer, which waits for that section.
+  EXPECT_TRUE(registry.find(1));
+  EXPECT_TRUE(registry.get(1));
+  EXPECT_FALSE(registry.find(2));
+  EXPECT_FALSE(added.load());
+  miivi::unlockRead(registry.sections());
+  writer.join();
+  EXPECT_TRUE(registry.find(2));
+  registry.remove(1);
+  registry.remove(2);
+}
+
+TEST_F(SessionRegistryTest, WriterGetsInUnderContinuouslyOverlappingReaders) {
+  // Four threads keep 2 ms sections open so that at every moment at least one is inside. A writer
+  // must not wait for readers that arrive after it: it gets in within a generous bound.
+  constexpr int kReaders = 4;
+  std::atomic<bool> stop{false};
+  std::atomic<int> sections{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kReaders; ++t) {
+    readers.emplace_back([&, t] {
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * t));  // staggered
+      while (!stop) {
+        miivi::ReaderSection reader(registry.sections());
+        ++sections;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  while (sections.load() < 2 * kReaders) std::this_thread::yield();
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread writer([&] {
+    registry.add(5, make());
+    registry.remove(5);
+    done.set_value();
+  });
+  const bool inTime = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  stop = true;
+  for (auto& r : readers) r.join();
+  writer.join();
+  EXPECT_TRUE(inTime) << "the writer still waited after 10 s";
+  EXPECT_EQ(0, alive.load());
+}
+
+TEST_F(SessionRegistryTest, ThreadsBeyondTheSlotsReadNestAndKeepWritersOut) {
+  // More threads than reader slots hold a section at once; the ones without a slot share a count.
+  constexpr int kThreads = miivi::ReaderSections::kSlots + 8;
+  registry.add(1, make());
+  std::atomic<int> inside{0};
+  std::atomic<int> nested{0};
+  std::atomic<int> failures{0};
+  std::atomic<bool> release{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      miivi::ReaderSection reader(registry.sections());
+      ++inside;
+      if (!writerAnnounced(registry)) ++failures;
+      if (!registry.find(1) || registry.find(9)) ++failures;  // nested, the writer waiting
+      ++nested;
+      while (!release) std::this_thread::yield();
+    });
+  }
+  while (inside.load() < kThreads) std::this_thread::yield();
+  std::atomic<bool> added{false};
+  std::thread writer([&] {
+    registry.add(9, make());
+    added = true;
+  });
+  while (nested.load() < kThreads) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(added.load());
+  release = true;
+  for (auto& t : threads) t.join();
+  writer.join();
+  EXPECT_EQ(0, failures.load());
+  EXPECT_TRUE(registry.find(9));
+  registry.remove(1);
+  registry.remove(9);
+  EXPECT_EQ(0, alive.load());
+}
+
+TEST_F(SessionRegistryTest, ASectionIsClosedOnItsOwnThreadWhileOthersComeAndGo) {
+  // One thread keeps a section open while twice as many threads as there are slots open and close
+  // theirs and end, so that slots are handed back and taken again; the writer still waits for the
+  // first thread's section and gets in once that thread closes it.
+  std::promise<void> opened;
+  std::promise<void> close;
+  std::shared_future<void> closeNow = close.get_future().share();
+  std::thread holder([&, closeNow] {
+    miivi::ReaderSection reader(registry.sections());
+    opened.set_value();
+    closeNow.wait();
+  });
+  opened.get_future().wait();
+  for (int round = 0; round < 2 * miivi::ReaderSections::kSlots; round += 8) {
+    std::vector<std::thread> passing;
+    for (int t = 0; t < 8; ++t) passing.emplace_back([this] { (void)registry.find(3); });
+    for (auto& t : passing) t.join();
+  }
+  std::atomic<bool> added{false};
+  std::thread writer([&] {
+    registry.add(3, make());
+    added = true;
+  });
+  ASSERT_TRUE(writerAnnounced(registry));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(added.load());
+  close.set_value();
+  holder.join();
+  writer.join();
+  EXPECT_TRUE(registry.find(3));
+  registry.remove(3);
+}
+
 TEST(SessionRegistryInstance, OneObjectForEveryThread) {
   std::vector<std::thread> threads;
   std::atomic<Registry*> seen[4] = {};

@@ -120,11 +120,14 @@ class BasicString {
       return *this;
     }
     const std::less<const C*> before;
+    BasicString copy;
     if (data_ && !before(first, data_) && !before(data_ + length_, first)) {
-      BasicString copy;
+      // The range would move under the insertion: insert a copy of it. Not by calling insert
+      // again: gcc -O3 inlines that call into itself and then reports overflows on paths that
+      // cannot run (a buffer left null without an error status).
       copy.append(first, last, status);
       if (status.isError()) return *this;
-      return insert(position, copy.data_, copy.data_ + copy.length_, status);
+      first = copy.data_;
     }
     if (position > length_) position = length_;
     reserve(length_ + added, status);

@@ -1,16 +1,17 @@
 // The lock of the session registry and of the language accessor: any number of overlapping reader
 // sections, or one writer.
 //
-// The first reader of a group takes writerLock (a count-1 semaphore) for the whole group and the
-// last one gives it back; that hand-over happens under a recursive, priority-inheriting mutex.
-// readerCount changes between 0 and 1 only under the mutex; a reader that joins or leaves a group
-// that others keep open changes it atomically without the mutex, so concurrent lookups on many
-// threads share nothing but that count. Reader sections nest (a thread inside one may open
-// another); a writer must not be entered by a thread that holds a reader section of the same
-// object.
+// Every thread gets a reader slot of its own (a cache line in each lock, the same index in all of
+// them), so that readers on different threads share no written memory. A reader adds 1 to its slot
+// and then looks at the writer flag; a writer (writers one at a time on writerLock, a count-1
+// semaphore) raises the flag and waits until every slot is zero. A reader that finds the flag
+// raised steps back and waits until the writer is done, so a writer waits only for the sections
+// already open: overlapping readers cannot keep it out. Reader sections nest (a thread inside one
+// may open another, even while a writer waits); a writer must not be entered by a thread that holds
+// a reader section of the same object. A section is left on the thread that opened it. Threads
+// beyond kSlots share one count and keep their nesting depths in a list of their own: slower, but
+// with the same rules.
 #pragma once
-
-#include <pthread.h>
 
 #include <atomic>
 #include <cstdint>
@@ -21,23 +22,41 @@
 namespace miivi {
 
 struct ReaderSections {
-  // Creates the mutex and the semaphore. Failures land in status: a mutex that could not be set up
-  // records -52003 (zuapal/quarks/synchronization line 588), a semaphore its own code.
+  // Threads that hold a slot at once; a slot is given back when its thread ends.
+  static constexpr int kSlots = 64;
+
+  // Creates the writers' semaphore; its failure lands in status.
   explicit ReaderSections(VEXA_NS::nZUAPAL000::tStatus& status) noexcept;
   ReaderSections(const ReaderSections&) = delete;
   ReaderSections& operator=(const ReaderSections&) = delete;
   // Takes no lock.
-  ~ReaderSections();
+  ~ReaderSections() = default;
 
   void lockRead() noexcept;
   void unlockRead() noexcept;
-  void lockWrite() noexcept { writerLock.wait(); }
-  void unlockWrite() noexcept { writerLock.post(); }
+  void lockWrite() noexcept;
+  void unlockWrite() noexcept;
 
-  std::atomic<std::int32_t> readerCount{0};
-  pthread_mutex_t mutex;
-  bool mutexCreated = false;
+  // One cache line each, so that a reader's writes never touch another thread's line.
+  struct alignas(64) Count {
+    std::atomic<std::int32_t> value{0};
+  };
+
+  Count slots[kSlots];
+  Count shared;  // open sections of the threads without a slot
+  // 1 while a writer waits or writes (a futex word).
+  alignas(64) std::atomic<std::int32_t> writerFlag{0};
+  // Bumped when a reader leaves its last section under a raised flag (a futex word).
+  std::atomic<std::int32_t> readersLeft{0};
   VEXA_NS::nZUAPAL000::tSemaphore writerLock;
+
+ private:
+  void enterShared() noexcept;
+  void leaveShared() noexcept;
+  // The reader of count steps back before a raised flag and waits until it drops.
+  void waitForWriter(Count& count) noexcept;
+  void readerGone() noexcept;
+  bool anyReader() const noexcept;
 };
 
 // Leaves one reader section: for callers that keep a section open around code of their own.

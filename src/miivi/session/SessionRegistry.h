@@ -76,6 +76,17 @@ class SessionRegistry : public SessionRegistryInterface<T>,
     return it->second;
   }
 
+  // use(T*) on the registered session, or on nullptr, inside a reader section; returns its result.
+  // No reference is taken: the record cannot be destroyed while use runs, since remove, which
+  // drops the registry's reference, is a writer and waits for the section. For callers that need
+  // only what the record points to and what outlives it (such as its plug-in).
+  template <class Use>
+  auto withSession(ViSession handle, Use use) -> decltype(use(static_cast<T*>(nullptr))) {
+    ReaderSection reader(lock);
+    const auto it = sessions.lower_bound(handle);
+    return use(it == sessions.end() || it->first != handle ? nullptr : it->second.get());
+  }
+
   // The process-wide registry of this session type, built on first use under its own unit mutex;
   // a failed build raises and the next call tries again.
   static SessionRegistry& instance() { return Singleton<SessionRegistry>::instance(); }

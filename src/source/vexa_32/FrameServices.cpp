@@ -35,10 +35,14 @@ bool tracingEnabled() noexcept { return iotracetools::traceGate().isEnabled(); }
 Plugin& sessionPlugin(ViSession vi) {
   // Built once; a failed build raises here and is tried again on the next call.
   static Registry& registry = Registry::instance();
-  zuhtl::SharedPtr<dvl::Session> session = registry.find(vi);
+  // Plug-ins are never unloaded, so the plug-in outlives the session record and the lookup needs
+  // no reference on the record (its count's add and subtract would be most of the lookup).
+  Plugin* plugin = registry.withSession(vi, [](dvl::Session* session) -> Plugin* {
+    return session ? session->getPlugin() : nullptr;
+  });
+  if (plugin) return *plugin;
   // The registry raises the unknown handle with its own record.
-  if (!session) session = registry.get(vi);
-  return *session->getPlugin();
+  return *registry.get(vi)->getPlugin();
 }
 
 void raiseNotSupported(const zuerr::SourceLocation& location) {
