@@ -18,6 +18,18 @@ struct StateCloser {
 };
 using PlainState = std::unique_ptr<lua_State, StateCloser>;
 
+// One rendering of a Lua value as text, keys sorted, for both states to compare.
+constexpr const char* kShow =
+    "local function show(v)\n"
+    "  if type(v) ~= 'table' then return string.format('%q', v) end\n"
+    "  local keys = {}\n"
+    "  for k in pairs(v) do keys[#keys + 1] = k end\n"
+    "  table.sort(keys)\n"
+    "  local parts = {}\n"
+    "  for _, k in ipairs(keys) do parts[#parts + 1] = k .. '=' .. show(v[k]) end\n"
+    "  return '{' .. table.concat(parts, ',') .. '}'\n"
+    "end\n";
+
 // The rows of a full module, as Lua source text of each row's value, read in a plain state from
 // the local table that its lookup function holds.
 std::vector<std::pair<std::string, std::string>> ownRows(const std::string& module,
@@ -28,17 +40,7 @@ std::vector<std::pair<std::string, std::string>> ownRows(const std::string& modu
   const std::string chunk =
       "local m = dofile(...)\n"
       "local _, rows = debug.getupvalue(m." +
-      std::string(function) +
-      ", 1)\n"
-      "local function show(v)\n"
-      "  if type(v) ~= 'table' then return string.format('%q', v) end\n"
-      "  local keys = {}\n"
-      "  for k in pairs(v) do keys[#keys + 1] = k end\n"
-      "  table.sort(keys)\n"
-      "  local parts = {}\n"
-      "  for _, k in ipairs(keys) do parts[#parts + 1] = k .. '=' .. show(v[k]) end\n"
-      "  return '{' .. table.concat(parts, ',') .. '}'\n"
-      "end\n"
+      std::string(function) + ", 1)\n" + std::string(kShow) +
       "local out = {}\n"
       "for k, v in pairs(rows) do out[#out + 1] = k .. '\\0' .. show(v) end\n"
       "return table.concat(out, '\\1')\n";
@@ -71,18 +73,8 @@ class CompiledRows : public Translator {
   // The same rendering of a value, in the translator's state.
   std::string showInTranslator(const std::string& module, const char* function,
                                const std::string& key) {
-    return lua(
-        "local function show(v)\n"
-        "  if type(v) ~= 'table' then return string.format('%q', v) end\n"
-        "  local keys = {}\n"
-        "  for k in pairs(v) do keys[#keys + 1] = k end\n"
-        "  table.sort(keys)\n"
-        "  local parts = {}\n"
-        "  for _, k in ipairs(keys) do parts[#parts + 1] = k .. '=' .. show(v[k]) end\n"
-        "  return '{' .. table.concat(parts, ',') .. '}'\n"
-        "end\n"
-        "return show(require('" +
-        module + "')." + function + "('" + key + "'))");
+    return lua(std::string(kShow) + "return show(require('" + module + "')." + function + "('" +
+               key + "'))");
   }
 };
 

@@ -79,6 +79,22 @@ end
 """ % {"t": table}
 
 
+def printattr_function(table, lookup):
+    """The debugging print of one attribute row; lookup is the Lua expression that finds it."""
+    return "\n".join([
+        "function %s.printattr(attrID)" % table,
+        "  local row = %s" % lookup,
+        "  if row == nil then",
+        "    return",
+        "  end",
+        "  print(row.shortName)",
+        "  for value, name in pairs(row.enums) do",
+        "    print(\"  \" .. value .. \": \" .. name)",
+        "  end",
+        "end",
+    ])
+
+
 def write_language_modules(description, load, render, languages, file_name):
     """The main program of a table generator: --api-dir, --out-dir and --stamp.
 
