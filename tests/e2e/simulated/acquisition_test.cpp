@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,46 @@ TEST_F(Scope1, BadArgumentsAnswerTheirStatusWriteNothingAndLeaveAText) {
   EXPECT_EQ(vexa_GetAttributeViReal64(vi, "0", VEXA_ATTR_VERTICAL_RANGE, &range), 0);
   EXPECT_EQ(range, 2.0);
   EXPECT_EQ(vexa_ConfigureClock(vi, "a", "b", "c", VI_TRUE), kNotSupported);
+}
+
+// What a failing call leaves behind: its code is the session's pending error until GetError
+// reads it, and the engine keeps the first pending error (a later failure does not replace it).
+// A failed GetError is a failing call like any other and takes nothing.
+TEST_F(Scope1, AFailingCallLeavesItsCodePendingAndTheFirstPendingErrorStays) {
+  char text[256] = "";
+  auto nullRead = [&] { return vexa_GetError(vi, nullptr, sizeof text, text); };
+  auto badRange = [&] { return vexa_ConfigureVertical(vi, "0", 100.0, 0.5, 1, 1.0, VI_TRUE); };
+  const struct {
+    const char* name;
+    std::function<ViStatus()> first, second;
+    ViStatus firstAnswer, secondAnswer, pending;
+  } cases[] = {
+      {"AutoSetup", [&] { return vexa_AutoSetup(vi); }, nullptr, kNotSupported, 0, kNotSupported},
+      {"ConfigureClock", [&] { return vexa_ConfigureClock(vi, "a", "b", "c", VI_TRUE); }, nullptr,
+       kNotSupported, 0, kNotSupported},
+      {"null read, then a bad range", nullRead, badRange, kNullPointer, kInvalidValue,
+       kNullPointer},
+      {"bad range, then a null read", badRange, nullRead, kInvalidValue, kNullPointer,
+       kInvalidValue},
+      // A size query needs no pointer; it answers a size (1 here: "some size") and takes nothing.
+      {"bad range, then a size query without pointers", badRange,
+       [&] { return static_cast<ViStatus>(vexa_GetError(vi, nullptr, 0, nullptr) > 0); },
+       kInvalidValue, 1, kInvalidValue},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.first(), c.firstAnswer) << c.name;
+    if (c.second) {
+      EXPECT_EQ(c.second(), c.secondAnswer) << c.name;
+    }
+    ViStatus code = -1;
+    // A size query leaves the error pending for the read that follows it.
+    EXPECT_GT(vexa_GetError(vi, &code, 0, nullptr), 0) << c.name;
+    EXPECT_EQ(code, c.pending) << c.name;
+    EXPECT_EQ(vexa_GetError(vi, &code, sizeof text, text), 0) << c.name;
+    EXPECT_EQ(code, c.pending) << c.name;
+    EXPECT_EQ(vexa_GetError(vi, &code, sizeof text, text), 0) << c.name;
+    EXPECT_EQ(code, 0) << c.name << ": the read took the pending error";
+  }
 }
 
 TEST_F(Scope1, APluginThatThrowsAnswersAnInternalErrorAndTheProcessGoesOn) {
