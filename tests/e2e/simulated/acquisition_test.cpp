@@ -195,6 +195,34 @@ TEST_F(Scope1, APluginThatThrowsAnswersAnInternalErrorAndTheProcessGoesOn) {
   EXPECT_EQ(vexa_Fetch(vi, "0", 1.0, 1, w, &info), 0);
 }
 
+// A refused option string opens nothing, and the pending error of the null session names the
+// item that was refused.
+TEST(Opening, ARefusedOptionIsNamedInThePendingError) {
+  const struct {
+    const char* options;
+    ViStatus status;
+    const char* named;
+  } cases[] = {
+      {"Bogus=1", static_cast<ViStatus>(0xBFFA0049u), "Unknown option \"Bogus=1\"."},
+      {"Simulate=1,Cache", static_cast<ViStatus>(0xBFFA004Au), "No value for option \"Cache\"."},
+      {"RangeCheck=perhaps", static_cast<ViStatus>(0xBFFA004Cu),
+       "Bad value in option \"RangeCheck=perhaps\"."},
+  };
+  for (const auto& c : cases) {
+    ViStatus code = 0;
+    char text[1024] = "";
+    // Take what earlier calls of this thread left pending, so that the opening's error is first.
+    EXPECT_EQ(vexa_GetError(VI_NULL, &code, sizeof text, text), 0);
+    ViSession vi = 12345;
+    EXPECT_EQ(vexa_InitWithOptions("Scope1", VI_FALSE, VI_FALSE, c.options, &vi), c.status)
+        << c.options;
+    EXPECT_EQ(vi, 12345u) << c.options;
+    EXPECT_EQ(vexa_GetError(VI_NULL, &code, sizeof text, text), 0) << c.options;
+    EXPECT_EQ(code, c.status) << c.options;
+    EXPECT_NE(std::string(text).find(c.named), std::string::npos) << c.options << ": " << text;
+  }
+}
+
 TEST(Opening, UnknownResourcesAndANullHandlePointerOpenNothing) {
   Device dmf2u(kDmf2u);
   const int before = dmf2u.openSessions();
