@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Every status code a caller can meet has an English sentence through libvexa.
 
-    check_status_texts.py SHARE_DIR SOURCE_DIR
+    check_status_texts.py SHARE_DIR SOURCE_DIR STATUS_TEXT
 
 Run inside a private mount namespace with /etc writable (private_mounts.sh --overlay /etc): it
 points /etc/ambrel/share/share.dir at SHARE_DIR (the project's platform/share, as a platform
-installation would install it), loads libvexa from the loader path and asks
+installation would install it) and has STATUS_TEXT (status_text.c) ask
 vexa_GetErrorMessage(VI_NULL, code) for every code of
   - the IVI status table (api/ivi_constants.api; the base rows are no codes),
   - the status constants of the product's sources (src/), the platform layer's codes as
@@ -14,10 +14,10 @@ vexa_GetErrorMessage(VI_NULL, code) for every code of
 A code without a sentence reads "Error description not found".
 """
 
-import ctypes
 import glob
 import os
 import re
+import subprocess
 import sys
 
 NOT_FOUND = "Error description not found"
@@ -74,10 +74,10 @@ def header_codes(paths):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) != 3:
         sys.stderr.write(__doc__)
         return 2
-    share, source = argv
+    share, source, status_text = argv
     os.makedirs("/etc/ambrel/share", exist_ok=True)
     with open("/etc/ambrel/share/share.dir", "w", encoding="utf-8") as f:
         f.write(share + "\n")
@@ -91,17 +91,22 @@ def main(argv):
         sys.stderr.write("check_status_texts: only %d codes found; the scan is broken\n" % len(codes))
         return 1
 
-    vexa = ctypes.CDLL("libvexa.so")
-    vexa.vexa_GetErrorMessage.argtypes = [ctypes.c_uint32, ctypes.c_int32, ctypes.c_int32,
-                                          ctypes.c_char_p]
-    vexa.vexa_GetErrorMessage.restype = ctypes.c_int32
+    order = sorted(codes)
+    run = subprocess.run([status_text] + [str(c) for c in order], capture_output=True,
+                         text=True, errors="replace")
+    sys.stderr.write(run.stderr)
+    if run.returncode != 0:
+        sys.stderr.write("check_status_texts: %s exited with %d\n" % (status_text, run.returncode))
+        return 1
+    answers = {}
+    for line in run.stdout.splitlines():
+        code, status, message = (line.split(" ", 2) + [""])[:3]
+        answers[int(code)] = (int(status), message)
     missing = []
-    for code in sorted(codes):
-        text = ctypes.create_string_buffer(256)
-        status = vexa.vexa_GetErrorMessage(0, code, len(text), text)
-        message = text.value.decode("utf-8", "replace")
+    for code in order:
+        status, message = answers.get(code, (None, ""))
         if status != 0 or not message or NOT_FOUND in message:
-            missing.append("0x%08X %s: %d %r" % (code & 0xFFFFFFFF, codes[code], status, message))
+            missing.append("0x%08X %s: %s %r" % (code & 0xFFFFFFFF, codes[code], status, message))
     for line in missing:
         sys.stderr.write("no text: %s\n" % line)
     if missing:
