@@ -3,7 +3,8 @@
  *
  * Opens the instrument "Scope1", configures channel "0" (2 V range, 0.5 V offset, DC coupling),
  * 1 MS/s with 1000 points and the reference at 50 %, an immediate trigger; acquires, fetches the
- * record and prints its size, sample spacing and four measurements; then makes one deliberate bad
+ * record and prints, with their units, the sample rate the digitizer reports, the record's size,
+ * initial x and sample spacing, and four measurements; then makes one deliberate bad
  * call (a 100 V range) to show a status and its error text; and closes the session.
  *
  * Run it through scripts/example.sh, which builds the driver and points the system configuration
@@ -43,7 +44,7 @@ int main(void) {
   static ViReal64 waveform[POINTS];
   vexa_wfmInfo info;
   ViSession vi = VI_NULL;
-  ViReal64 minimum = 0.0, maximum = 0.0, vpp = 0.0, frequency = 0.0;
+  ViReal64 minimum = 0.0, maximum = 0.0, vpp = 0.0, frequency = 0.0, sampleRate = 0.0;
   ViChar text[1024];
   ViStatus code = 0;
   ViStatus status;
@@ -56,6 +57,8 @@ int main(void) {
       failed(vi, vexa_ConfigureHorizontalTiming(vi, 1e6, POINTS, 50.0, 1, VI_TRUE),
              "vexa_ConfigureHorizontalTiming") ||
       failed(vi, vexa_ConfigureTriggerImmediate(vi), "vexa_ConfigureTriggerImmediate") ||
+      failed(vi, vexa_GetAttributeViReal64(vi, "", VEXA_ATTR_ACTUAL_SAMPLE_RATE, &sampleRate),
+             "vexa_GetAttributeViReal64") ||
       failed(vi, vexa_InitiateAcquisition(vi), "vexa_InitiateAcquisition") ||
       failed(vi, vexa_Fetch(vi, CHANNEL, 5.0, POINTS, waveform, &info), "vexa_Fetch") ||
       measure(vi, MEASURE_MIN, &minimum) || measure(vi, MEASURE_MAX, &maximum) ||
@@ -63,12 +66,14 @@ int main(void) {
     vexa_close(vi);
     return 1;
   }
+  printf("sample rate %g Hz\n", sampleRate);
   printf("actual samples %d\n", (int)info.actualSamples);
-  printf("x increment %g\n", info.xIncrement);
-  printf("min %.3f\n", minimum);
-  printf("max %.3f\n", maximum);
-  printf("Vpp %.3f\n", vpp);
-  printf("frequency %.1f\n", frequency);
+  printf("initial x %g s\n", info.relativeInitialX);
+  printf("x increment %g s\n", info.xIncrement);
+  printf("min %.3f V\n", minimum);
+  printf("max %.3f V\n", maximum);
+  printf("Vpp %.3f V\n", vpp);
+  printf("frequency %.1f Hz\n", frequency);
 
   /* A range the digitizer does not have: the call fails and the session keeps the reason. */
   status = vexa_ConfigureVertical(vi, CHANNEL, 100.0, 0.5, COUPLING_DC, 1.0, VI_TRUE);

@@ -94,7 +94,7 @@ void countSession(int change);
 // names an opening and closing need act as well.
 struct Recorder {
   // What a name the device class leaves out answers: the status set for it.
-  static ViStatus unsupported(const Switch& sw) { return sw.status; }
+  static ViStatus unsupported(const Switch& sw, ViSession) { return sw.status; }
   static ViStatus SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession));
   static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
                                   ViBoolean resetDevice, ViConstString optionString, ViSession* vi);

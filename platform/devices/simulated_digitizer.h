@@ -16,7 +16,7 @@
  * is kept per channel or per session, its range or its values and its default. The digitizer's
  * range tables, the defaults it adds and the limits its refusals name are all read from there.
  *
- * Functions that act (every other name answers 0xBFFA0011):
+ * Functions that act (every other name answers 0xBFFA0011, recorded on the session):
  *   ConfigureVertical          range, offset, coupling, probe attenuation, enabled of every
  *                              channel of a comma-separated list; all values are checked before
  *                              any is set, so a bad value changes nothing
@@ -184,8 +184,9 @@ std::string describe(ViStatus code);
 double simulatedSample(int channel, long long k, double range, double offset, int coupling);
 
 struct Digitizer : Recorder {
-  // A name the digitizer leaves out answers the status set for it, or 0xBFFA0011 when none was.
-  static ViStatus unsupported(const Switch& sw);
+  // A name the digitizer leaves out answers the status set for it, or 0xBFFA0011 when none was;
+  // an error is recorded on the session like every other failing call's.
+  static ViStatus unsupported(const Switch& sw, ViSession vi);
   static ViStatus InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean idQuery,
                                   ViBoolean resetDevice, ViConstString optionString, ViSession* vi);
   static ViStatus close(const Switch& sw, ViSession vi);

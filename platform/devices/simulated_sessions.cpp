@@ -286,8 +286,10 @@ ViStatus Digitizer::SampleRate(const Switch& sw, ViSession vi, ViReal64* sampleR
   });
 }
 
-ViStatus Digitizer::unsupported(const Switch& sw) {
-  return sw.set ? sw.status : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
+ViStatus Digitizer::unsupported(const Switch& sw, ViSession vi) {
+  const ViStatus code = sw.set ? sw.status : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
+  if (code < 0 && vi != VI_NULL && findSession(vi)) return fail(vi, code, "");
+  return code;
 }
 
 }  // namespace vexadevice

@@ -91,12 +91,13 @@ std::string describe(ViStatus code) {
 ViStatus Digitizer::GetError(const Switch& sw, ViSession vi, ViStatus* errorCode,
                              ViInt32 bufferSize, ViChar description[]) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
-    if (errorCode == nullptr) return nullPointer("errorCode", elaboration);
+    // As on the session-less road: a size query needs neither pointer, a read needs both.
+    if (bufferSize != 0 && errorCode == nullptr) return nullPointer("errorCode", elaboration);
     if (bufferSize != 0 && description == nullptr) return nullPointer("description", elaboration);
     ViStatus primary = 0;
     std::string pending;
     pendingError(vi, primary, pending);
-    *errorCode = primary;
+    if (errorCode != nullptr) *errorCode = primary;
     if (bufferSize != 0) Ivi_ClearErrorInfo(vi);
     return copyText(withElaboration(primary, pending), bufferSize, description);
   });

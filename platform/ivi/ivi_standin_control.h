@@ -36,7 +36,8 @@
  * keeps its first 511 characters (IVI_ATTR_DRIVER_SETUP never holds more, however it is written).
  * An option string without any "=" is all DriverSetup. Unknown keys answer
  * IVI_ERROR_BAD_OPTION_NAME, an item without a value IVI_ERROR_MISSING_OPTION_VALUE, a bad boolean
- * IVI_ERROR_BAD_OPTION_VALUE.
+ * IVI_ERROR_BAD_OPTION_VALUE; each refusal is recorded on the null session (Ivi_SetErrorInfo
+ * without overwrite) with an elaboration that names the item, e.g. "Unknown option "Bogus"."
  *
  *  - Logical names (Ivi_GetInfoFromResourceName) are read, at every call, from the file named by
  * the environment variable VEXA_IVI_LOGICAL_NAMES: one "name|resource|options" per line, blank

@@ -51,7 +51,16 @@ const OptionKey kOptionKeys[6] = {
     {"interchangecheck", IVI_ATTR_INTERCHANGE_CHECK},
 };
 
-ViStatus parseOptions(const char *optionString, Options &out) {
+// The item an option string is refused for, told to the caller as the elaboration of the error.
+ViStatus refuseOption(ViStatus code, const std::string &item, std::string &why) {
+  why = (code == IVI_ERROR_BAD_OPTION_NAME    ? "Unknown option \""
+         : code == IVI_ERROR_BAD_OPTION_VALUE ? "Bad value in option \""
+                                              : "No value for option \"") +
+        trim(item) + "\".";
+  return code;
+}
+
+ViStatus parseOptions(const char *optionString, Options &out, std::string &why) {
   const std::string text = trim(optionString ? optionString : "");
   if (text.empty()) return VI_SUCCESS;
   if (text.find('=') == std::string::npos) {
@@ -66,7 +75,7 @@ ViStatus parseOptions(const char *optionString, Options &out) {
     start = comma + 1;
     if (trim(item).empty()) continue;
     const size_t eq = item.find('=');
-    if (eq == std::string::npos) return IVI_ERROR_MISSING_OPTION_VALUE;
+    if (eq == std::string::npos) return refuseOption(IVI_ERROR_MISSING_OPTION_VALUE, item, why);
     const std::string key = lower(trim(item.substr(0, eq)));
     const std::string value = item.substr(eq + 1);
     if (key == "driversetup") {
@@ -76,9 +85,11 @@ ViStatus parseOptions(const char *optionString, Options &out) {
     int which = -1;
     for (int i = 0; i < 6; ++i)
       if (key == kOptionKeys[i].name) which = i;
-    if (which < 0) return IVI_ERROR_BAD_OPTION_NAME;
-    if (trim(value).empty()) return IVI_ERROR_MISSING_OPTION_VALUE;
-    if (!parseBoolean(value, &out.flags[which])) return IVI_ERROR_BAD_OPTION_VALUE;
+    if (which < 0) return refuseOption(IVI_ERROR_BAD_OPTION_NAME, item, why);
+    if (trim(value).empty()) return refuseOption(IVI_ERROR_MISSING_OPTION_VALUE, item, why);
+    if (!parseBoolean(value, &out.flags[which])) {
+      return refuseOption(IVI_ERROR_BAD_OPTION_VALUE, item, why);
+    }
   }
   return VI_SUCCESS;
 }
@@ -131,7 +142,12 @@ ViStatus Ivi_SpecificDriverNew(ViConstString prefix, ViConstString optionString,
   return guarded([&]() -> ViStatus {
     if (!prefix || !newVi) return IVI_ERROR_NULL_POINTER;
     Options options;
-    if (ViStatus st = parseOptions(optionString, options)) return st;
+    std::string why;
+    if (ViStatus st = parseOptions(optionString, options, why)) {
+      // No session exists yet: the refusal and the item it names wait on the null session.
+      Ivi_SetErrorInfo(VI_NULL, VI_FALSE, st, 0, why.c_str());
+      return st;
+    }
     if (options.driverSetup.size() > 511) options.driverSetup.resize(511);
 
     Registry &r = registry();

@@ -225,19 +225,20 @@ def device_cpp(doc):
            "// name act, then the device class answers it.",
            "#include <type_traits>", "#include <utility>", "", '#include "device.h"',
            '#include "device_entries.h"', "",
-           "// AnswerN<D>::run: the device class D's N when D defines it, else D::unsupported.",
+           "// AnswerN<D>::run: the device class D's N when D defines it, else D::unsupported,",
+           "// which is told the session (VI_NULL for a name without one) to record its answer on.",
            "#define VEXA_DEVICE_ANSWER(n)                                             \\",
            "  template <class D, class = void>                                        \\",
            "  struct Answer##n {                                                      \\",
            "    template <class... A>                                                 \\",
-           "    static ViStatus run(const Switch& sw, A&&...) {                       \\",
-           "      return D::unsupported(sw);                                          \\",
+           "    static ViStatus run(const Switch& sw, ViSession session, A&&...) {    \\",
+           "      return D::unsupported(sw, session);                                 \\",
            "    }                                                                     \\",
            "  };                                                                      \\",
            "  template <class D>                                                      \\",
            "  struct Answer##n<D, std::void_t<decltype(&D::n)>> {                     \\",
            "    template <class... A>                                                 \\",
-           "    static auto run(const Switch& sw, A&&... a) {                         \\",
+           "    static auto run(const Switch& sw, ViSession, A&&... a) {              \\",
            "      return D::n(sw, std::forward<A>(a)...);                             \\",
            "    }                                                                     \\",
            "  };",
@@ -253,7 +254,8 @@ def device_cpp(doc):
             out.append("  Call call(%s);" % c_string(name))
             for p in fn["params"]:
                 out.append("  call.arg(%s, %s);" % (c_string(p["name"]), p["name"]))
-            args = ", ".join(["sw"] + [p["name"] for p in fn["params"]])
+            session = "vi" if fn["params"] and fn["params"][0]["name"] == "vi" else "VI_NULL"
+            args = ", ".join(["sw", session] + [p["name"] for p in fn["params"]])
             out.append("  return static_cast<%s>(call.finish([&](const Switch& sw) {" % fn["returns"])
             out.append("    return Answer%s<Device>::run(%s);" % (name, args))
             out.append("  }));")

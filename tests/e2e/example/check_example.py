@@ -39,12 +39,14 @@ def check_devices(api_path, devices_path):
 
 
 EXPECTED = [
+    r"sample rate 1e\+06 Hz",
     r"actual samples 1000",
-    r"x increment 1e-06",
-    r"min 0\.000",
-    r"max 1\.000",
-    r"Vpp 1\.000",
-    r"frequency 10000\.0",
+    r"initial x -0\.0005 s",
+    r"x increment 1e-06 s",
+    r"min 0\.000 V",
+    r"max 1\.000 V",
+    r"Vpp 1\.000 V",
+    r"frequency 10000\.0 Hz",
     r"bad call: vexa_ConfigureVertical with a 100 V range returned 0xBFFA0010",
     r"vexa_GetError: 0xBFFA0010 \S.*",
 ]

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,46 @@ TEST_F(Scope1, BadArgumentsAnswerTheirStatusWriteNothingAndLeaveAText) {
   EXPECT_EQ(vexa_ConfigureClock(vi, "a", "b", "c", VI_TRUE), kNotSupported);
 }
 
+// What a failing call leaves behind: its code is the session's pending error until GetError
+// reads it, and the engine keeps the first pending error (a later failure does not replace it).
+// A failed GetError is a failing call like any other and takes nothing.
+TEST_F(Scope1, AFailingCallLeavesItsCodePendingAndTheFirstPendingErrorStays) {
+  char text[256] = "";
+  auto nullRead = [&] { return vexa_GetError(vi, nullptr, sizeof text, text); };
+  auto badRange = [&] { return vexa_ConfigureVertical(vi, "0", 100.0, 0.5, 1, 1.0, VI_TRUE); };
+  const struct {
+    const char* name;
+    std::function<ViStatus()> first, second;
+    ViStatus firstAnswer, secondAnswer, pending;
+  } cases[] = {
+      {"AutoSetup", [&] { return vexa_AutoSetup(vi); }, nullptr, kNotSupported, 0, kNotSupported},
+      {"ConfigureClock", [&] { return vexa_ConfigureClock(vi, "a", "b", "c", VI_TRUE); }, nullptr,
+       kNotSupported, 0, kNotSupported},
+      {"null read, then a bad range", nullRead, badRange, kNullPointer, kInvalidValue,
+       kNullPointer},
+      {"bad range, then a null read", badRange, nullRead, kInvalidValue, kNullPointer,
+       kInvalidValue},
+      // A size query needs no pointer; it answers a size (1 here: "some size") and takes nothing.
+      {"bad range, then a size query without pointers", badRange,
+       [&] { return static_cast<ViStatus>(vexa_GetError(vi, nullptr, 0, nullptr) > 0); },
+       kInvalidValue, 1, kInvalidValue},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.first(), c.firstAnswer) << c.name;
+    if (c.second) {
+      EXPECT_EQ(c.second(), c.secondAnswer) << c.name;
+    }
+    ViStatus code = -1;
+    // A size query leaves the error pending for the read that follows it.
+    EXPECT_GT(vexa_GetError(vi, &code, 0, nullptr), 0) << c.name;
+    EXPECT_EQ(code, c.pending) << c.name;
+    EXPECT_EQ(vexa_GetError(vi, &code, sizeof text, text), 0) << c.name;
+    EXPECT_EQ(code, c.pending) << c.name;
+    EXPECT_EQ(vexa_GetError(vi, &code, sizeof text, text), 0) << c.name;
+    EXPECT_EQ(code, 0) << c.name << ": the read took the pending error";
+  }
+}
+
 TEST_F(Scope1, APluginThatThrowsAnswersAnInternalErrorAndTheProcessGoesOn) {
   Device dmf2u(kDmf2u);
   for (int what : {VEXA_DEVICE_THROW_RUNTIME_ERROR, VEXA_DEVICE_THROW_INT}) {
@@ -152,6 +193,34 @@ TEST_F(Scope1, APluginThatThrowsAnswersAnInternalErrorAndTheProcessGoesOn) {
   ViReal64 w[1];
   vexa_wfmInfo info{};
   EXPECT_EQ(vexa_Fetch(vi, "0", 1.0, 1, w, &info), 0);
+}
+
+// A refused option string opens nothing, and the pending error of the null session names the
+// item that was refused.
+TEST(Opening, ARefusedOptionIsNamedInThePendingError) {
+  const struct {
+    const char* options;
+    ViStatus status;
+    const char* named;
+  } cases[] = {
+      {"Bogus=1", static_cast<ViStatus>(0xBFFA0049u), "Unknown option \"Bogus=1\"."},
+      {"Simulate=1,Cache", static_cast<ViStatus>(0xBFFA004Au), "No value for option \"Cache\"."},
+      {"RangeCheck=perhaps", static_cast<ViStatus>(0xBFFA004Cu),
+       "Bad value in option \"RangeCheck=perhaps\"."},
+  };
+  for (const auto& c : cases) {
+    ViStatus code = 0;
+    char text[1024] = "";
+    // Take what earlier calls of this thread left pending, so that the opening's error is first.
+    EXPECT_EQ(vexa_GetError(VI_NULL, &code, sizeof text, text), 0);
+    ViSession vi = 12345;
+    EXPECT_EQ(vexa_InitWithOptions("Scope1", VI_FALSE, VI_FALSE, c.options, &vi), c.status)
+        << c.options;
+    EXPECT_EQ(vi, 12345u) << c.options;
+    EXPECT_EQ(vexa_GetError(VI_NULL, &code, sizeof text, text), 0) << c.options;
+    EXPECT_EQ(code, c.status) << c.options;
+    EXPECT_NE(std::string(text).find(c.named), std::string::npos) << c.options << ": " << text;
+  }
 }
 
 TEST(Opening, UnknownResourcesAndANullHandlePointerOpenNothing) {

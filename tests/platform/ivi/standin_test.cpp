@@ -73,10 +73,15 @@ TEST(IviStandinSession, OptionStrings) {
       {"DriverSetup= a:1 ", VI_SUCCESS, 0, 1, 0, 0, " a:1"},
       {"Model:3410", VI_SUCCESS, 0, 1, 0, 0, "Model:3410"},  // no "=" at all: all DriverSetup
       {"Cache=0,RecordCoercions=1,,", VI_SUCCESS, 0, 1, 0, 0, ""},
-      {"Simulate=maybe", IVI_ERROR_BAD_OPTION_VALUE, 0, 0, 0, 0, nullptr},
-      {"Simulate=", IVI_ERROR_MISSING_OPTION_VALUE, 0, 0, 0, 0, nullptr},
-      {"Simulate=1,Cache", IVI_ERROR_MISSING_OPTION_VALUE, 0, 0, 0, 0, nullptr},
-      {"Simulate=1,Colour=blue", IVI_ERROR_BAD_OPTION_NAME, 0, 0, 0, 0, nullptr},
+      // A refusal waits on the null session; its elaboration (in driverSetup) names the item.
+      {"Simulate=maybe", IVI_ERROR_BAD_OPTION_VALUE, 0, 0, 0, 0,
+       "Bad value in option \"Simulate=maybe\"."},
+      {"Simulate=", IVI_ERROR_MISSING_OPTION_VALUE, 0, 0, 0, 0,
+       "No value for option \"Simulate=\"."},
+      {"Simulate=1,Cache", IVI_ERROR_MISSING_OPTION_VALUE, 0, 0, 0, 0,
+       "No value for option \"Cache\"."},
+      {"Simulate=1, Colour=blue", IVI_ERROR_BAD_OPTION_NAME, 0, 0, 0, 0,
+       "Unknown option \"Colour=blue\"."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.options ? c.options : "(null)");
@@ -85,6 +90,12 @@ TEST(IviStandinSession, OptionStrings) {
     ASSERT_EQ(c.status, Ivi_SpecificDriverNew("vexa", c.options, &vi));
     if (c.status != VI_SUCCESS) {
       EXPECT_EQ(before, ivistandin_OpenSessionCount());
+      ViStatus primary = 0, secondary = 1;
+      char elaboration[256] = "";
+      ASSERT_EQ(VI_SUCCESS, Ivi_GetErrorInfo(VI_NULL, &primary, &secondary, elaboration));
+      EXPECT_EQ(c.status, primary);
+      EXPECT_EQ(0, secondary);
+      EXPECT_STREQ(c.driverSetup, elaboration);
       continue;
     }
     EXPECT_EQ(c.simulate, Ivi_Simulating(vi));
@@ -199,6 +210,7 @@ TEST(IviStandinErrors, LongElaborationIsKeptWhole) {
 }
 
 TEST(IviStandinErrors, ClearAndTheNullSessionRecord) {
+  ASSERT_EQ(VI_SUCCESS, Ivi_ClearErrorInfo(VI_NULL));  // nothing an earlier test left pending
   ASSERT_EQ(VI_SUCCESS, Ivi_SetErrorInfo(VI_NULL, VI_FALSE, kDriverError, 3, "none"));
   ViInt32 secondary = 0;
   ASSERT_EQ(VI_SUCCESS,
