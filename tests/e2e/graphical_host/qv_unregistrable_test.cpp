@@ -10,26 +10,20 @@
 #include <string>
 
 #include "DeviceControls.h"
+#include "LibraryEntry.h"
 #include "vexa.h"
 
 namespace {
-
-template <class F>
-F entry(void* library, const char* name) {
-  void* p = dlsym(library, name);
-  if (p == nullptr) throw std::runtime_error(std::string("no entry ") + name);
-  return reinterpret_cast<F>(p);
-}
 
 TEST(QvUnregistrable, TheNewHandleIsGivenBackOnce) {
   ASSERT_EQ(dlopen("libvexa.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
   void* library = dlopen(VEXA_LIBRARY_PATH, RTLD_NOW | RTLD_GLOBAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  const auto initialize =
-      entry<decltype(&vexa_QVInitializeForGrpcSession)>(library, "vexa_QVInitializeForGrpcSession");
+  const auto initialize = libraryEntry<decltype(&vexa_QVInitializeForGrpcSession)>(
+      library, "vexa_QVInitializeForGrpcSession");
   const auto attach =
-      entry<decltype(&vexa_QVAttachGrpcSession)>(library, "vexa_QVAttachGrpcSession");
-  const auto close = entry<decltype(&vexa_QVClose)>(library, "vexa_QVClose");
+      libraryEntry<decltype(&vexa_QVAttachGrpcSession)>(library, "vexa_QVAttachGrpcSession");
+  const auto close = libraryEntry<decltype(&vexa_QVClose)>(library, "vexa_QVClose");
 
   DeviceControls grpc("libvexagrpc.so", "vexaGRPC_");
   auto openSessions = reinterpret_cast<vexa_device_openSessionCount_fn>(
@@ -46,7 +40,7 @@ TEST(QvUnregistrable, TheNewHandleIsGivenBackOnce) {
   EXPECT_EQ(close(vi, sizeof err, err), static_cast<ViStatus>(0xBFFA1190u));
 
   // A session filed by the plug-in itself; attaching to it cannot be registered either.
-  auto file = entry<decltype(&vexa_QVInitializeForGrpcSession)>(
+  auto file = libraryEntry<decltype(&vexa_QVInitializeForGrpcSession)>(
       grpc.handle(), "vexaGRPC_QVInitializeForGrpcSession");
   ViSession owner = 0;
   ASSERT_EQ(file("Unconfigured1", VI_FALSE, "", "S2", "localhost", 1, &owner, 0, nullptr), 0);

@@ -7,25 +7,19 @@
 #include <string>
 
 #include "DeviceControls.h"
+#include "LibraryEntry.h"
 #include "vexa.h"
 
 namespace {
-
-template <class F>
-F entry(void* library, const char* name) {
-  void* p = dlsym(library, name);
-  if (p == nullptr) throw std::runtime_error(std::string("libvexa lacks ") + name);
-  return reinterpret_cast<F>(p);
-}
 
 TEST(OpenUnregistrable, PluginsSessionIsClosedAndTheFailureReturned) {
   ASSERT_EQ(dlopen("libvexa.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
   void* library = dlopen(VEXA_LIBRARY_PATH, RTLD_NOW | RTLD_GLOBAL);
   ASSERT_NE(library, nullptr) << dlerror();
   const auto initWithOptions =
-      entry<decltype(&vexa_InitWithOptions)>(library, "vexa_InitWithOptions");
-  const auto close = entry<decltype(&vexa_close)>(library, "vexa_close");
-  const auto getError = entry<decltype(&vexa_GetError)>(library, "vexa_GetError");
+      libraryEntry<decltype(&vexa_InitWithOptions)>(library, "vexa_InitWithOptions");
+  const auto close = libraryEntry<decltype(&vexa_close)>(library, "vexa_close");
+  const auto getError = libraryEntry<decltype(&vexa_GetError)>(library, "vexa_GetError");
 
   DeviceControls dmf("libvexadmf2u.so", "vexaDMF_");
   ViSession vi = 0;

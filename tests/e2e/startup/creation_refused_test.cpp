@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "LibraryEntry.h"
 #include "vexa.h"
 
 namespace {
@@ -39,23 +40,16 @@ namespace {
 constexpr ViStatus kCreationFailed = static_cast<ViStatus>(0xBFFA9403u);
 constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 
-template <class F>
-F entry(void* library, const char* name) {
-  void* p = dlsym(library, name);
-  if (p == nullptr) throw std::runtime_error(std::string("libvexa lacks ") + name);
-  return reinterpret_cast<F>(p);
-}
-
 TEST(CreationLockRefused, LoadsAndEveryCallAnswersTheFailureItMeets) {
   loading = true;
   void* library = dlopen("libvexa.so", RTLD_NOW | RTLD_GLOBAL);
   loading = false;
   ASSERT_NE(library, nullptr) << dlerror();
   ASSERT_GE(madeByLibrary, REFUSED_LOCK);
-  const auto abortCall = entry<decltype(&vexa_Abort)>(library, "vexa_Abort");
+  const auto abortCall = libraryEntry<decltype(&vexa_Abort)>(library, "vexa_Abort");
   const auto initWithOptions =
-      entry<decltype(&vexa_InitWithOptions)>(library, "vexa_InitWithOptions");
-  const auto getError = entry<decltype(&vexa_GetError)>(library, "vexa_GetError");
+      libraryEntry<decltype(&vexa_InitWithOptions)>(library, "vexa_InitWithOptions");
+  const auto getError = libraryEntry<decltype(&vexa_GetError)>(library, "vexa_GetError");
 
   // Without a registry no handle can be looked up; without the accessor the registry still
   // answers, and only the opening, which stores the process-wide language, fails.
