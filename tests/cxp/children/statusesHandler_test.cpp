@@ -142,9 +142,6 @@ TEST_F(StatusesHandler, AnElaborationThatNamesItsChildStandsAlone) {
 }
 
 TEST_F(StatusesHandler, AnElaborationThatDoesNotNameItsChildGetsItsDevice) {
-  char descriptor[256] = {};
-  children::vexa().vexa_GetAttributeViString(b, "", 1050304, 256, descriptor);
-  if (descriptor[0] == '\0') GTEST_SKIP() << "TEMPORARY: the digitizer names no resource yet";
   struct Case {
     bool append;
     const char* device;
