@@ -177,6 +177,15 @@ TEST_F(StatusesHandler, ALongElaborationIsReadWithinItsBuffer) {
             std::string::npos);
 }
 
+TEST_F(StatusesHandler, ALongResourceNameIsReadWithinItsBuffer) {
+  const std::string name(300, 'L');
+  const ViSession longName = open(name.c_str());
+  setRecord(longName, kE2, "failed");
+  const testpayload::Failure f = thrownBy([&] { handler->handleErrors(kE1, longName, false); });
+  EXPECT_EQ(orderedData(f.payload), "[" + deviceItem(name.substr(0, 255)) + "," + kEmpty + "," +
+                                        elaborationItem("failed") + "]");
+}
+
 TEST_F(StatusesHandler, ARangeStatusConcernsEveryChildOfTheRange) {
   const std::vector<ViSession> vis = {a, b};
   setRecord(a, kW1, "a");
