@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Children.h"
+#include "DigitizerLog.h"
 #include "device_standin.h"
 
 namespace children {
@@ -22,33 +23,27 @@ class Switches : public Digitizer {
     control<vexa_device_setResourceLeftOut_fn>("setResourceLeftOut")(resource, attribute);
   }
   // The recorded calls whose function name ends with name, in call order.
-  std::vector<vexa_device_call> calls(const std::string& name) const {
-    std::vector<vexa_device_call> out;
-    const auto info = control<vexa_device_callInfo_fn>("callInfo");
-    vexa_device_call call{};
-    for (int i = 0; info(i, &call) == 0; ++i) {
-      const std::string function = call.function;
-      if (function.size() >= name.size() &&
-          function.compare(function.size() - name.size(), name.size(), name) == 0)
-        out.push_back(call);
-    }
+  std::vector<DigitizerCall> calls(const std::string& name) const {
+    std::vector<DigitizerCall> out;
+    for (const DigitizerCall& call : log_.calls())
+      if (endsWith(call.function, name)) out.push_back(call);
     return out;
   }
-  // "<function suffix>:<resource>" of every call of the given names, in call order.
+  // "<name>:<resource>" of every call of the given names, in call order.
   std::vector<std::string> log(const std::vector<std::string>& names) const {
     std::vector<std::string> out;
-    const auto info = control<vexa_device_callInfo_fn>("callInfo");
-    vexa_device_call call{};
-    for (int i = 0; info(i, &call) == 0; ++i) {
-      const std::string function = call.function;
-      for (const std::string& name : names) {
-        if (function.size() >= name.size() &&
-            function.compare(function.size() - name.size(), name.size(), name) == 0)
-          out.push_back(name + ":" + call.resource);
-      }
-    }
+    for (const DigitizerCall& call : log_.calls())
+      for (const std::string& name : names)
+        if (endsWith(call.function, name)) out.push_back(name + ":" + call.resource);
     return out;
   }
+  static bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
+
+ private:
+  DigitizerLog log_{handle(), "vexaDMF_"};
 };
 
 }  // namespace children

@@ -120,15 +120,15 @@ TEST_F(AttributeAccessor, EachOperationReachesItsOwnFunctionOnTheChild) {
       // Types the digitizer does not keep for this attribute fail on the child, not here.
       EXPECT_NE(member(e.status.json ? e.status.json : "", "file"), "zusstutf8/mbsToUtf8");
     }
-    const std::vector<vexa_device_call> calls = digitizer.calls(op.function);
+    const std::vector<DigitizerCall> calls = digitizer.calls(op.function);
     ASSERT_GT(calls.size(), before);
-    const vexa_device_call& call = calls[before];
+    const DigitizerCall& call = calls[before];
     EXPECT_EQ(call.vi, a);
-    EXPECT_STREQ(call.resource, "DuvidA");
-    EXPECT_STREQ(call.channel, "");
+    EXPECT_EQ(call.resource, "DuvidA");
+    EXPECT_EQ(call.channel, "");
     EXPECT_EQ(call.attributeId, op.attribute);
     if (std::string(op.function).rfind("GetAttributeWithOptions", 0) == 0) {
-      EXPECT_STREQ(call.options, "1");
+      EXPECT_EQ(call.options, "1");
     }
   }
 }

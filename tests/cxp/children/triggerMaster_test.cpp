@@ -50,15 +50,10 @@ class TriggerMaster : public children::Family {
   // "<function>:<resource>:<attribute>" of the migration calls since the mark.
   Names migrationSince(size_t mark) const {
     Names out;
-    const auto info = digitizer.control<vexa_device_callInfo_fn>("callInfo");
-    vexa_device_call call{};
     size_t seen = 0;
-    for (int i = 0; info(i, &call) == 0; ++i) {
-      const std::string function = call.function;
+    for (const DigitizerCall& call : digitizer.calls("")) {
       for (const std::string& name : kMigration) {
-        if (function.size() < name.size() ||
-            function.compare(function.size() - name.size(), name.size(), name) != 0)
-          continue;
+        if (!children::Switches::endsWith(call.function, name)) continue;
         if (seen++ >= mark)
           out.push_back(name + ":" + call.resource + ":" + std::to_string(call.attributeId));
       }
