@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 #include <string>
@@ -192,6 +193,26 @@ TEST_F(AttributeAccessor, ANameThatIsNotUtf8FailsBeforeTheChildIsCalled) {
     EXPECT_EQ(member(f.payload, "line"), "99");
   }
   EXPECT_EQ(digitizer.log({"Attribute"}).size(), before);
+}
+
+TEST_F(AttributeAccessor, TextValuesTravelInTheLocalesEncoding) {
+  const std::string value = "PFI\xC3\xA9";  // "PFIé" in UTF-8
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  // C.UTF-8: the multibyte text is the same bytes, handed to the child as they are.
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  accessor->setAttributeViString(a, "", kAdvanceTerminal, value);
+  std::string back;
+  accessor->getAttributeViString(a, "", kAdvanceTerminal, 1, back);
+  EXPECT_EQ(back, value);
+  EXPECT_EQ(digitizer.calls("SetAttributeViString").back().value, value);
+  // C cannot represent it: the conversion fails and the child is not called.
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  const size_t calls = digitizer.calls("SetAttributeViString").size();
+  const testpayload::Failure f =
+      thrownBy([&] { accessor->setAttributeViString(a, "", kAdvanceTerminal, value); });
+  EXPECT_EQ(member(f.payload, "file"), "zusstutf8/mbsToUtf8");
+  EXPECT_EQ(digitizer.calls("SetAttributeViString").size(), calls);
+  std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST_F(AttributeAccessor, AvailabilityIsTheEnginesAnswer) {
