@@ -32,6 +32,24 @@
  *   Abort                      nothing to abort: answers 0
  *   AcquisitionStatus          1 (complete)
  *   ActualRecordLength, SampleRate   the actual values above
+ *   ActualNumWfms              the number of channels of the list times the number of records
+ *                              (VEXA_ATTR_HORZ_NUM_RECORDS)
+ *   GetSessionState            VEXA_SIM_SESSION_STATE, for a list of the session's channels ("":
+ *                              every channel)
+ *   GetScalingCoefficients     one vexa_coefficientInfo per channel of the list ("": every
+ *                              channel), in list order: offset and gain as FetchBinary16 writes
+ *                              them for the channel, reserved1 and reserved2 0; the first
+ *                              min(bufferSize, count) are written and *numberOfCoefficientSets
+ *                              (when not NULL) receives the count; a negative bufferSize answers
+ *                              0xBFFA0010, a NULL coefficientInfo with bufferSize > 0 0xBFFA0058
+ *   DisableParentSessionAutoClose   answers 0 (the call log counts it)
+ *   GetChannelName             the index-th name of the channel table, index 1 .. channel count
+ *                              (another answers 0xBFFA0010), under the IVI rule for text buffers
+ *   AttributeWasSetByUser      the engine's mark of the attribute (an unknown attribute answers
+ *                              the engine's error); values set by the Configure functions and the
+ *                              Set functions are marked, defaults and presets are not
+ *   ResetAttribute             the engine's reset: the default again, the mark cleared
+ *   the 6 GetAttributeWithOptions functions   as the Get functions; optionFlags is ignored
  *   Read, Fetch, FetchBinary16, ReadMeasurement, FetchMeasurement   below; the Read forms
  *                              initiate first; a fetch before any acquisition answers
  *                              VEXA_SIM_ERROR_NO_ACQUISITION; the timeout is ignored
@@ -57,15 +75,24 @@
  * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
  * offset of the channel:
  *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,
- * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES. A fetch of a list of channels writes, for the
- * i-th channel, min(numSamples, N) samples from waveform[i*numSamples] and one vexa_wfmInfo:
+ * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; every record of a channel is the same. With R
+ * records (VEXA_ATTR_HORZ_NUM_RECORDS, 1 .. 100) a fetch of a list of channels writes R waveforms
+ * per channel, the records of the first channel of the list one after the other, then those of
+ * the next: waveform w = i*R + r (the i-th channel, record r) gets min(numSamples, N) samples from
+ * waveform[w*numSamples] and wfmInfo[w]:
  *   absoluteInitialX = relativeInitialX = -(refPosition/100) * N / F, xIncrement = 1/F,
  *   actualSamples = min(numSamples, N), offset 0, gain 1.
+ * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read and
+ * Fetch write sample k of record r of channel c (its position in the table) as
+ *   m*1e6 + c*1e4 + r*1e3 + k
+ * instead of the sine; FetchBinary16, the measurements and the one-channel fetches below keep
+ * the sine. FetchWaveform and QVGenericFetch write the first record only.
  * FetchBinary16 writes round((v - D) * 65536 / R), with offset D and gain R/65536.
  * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
  * neither writes anything.
  *
- * Measurements over the N samples of each channel of the list, one result per channel
+ * Measurements over the N samples of each channel of the list, one result per channel, written
+ * once per record (R results per channel, in the order of the waveforms of a fetch)
  * (scalarMeasFunction; any other number answers 0xBFFA0010):
  *   2 frequency  from the rising crossings of the mean, interpolated between samples: the
  *                number of whole periods between the first and the last crossing over their
