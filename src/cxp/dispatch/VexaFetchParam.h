@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cxp/dispatch/ChildParamsAllocator.h"
+#include "cxp/error/DispatchStatusesHandlerInterface.h"
 #include "cxp/resolver/RepeatedCapabilityPositionCalculator.h"
 #include "cxp/utilities/channelNameAdapters.h"
 #include "foundation/Exception.h"
@@ -30,17 +31,13 @@
 #include "vexa_wrapper/VexaLibrary.h"
 #include "zusstutf8/mbsToUtf8.h"
 
-namespace cxp {
-class DispatchStatusesHandler;
-}  // namespace cxp
-
 namespace vexacxp {
 
 constexpr int32_t kErrorChildOutputsDiffer = static_cast<int32_t>(0xBFFA4028u);
 constexpr int32_t kErrorInvalidValue = static_cast<int32_t>(0xBFFA0010u);
 
 template <class T, class Library = vexa_wrapper::VexaLibraryInterface,
-          class Handler = cxp::DispatchStatusesHandler>
+          class Handler = cxp::StatusesHandlerInterface>
 struct VexaFetchParam {
   const Library& library;
   Handler& statusesHandler;
@@ -52,7 +49,7 @@ struct VexaFetchParam {
 };
 
 template <class T, class Library = vexa_wrapper::VexaLibraryInterface,
-          class Handler = cxp::DispatchStatusesHandler>
+          class Handler = cxp::StatusesHandlerInterface>
 struct VexaFetchScalarMeasurementParam {
   const Library& library;
   Handler& statusesHandler;
