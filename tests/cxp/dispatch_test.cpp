@@ -12,9 +12,11 @@
 #include "cxp/dispatch/ChildParamsAllocator.h"
 #include "cxp/dispatch/Dispatcher.h"
 #include "cxp/dispatch/ParamKinds.h"
+#include "cxp/dispatch/SignatureCheck.h"
 #include "cxp/dispatch/VexaFetchParam.h"
 #include "cxp/dispatch/WorkQueue.h"
 #include "foundation/StatusCodes.h"
+#include "cxp_dispatch/DispatchFamilies.h"
 #include "zuslid/testPayload.h"
 
 namespace {
@@ -115,6 +117,31 @@ std::vector<int> dispatchAll(const FakeLibrary& library, Fn fn, Tuples& tuples) 
   dispatcher.dispatch(fn, tuples.begin(), tuples.end());
   return dispatcher.results();
 }
+
+// The check behind every generated family row tells a wrong, a missing and a surplus kind apart
+// from the right ones.
+using family::Library;
+static_assert(signatureMatches<decltype(&Library::vexa_ConfigureVertical), false,
+                               RepeatedCapabilityParam, InputScalarParam<double>,
+                               InputScalarParam<double>, InputScalarParam<int>,
+                               InputScalarParam<double>, InputScalarParam<unsigned short>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_ConfigureVertical), false,
+                                RepeatedCapabilityParam, InputScalarParam<double>,
+                                InputScalarParam<double>, InputScalarParam<int>,
+                                InputScalarParam<double>, InputScalarParam<int>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_ConfigureVertical), false,
+                                RepeatedCapabilityParam, InputScalarParam<double>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_SampleRate), false,
+                                OutputScalarParam<double>, InputScalarParam<int>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_GetErrorMessage), false,
+                                InputScalarParam<int>, OutputArrayParam<int, double>>());
+// The cached fetch's untyped array takes any sample type, only where the row says so.
+static_assert(signatureMatches<decltype(&Library::vexa_CachedFetch), true, RepeatedCapabilityParam,
+                               InputScalarParam<int>, InputScalarParam<int>,
+                               vexacxp::VexaFetchParam<short>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_CachedFetch), false,
+                                RepeatedCapabilityParam, InputScalarParam<int>,
+                                InputScalarParam<int>, vexacxp::VexaFetchParam<short>>());
 
 const Targets kTwo{{1, "DuvidA", "0"}, {2, "DuvidB", "1"}};
 
