@@ -1,0 +1,231 @@
+// Dispatching to two simulated children, DuvidA and DuvidB, through the real libvexa and its
+// digitizer. A thin recorder in front of the binding notes the thread and the arguments of each
+// child call and forwards it unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cxp/dispatch/ChildParamsAllocator.h"
+#include "cxp/dispatch/DispatchTarget.h"
+#include "cxp/dispatch/Dispatcher.h"
+#include "cxp_dispatch/DispatchFamilies.h"
+#include "foundation/Exception.h"
+#include "vexa_wrapper/VexaLibrary.h"
+
+namespace {
+
+using namespace cxp;  // NOLINT(google-build-using-namespace): the kinds read better bare
+using Targets = std::vector<DispatchTarget>;
+
+const vexa_wrapper::VexaLibraryInterface& realVexa() {
+  try {
+    return vexa_wrapper::getVexaLibrary();
+  } catch (const zuerr::ExceptionBase&) {
+    return vexa_wrapper::getVexaLibrary();  // a missing name is reported once
+  }
+}
+
+struct Call {
+  std::string function;
+  ViSession vi;
+  std::thread::id thread;
+  const char* channel;
+  const void* pointer;
+};
+
+class Recorder {
+ public:
+  explicit Recorder(const vexa_wrapper::VexaLibraryInterface& vexa) : vexa_(vexa) {}
+
+  ViStatus vexa_ConfigureVertical(ViSession vi, ViConstString list, ViReal64 range, ViReal64 offset,
+                                  ViInt32 coupling, ViReal64 probe, ViBoolean enabled) const {
+    note("ConfigureVertical", vi, list, nullptr);
+    return vexa_.vexa_ConfigureVertical(vi, list, range, offset, coupling, probe, enabled);
+  }
+  ViStatus vexa_ConfigureTriggerEdge(ViSession vi, ViConstString source, ViReal64 level,
+                                     ViInt32 slope, ViInt32 coupling, ViReal64 holdoff,
+                                     ViReal64 delay) const {
+    note("ConfigureTriggerEdge", vi, nullptr, source);
+    return vexa_.vexa_ConfigureTriggerEdge(vi, source, level, slope, coupling, holdoff, delay);
+  }
+  ViStatus vexa_SendSoftwareTriggerEdge(ViSession vi, ViInt32 which) const {
+    note("SendSoftwareTriggerEdge", vi, nullptr, nullptr);
+    return vexa_.vexa_SendSoftwareTriggerEdge(vi, which);
+  }
+  ViStatus vexa_GetSessionState(ViSession vi, ViConstString list, ViInt32* state) const {
+    note("GetSessionState", vi, list, state);
+    return vexa_.vexa_GetSessionState(vi, list, state);
+  }
+  ViStatus vexa_ActualNumWfms(ViSession vi, ViConstString list, ViInt32* count) const {
+    note("ActualNumWfms", vi, list, count);
+    return vexa_.vexa_ActualNumWfms(vi, list, count);
+  }
+  ViStatus vexa_ParseNumberOfChannels(ViSession vi, ViConstString list, ViUInt32* count) const {
+    note("ParseNumberOfChannels", vi, list, count);
+    return vexa_.vexa_ParseNumberOfChannels(vi, list, count);
+  }
+  ViStatus vexa_SampleRate(ViSession vi, ViReal64* rate) const {
+    note("SampleRate", vi, nullptr, rate);
+    return vexa_.vexa_SampleRate(vi, rate);
+  }
+  ViStatus vexa_self_test(ViSession vi, ViInt16* result, ViChar message[]) const {
+    const bool zero = std::all_of(message, message + 256, [](char c) { return c == 0; });
+    note(zero ? "self_test zero" : "self_test dirty", vi, nullptr, message);
+    return vexa_.vexa_self_test(vi, result, message);
+  }
+
+  std::vector<Call> calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  void note(const char* function, ViSession vi, const char* channel, const void* pointer) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({function, vi, std::this_thread::get_id(), channel, pointer});
+  }
+  const vexa_wrapper::VexaLibraryInterface& vexa_;
+  mutable std::mutex mutex_;
+  mutable std::vector<Call> calls_;
+};
+
+// The queue kind of a generated dispatcher type, to run the same dispatch over the recorder.
+template <class Dispatcher>
+struct QueueOf;
+template <template <class> class Queue, class L, class M, class R, class T>
+struct QueueOf<DispatcherWithWorkQueueImpl<Queue, L, M, R, T>> {
+  template <class Recorded, class Fn, class Tuples>
+  static std::vector<int> dispatch(const Recorded& library, Fn fn, Tuples& tuples) {
+    DispatcherWithWorkQueueImpl<Queue, Recorded, Fn, int, typename Tuples::iterator> dispatcher(
+        library, tuples.size());
+    dispatcher.dispatch(fn, tuples.begin(), tuples.end());
+    return dispatcher.results();
+  }
+};
+
+class Children : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* name : {"DuvidA", "DuvidB"}) {
+      ViSession vi = 0;
+      ASSERT_EQ(0, realVexa().vexa_InitWithOptions(name, VI_FALSE, VI_FALSE,
+                                                   "Simulate=1,DriverSetup=Model:3470", &vi))
+          << name;
+      sessions_.push_back(vi);
+    }
+  }
+  static void TearDownTestSuite() {
+    for (ViSession vi : sessions_) realVexa().vexa_close(vi);
+    sessions_.clear();
+  }
+  Targets targets(const char* a, const char* b) const {
+    return {{sessions_[0], "DuvidA", a}, {sessions_[1], "DuvidB", b}};
+  }
+
+  static std::vector<ViSession> sessions_;
+  Recorder recorder{realVexa()};
+};
+std::vector<ViSession> Children::sessions_;
+
+TEST_F(Children, ConfigureVerticalRunsOnTwoThreadsNeitherTheCaller) {
+  const Targets t = targets("0", "1");
+  auto tuples = family::VerticalAllocator().allocate(t.begin(), t.end(), {}, {2.0}, {0.0}, {1},
+                                                     {1.0}, {1});
+  const auto results = QueueOf<family::VerticalDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_ConfigureVertical), tuples);
+  EXPECT_EQ(results, (std::vector<int>{0, 0}));
+  const auto calls = recorder.calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].thread, calls[1].thread);
+  for (const auto& call : calls) EXPECT_NE(call.thread, std::this_thread::get_id());
+  // The children took the setting.
+  ViReal64 range = 0;
+  ASSERT_EQ(0, realVexa().vexa_GetAttributeViReal64(sessions_[1], "1", 1250001, &range));
+  EXPECT_EQ(range, 2.0);
+}
+
+TEST_F(Children, CountsStatesAndSoftwareTriggersRunSeriallyOnTheCaller) {
+  const Targets t = targets("0", "1");
+  auto counts = family::ChannelsOutIntAllocator().allocate(t.begin(), t.end(), {}, {nullptr, {}});
+  QueueOf<family::ChannelsOutIntDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_GetSessionState), counts);
+  QueueOf<family::ChannelsOutIntDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_ActualNumWfms), counts);
+  auto parsed = family::ChannelsOutUIntAllocator().allocate(t.begin(), t.end(), {}, {nullptr, {}});
+  QueueOf<family::ChannelsOutUIntDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_ParseNumberOfChannels), parsed);
+  Targets mutableTargets = t;
+  auto edges = family::SoftwareTriggerEdgeAllocator().allocate(mutableTargets.begin(),
+                                                               mutableTargets.end(), {1});
+  QueueOf<family::SoftwareTriggerEdgeDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_SendSoftwareTriggerEdge), edges);
+  const auto calls = recorder.calls();
+  ASSERT_EQ(calls.size(), 8u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].thread, std::this_thread::get_id()) << calls[i].function;
+    EXPECT_EQ(calls[i].vi, sessions_[i % 2]) << calls[i].function;
+  }
+}
+
+TEST_F(Children, AListTheLocaleCannotConvertCallsNoChild) {
+  const Targets t = targets("0", "\xc3");
+  auto tuples = family::VerticalAllocator().allocate(t.begin(), t.end(), {}, {2.0}, {0.0}, {1},
+                                                     {1.0}, {1});
+  try {
+    QueueOf<family::VerticalDispatcher>::dispatch(
+        recorder, std::mem_fn(&Recorder::vexa_ConfigureVertical), tuples);
+    ADD_FAILURE() << "no failure";
+  } catch (const zuerr::ExceptionBase& e) {
+    EXPECT_EQ(e.status.code, -52027);
+  }
+  EXPECT_TRUE(recorder.calls().empty());
+}
+
+TEST_F(Children, ParametersReachTheChildrenAsTheCallerGaveThem) {
+  // A trigger source: the caller's own pointer, to every child.
+  const char* source = "VAL_IMMEDIATE";
+  const Targets all = targets("", "");
+  // The edge row has no allocator: its tuples are built in place.
+  using EdgeTuples = family::TriggerEdgeTuples;
+  EdgeTuples tuples;
+  for (const auto& target : all)
+    tuples.push_back({{target.vi}, {source}, {0.0}, {1}, {1}, {0.0}, {0.0}});
+  QueueOf<family::TriggerEdgeDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_ConfigureTriggerEdge), tuples);
+  // An empty child list: "" rather than NULL; a null output: NULL, and nothing made for it.
+  auto states = family::ChannelsOutIntAllocator().allocate(all.begin(), all.end(), {}, {nullptr, {}});
+  QueueOf<family::ChannelsOutIntDispatcher>::dispatch(
+      recorder, std::mem_fn(&Recorder::vexa_GetSessionState), states);
+  auto rates = family::OutDoubleAllocator().allocate(all.begin(), all.end(), {nullptr, {}});
+  QueueOf<family::OutDoubleDispatcher>::dispatch(recorder,
+                                                 std::mem_fn(&Recorder::vexa_SampleRate), rates);
+  // Every self-test message starts as 256 zero bytes.
+  auto tests = family::SelfTestAllocator().allocate(all.begin(), all.end());
+  QueueOf<family::SelfTestDispatcher>::dispatch(recorder, std::mem_fn(&Recorder::vexa_self_test),
+                                                tests);
+  for (const auto& call : recorder.calls()) {
+    if (call.function == "ConfigureTriggerEdge") {
+      EXPECT_EQ(call.pointer, source);
+    }
+    if (call.function == "GetSessionState") {
+      ASSERT_NE(call.channel, nullptr);
+      EXPECT_STREQ(call.channel, "");
+      EXPECT_EQ(call.pointer, nullptr);
+    }
+    if (call.function == "SampleRate") {
+      EXPECT_EQ(call.pointer, nullptr);
+    }
+    if (call.function.rfind("self_test", 0) == 0) {
+      EXPECT_EQ(call.function, "self_test zero");
+    }
+  }
+  EXPECT_EQ(recorder.calls().size(), 8u);
+}
+
+}  // namespace
