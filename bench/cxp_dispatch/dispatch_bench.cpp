@@ -3,7 +3,6 @@
 // through the real libvexa, dispatched in parallel and called in a row.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,8 +45,8 @@ class ImmediateLibrary {
 template <class Library>
 int dispatchVertical(const Library& library, const Targets& targets) {
   using Allocator = cxp::family::VerticalAllocator;
-  auto tuples = Allocator().allocate(targets.begin(), targets.end(),
-                                     cxp::RepeatedCapabilityParam{}, {5.0}, {0.0}, {1}, {1.0}, {1});
+  auto tuples = Allocator().allocate(targets.begin(), targets.end(), cxp::RepeatedCapabilityParam{},
+                                     {5.0}, {0.0}, {1}, {1.0}, {1});
   auto fn = std::mem_fn(&Library::vexa_ConfigureVertical);
   cxp::DispatcherWithWorkQueueImpl<cxp::ParallelWorkQueue, Library, decltype(fn), int,
                                    decltype(tuples)::iterator>
@@ -102,8 +101,8 @@ const Targets* simulatedChildren(std::size_t count) {
   while (sessions.size() < count) {
     ViSession vi = 0;
     const std::string name = "Dev" + std::to_string(sessions.size() + 1);
-    const ViStatus status = library->vexa_InitWithOptions(
-        name.c_str(), VI_FALSE, VI_FALSE, "Simulate=1,DriverSetup=Model:3470", &vi);
+    const ViStatus status = library->vexa_InitWithOptions(name.c_str(), VI_FALSE, VI_FALSE,
+                                                          "Simulate=1,DriverSetup=Model:3470", &vi);
     if (status < 0) {
       std::fprintf(stderr, "opening the simulated %s failed: 0x%08X\n", name.c_str(),
                    static_cast<unsigned>(status));
@@ -111,8 +110,8 @@ const Targets* simulatedChildren(std::size_t count) {
     }
     sessions.push_back(vi);
   }
-  targets = targetsOf(std::vector<ViSession>(sessions.begin(), sessions.begin() +
-                                                                   static_cast<long>(count)));
+  targets = targetsOf(
+      std::vector<ViSession>(sessions.begin(), sessions.begin() + static_cast<long>(count)));
   return &targets;
 }
 

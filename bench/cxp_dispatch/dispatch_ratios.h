@@ -33,8 +33,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double* dispatch = find("Dispatch", n);
       const double* bare = find("BareThreads", n);
       if (dispatch && bare)
-        std::printf("dispatch of %2d tuples against %2d bare threads: %.2f x (target: at most 1.30)\n",
-                    n, n, *dispatch / *bare);
+        std::printf(
+            "dispatch of %2d tuples against %2d bare threads: %.2f x (target: at most 1.30)\n", n,
+            n, *dispatch / *bare);
     }
     const double* one = find("Dispatch", 1);
     const double* bareOne = find("BareThreads", 1);
@@ -45,8 +46,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double* parallel = find("VerticalParallel", n);
       const double* row = find("VerticalInARow", n);
       if (parallel && row)
-        std::printf("ConfigureVertical on %2d simulated children, parallel against in a row: %.2f x\n",
-                    n, *parallel / *row);
+        std::printf(
+            "ConfigureVertical on %2d simulated children, parallel against in a row: %.2f x\n", n,
+            *parallel / *row);
     }
   }
 

@@ -135,8 +135,8 @@ std::vector<ViSession> Children::sessions_;
 
 TEST_F(Children, ConfigureVerticalRunsOnTwoThreadsNeitherTheCaller) {
   const Targets t = targets("0", "1");
-  auto tuples = family::VerticalAllocator().allocate(t.begin(), t.end(), {}, {2.0}, {0.0}, {1},
-                                                     {1.0}, {1});
+  auto tuples =
+      family::VerticalAllocator().allocate(t.begin(), t.end(), {}, {2.0}, {0.0}, {1}, {1.0}, {1});
   const auto results = QueueOf<family::VerticalDispatcher>::dispatch(
       recorder, std::mem_fn(&Recorder::vexa_ConfigureVertical), tuples);
   EXPECT_EQ(results, (std::vector<int>{0, 0}));
@@ -175,8 +175,8 @@ TEST_F(Children, CountsStatesAndSoftwareTriggersRunSeriallyOnTheCaller) {
 
 TEST_F(Children, AListTheLocaleCannotConvertCallsNoChild) {
   const Targets t = targets("0", "\xc3");
-  auto tuples = family::VerticalAllocator().allocate(t.begin(), t.end(), {}, {2.0}, {0.0}, {1},
-                                                     {1.0}, {1});
+  auto tuples =
+      family::VerticalAllocator().allocate(t.begin(), t.end(), {}, {2.0}, {0.0}, {1}, {1.0}, {1});
   try {
     QueueOf<family::VerticalDispatcher>::dispatch(
         recorder, std::mem_fn(&Recorder::vexa_ConfigureVertical), tuples);
@@ -199,12 +199,13 @@ TEST_F(Children, ParametersReachTheChildrenAsTheCallerGaveThem) {
   QueueOf<family::TriggerEdgeDispatcher>::dispatch(
       recorder, std::mem_fn(&Recorder::vexa_ConfigureTriggerEdge), tuples);
   // An empty child list: "" rather than NULL; a null output: NULL, and nothing made for it.
-  auto states = family::ChannelsOutIntAllocator().allocate(all.begin(), all.end(), {}, {nullptr, {}});
+  auto states =
+      family::ChannelsOutIntAllocator().allocate(all.begin(), all.end(), {}, {nullptr, {}});
   QueueOf<family::ChannelsOutIntDispatcher>::dispatch(
       recorder, std::mem_fn(&Recorder::vexa_GetSessionState), states);
   auto rates = family::OutDoubleAllocator().allocate(all.begin(), all.end(), {nullptr, {}});
-  QueueOf<family::OutDoubleDispatcher>::dispatch(recorder,
-                                                 std::mem_fn(&Recorder::vexa_SampleRate), rates);
+  QueueOf<family::OutDoubleDispatcher>::dispatch(recorder, std::mem_fn(&Recorder::vexa_SampleRate),
+                                                 rates);
   // Every self-test message starts as 256 zero bytes.
   auto tests = family::SelfTestAllocator().allocate(all.begin(), all.end());
   QueueOf<family::SelfTestDispatcher>::dispatch(recorder, std::mem_fn(&Recorder::vexa_self_test),

@@ -109,8 +109,8 @@ ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual> makeChildParam(
   std::unique_ptr<T1[]> a1(proto.array1 ? detail::newArray<T1>(proto.size, true) : nullptr);
   std::unique_ptr<T2[]> a2(proto.array2 ? detail::newArray<T2>(proto.size, true) : nullptr);
   std::unique_ptr<T3[]> a3(proto.array3 ? detail::newArray<T3>(proto.size, true) : nullptr);
-  ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual> child(
-      proto.size, a1.get(), a2.get(), a3.get(), actual.get(), true);
+  ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual> child(proto.size, a1.get(), a2.get(),
+                                                                   a3.get(), actual.get(), true);
   a1.release();
   a2.release();
   a3.release();
