@@ -210,7 +210,8 @@ TEST(Dispatch, ChildErrorsAreResultsAndStopNoOtherChild) {
 
 TEST(Dispatch, EmptyChildListReachesTheChildAsEmptyText) {
   FakeLibrary library;
-  auto tuples = verticalTuples(Targets{{1, "DuvidA", ""}});
+  const Targets targets{{1, "DuvidA", ""}};  // the tuples borrow the targets' lists
+  auto tuples = verticalTuples(targets);
   dispatchAll<SerialWorkQueue>(library, kVertical, tuples);
   EXPECT_EQ(library.calls().at(0).channel, "");  // "<null>" for a null pointer
 }
