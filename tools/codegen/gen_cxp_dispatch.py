@@ -187,6 +187,8 @@ def tuple_args(kinds):
 
 
 def render(rows, allocators):
+    instances = []
+    instantiated = set()
     out = [NOTE, "#pragma once\n\n",
            "#include <functional>\n#include <tuple>\n#include <vector>\n\n",
            '#include "cxp/dispatch/ChildParamsAllocator.h"\n',
@@ -225,6 +227,15 @@ def render(rows, allocators):
                 else [queue.capitalize()]
             for q in kinds_of_queue:
                 suffix = q if queue == "either" else ""
+                # Functions of one signature share one instance type: instantiate it once.
+                key = (q, "byref" in flags, tuple(kinds))
+                if key not in instantiated:
+                    instantiated.add(key)
+                    instances.append(
+                        "template class DispatcherWithWorkQueueImpl<%sWorkQueue, family::Library, "
+                        "%s, int,\n    family::%sTuples::iterator>;\n"
+                        % (q, ("const family::%sFunction&" if "byref" in flags
+                               else "family::%sFunction") % name, name))
                 out.append("using %s%sDispatcher = DispatcherWithWorkQueueImpl<%sWorkQueue, Library, %s, int,\n"
                            "                                                %sTuples::iterator>;\n"
                            % (name, suffix, q, ref, name))
@@ -234,7 +245,13 @@ def render(rows, allocators):
         sep = ", " if args else ""
         out.append("using %sAllocator = ChildParamsAllocator<%s%s%s>;  // %s\n"
                    % (inst.name, ITERATORS[inst.iterator], sep, args, ", ".join(inst.functions)))
-    out.append("\n}  // namespace family\n}  // namespace cxp\n")
+        instances.append("template class ChildParamsAllocator<family::%s%s%s>;\n"
+                         % (ITERATORS[inst.iterator], sep, args))
+    out.append("\n}  // namespace family\n\n")
+    out.append("// Every instance compiled once, in the one unit that defines this macro.\n"
+               "#ifdef VEXA_INSTANTIATE_DISPATCH_FAMILIES\n")
+    out.extend(instances)
+    out.append("#endif\n\n}  // namespace cxp\n")
     return "".join(out)
 
 
