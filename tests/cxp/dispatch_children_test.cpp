@@ -1,7 +1,9 @@
 // Dispatching to two simulated children, DuvidA and DuvidB, through the real libvexa and its
 // digitizer. A thin recorder in front of the binding notes the thread and the arguments of each
 // child call and forwards it unchanged.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "DigitizerLog.h"
 #include "cxp/dispatch/ChildParamsAllocator.h"
 #include "cxp/dispatch/DispatchTarget.h"
 #include "cxp/dispatch/Dispatcher.h"
+#include "cxp/dispatch/VexaFetchParam.h"
+#include "cxp/error/DispatchStatusesHandlerInterface.h"
+#include "cxp/resolver/RepeatedCapabilityPositionCalculator.h"
 #include "cxp_dispatch/DispatchFamilies.h"
 #include "foundation/Exception.h"
 #include "vexa_wrapper/VexaLibrary.h"
@@ -30,6 +36,17 @@ const vexa_wrapper::VexaLibraryInterface& realVexa() {
     return vexa_wrapper::getVexaLibrary();  // a missing name is reported once
   }
 }
+
+// The controls and the call log of the digitizer library that serves the children.
+void* digitizer() {
+  static void* handle = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL);
+  return handle;
+}
+template <class F>
+F control(const char* name) {
+  return reinterpret_cast<F>(dlsym(digitizer(), (std::string("vexaDMF_standin_") + name).c_str()));
+}
+#define CONTROL(name) control<vexa_device_##name##_fn>(#name)
 
 struct Call {
   std::string function;
@@ -120,6 +137,7 @@ class Children : public ::testing::Test {
       sessions_.push_back(vi);
     }
   }
+  void SetUp() override { CONTROL(reset)(); }
   static void TearDownTestSuite() {
     for (ViSession vi : sessions_) realVexa().vexa_close(vi);
     sessions_.clear();
@@ -144,6 +162,16 @@ TEST_F(Children, ConfigureVerticalRunsOnTwoThreadsNeitherTheCaller) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_NE(calls[0].thread, calls[1].thread);
   for (const auto& call : calls) EXPECT_NE(call.thread, std::this_thread::get_id());
+  // The digitizer saw the two calls on those threads.
+  DigitizerLog log(digitizer(), "vexaDMF_");
+  std::vector<unsigned long long> threads;
+  for (const char* resource : {"DuvidA", "DuvidB"}) {
+    for (const auto& call : log.ofResource(resource))
+      if (call.function == "ConfigureVertical") threads.push_back(call.thread);
+  }
+  ASSERT_EQ(threads.size(), 2u);
+  EXPECT_NE(threads[0], threads[1]);
+  for (auto thread : threads) EXPECT_NE(thread, static_cast<unsigned long long>(pthread_self()));
   // The children took the setting.
   ViReal64 range = 0;
   ASSERT_EQ(0, realVexa().vexa_GetAttributeViReal64(sessions_[1], "1", 1250001, &range));
@@ -227,6 +255,97 @@ TEST_F(Children, ParametersReachTheChildrenAsTheCallerGaveThem) {
     }
   }
   EXPECT_EQ(recorder.calls().size(), 8u);
+}
+
+// Errors are raised, warnings remembered: what the session's handler does with a count's status.
+class Handler : public StatusesHandlerInterface {
+ public:
+  void handleErrorsAndWarnings(int32_t status, ViSession vi, bool /*append*/) override {
+    if (status < 0) zuerr::throwError(status, ZUERR_SOURCE_LOCATION("test/handler", 1, status));
+    if (status > 0) warnings.emplace_back(status, vi);
+  }
+  void handleErrorsAndWarnings(StatusIterator, StatusIterator, TargetIterator, TargetIterator,
+                               bool) override {}
+  void handleErrors(StatusIterator, StatusIterator, TargetIterator, TargetIterator, bool) override {
+  }
+  void handleErrors(int32_t, ViSession, bool) override {}
+  void handleErrorsAndWarnings(int32_t, ViIterator, ViIterator, bool) override {}
+  void handleErrors(int32_t, ViIterator, ViIterator, bool) override {}
+  std::vector<std::pair<int32_t, ViSession>> warnings;
+};
+
+// 'DuvidA/0,DuvidB/1' under the fill pattern (DuvidA m = 1, DuvidB m = 2): each child writes its
+// own records into its own part of the caller's arrays.
+TEST_F(Children, FetchSlicesTheCallersArraysByChannelAndRecord) {
+  const auto& vexa = realVexa();
+  const Targets targets = this->targets("DuvidA/0", "DuvidB/1");
+  const RepeatedCapabilityPositionCalculator calculator({"DuvidA/0", "DuvidB/1"});
+  const family::FetchFunction& fetch = std::mem_fn(&family::Library::vexa_Fetch);
+  for (int records : {1, 3}) {
+    CONTROL(reset)();  // forgets the calls and the switches
+    ASSERT_EQ(CONTROL(setResourceFillPattern)("DuvidA", VI_TRUE, 1.0), 0);
+    ASSERT_EQ(CONTROL(setResourceFillPattern)("DuvidB", VI_TRUE, 2.0), 0);
+    for (ViSession vi : sessions_) {
+      ASSERT_EQ(vexa.vexa_ConfigureHorizontalTiming(vi, 1e6, 1000, 50.0, records, VI_TRUE), 0);
+      ASSERT_EQ(vexa.vexa_InitiateAcquisition(vi), 0);
+    }
+    std::vector<double> waveform(static_cast<std::size_t>(2 * records * 1000), -1.0);
+    std::vector<vexa_wfmInfo> info(static_cast<std::size_t>(2 * records));
+    Handler handler;
+    auto tuples = family::FetchAllocator().allocate(
+        targets.begin(), targets.end(), {}, {1.0}, {1000},
+        vexacxp::VexaFetchParam<double>{vexa, handler, 1000, 1, waveform.data(), info.data(),
+                                        calculator});
+    EXPECT_EQ(std::get<4>(tuples[1]).waveform - waveform.data(), records * 1000);
+    EXPECT_EQ(std::get<4>(tuples[1]).waveformInfo - info.data(), records);
+    // Only DuvidB was asked for its count, with its own name of the channel.
+    DigitizerLog log(digitizer(), "vexaDMF_");
+    const auto calls = log.calls();
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DigitizerCall& c) {
+      return c.function == "ActualNumWfms" && c.resource == "DuvidA";
+    }));
+    const auto asked = log.ofResource("DuvidB");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().function, "ActualNumWfms");
+    EXPECT_EQ(asked.back().channel, "1");
+
+    // The children know their channels by their own names.
+    std::get<1>(tuples[0]).channelList = "0";
+    std::get<1>(tuples[1]).channelList = "1";
+    family::FetchDispatcher dispatcher(vexa, tuples.size());
+    dispatcher.dispatch(fetch, tuples.begin(), tuples.end());
+    EXPECT_EQ(dispatcher.results(), (std::vector<int>{0, 0}));
+    // Sample k of record r of channel c: m * 1e6 + c * 1e4 + r * 1e3 + k.
+    for (int r = 0; r < records; ++r) {
+      const auto a = static_cast<std::size_t>(r * 1000);
+      const auto b = static_cast<std::size_t>((records + r) * 1000);
+      EXPECT_EQ(waveform[a + 7], 1e6 + 0 * 1e4 + r * 1e3 + 7) << r;
+      EXPECT_EQ(waveform[b + 7], 2e6 + 1 * 1e4 + r * 1e3 + 7) << r;
+      EXPECT_EQ(info[static_cast<std::size_t>(records + r)].actualSamples, 1000) << r;
+    }
+  }
+}
+
+TEST_F(Children, AWarningFromTheCountReachesTheHandlerAndTheFetchGoesOn) {
+  const auto& vexa = realVexa();
+  ASSERT_EQ(CONTROL(setResourceStatus)("DuvidB", "ActualNumWfms", 0x3FFA4004, "late"), 0);
+  for (ViSession vi : sessions_) {
+    ASSERT_EQ(vexa.vexa_ConfigureHorizontalTiming(vi, 1e6, 1000, 50.0, 1, VI_TRUE), 0);
+    ASSERT_EQ(vexa.vexa_InitiateAcquisition(vi), 0);
+  }
+  const Targets targets = this->targets("DuvidA/0", "DuvidB/1");
+  const RepeatedCapabilityPositionCalculator calculator({"DuvidA/0", "DuvidB/1"});
+  std::vector<double> waveform(2000);
+  std::vector<vexa_wfmInfo> info(2);
+  Handler handler;
+  auto tuples = family::FetchAllocator().allocate(
+      targets.begin(), targets.end(), {}, {1.0}, {1000},
+      vexacxp::VexaFetchParam<double>{vexa, handler, 1000, 1, waveform.data(), info.data(),
+                                      calculator});
+  EXPECT_EQ(tuples.size(), 2u);
+  ASSERT_EQ(handler.warnings.size(), 1u);
+  EXPECT_EQ(handler.warnings[0], std::make_pair(int32_t{0x3FFA4004}, sessions_[1]));
+  EXPECT_EQ(std::get<4>(tuples[1]).waveform - waveform.data(), 1000);
 }
 
 }  // namespace
