@@ -19,10 +19,14 @@
 #include "cxp/dispatch/Dispatcher.h"
 #include "cxp/dispatch/VexaFetchParam.h"
 #include "cxp/error/DispatchStatusesHandlerInterface.h"
+#include "cxp/output/PinOrChannelListOrderedArrayMerger.h"
+#include "cxp/resolver/FullyQualifiedChannelResolver.h"
 #include "cxp/resolver/RepeatedCapabilityPositionCalculator.h"
 #include "cxp_dispatch/DispatchFamilies.h"
 #include "foundation/Exception.h"
 #include "vexa_wrapper/VexaLibrary.h"
+#include "zuslid/RepCapInfo.h"
+#include "zuslid/channelTables.h"
 
 namespace {
 
@@ -346,6 +350,50 @@ TEST_F(Children, AWarningFromTheCountReachesTheHandlerAndTheFetchGoesOn) {
   ASSERT_EQ(handler.warnings.size(), 1u);
   EXPECT_EQ(handler.warnings[0], std::make_pair(int32_t{0x3FFA4004}, sessions_[1]));
   EXPECT_EQ(std::get<4>(tuples[1]).waveform - waveform.data(), 1000);
+}
+
+// 'DuvidB/1,DuvidA/0': the pin-or-channel targets come in child order, the merged records in the
+// caller's order. The gain of a record is the channel's vertical range / 65536.
+TEST_F(Children, ScalingCoefficientsFollowTheCallersChannelOrder) {
+  const auto& vexa = realVexa();
+  ASSERT_EQ(vexa.vexa_ConfigureVertical(sessions_[0], "0", 2.0, 0.0, 1, 1.0, 1), 0);
+  ASSERT_EQ(vexa.vexa_ConfigureVertical(sessions_[1], "1", 5.0, 0.0, 1, 1.0, 1), 0);
+  zuerr::Status status;
+  const std::string names = channeltables::instrumentNames();
+  zuslid::RepCapInfo tableA{names.c_str(), status};
+  zuslid::RepCapInfo tableB{names.c_str(), status};
+  const zuslid::FullyQualifiedChannelParser::InstrumentTable instruments[2] = {{"DuvidA", &tableA},
+                                                                               {"DuvidB", &tableB}};
+  FullyQualifiedChannelResolver resolver{instruments, instruments + 2};
+  const Targets targets = this->targets("0", "1");
+  using Param = OutputArrayWithActualParam<int, vexa_coefficientInfo, int>;
+  for (int size : {2, 1}) {
+    vexa_coefficientInfo out[2] = {};
+    int actual = -1;
+    auto tuples = family::CoefficientsAllocator().allocate(targets.begin(), targets.end(), {},
+                                                           Param(size, out, &actual, false));
+    family::CoefficientsDispatcher dispatcher(vexa, tuples.size());
+    dispatcher.dispatch(std::mem_fn(&family::Library::vexa_GetScalingCoefficients), tuples.begin(),
+                        tuples.end());
+    EXPECT_EQ(dispatcher.results(), (std::vector<int>{0, 0}));
+    std::vector<Param> values;
+    for (const auto& tuple : tuples) values.push_back(std::get<2>(tuple));
+    Param caller(size, out, &actual, false);
+    using Merger = PinOrChannelListOrderedArrayMerger<Targets::const_iterator, Param,
+                                                      std::vector<Param>::const_iterator>;
+    try {
+      Merger(resolver).merge("DuvidB/1,DuvidA/0", targets.begin(), targets.end(), values.begin(),
+                             values.end(), caller);
+      EXPECT_EQ(size, 2);
+      EXPECT_EQ(out[0].gain, 5.0 / 65536);
+      EXPECT_EQ(out[1].gain, 2.0 / 65536);
+    } catch (const zuerr::ExceptionBase& e) {
+      EXPECT_EQ(size, 1);
+      EXPECT_EQ(e.status.code, static_cast<int32_t>(0xBFFA90F0u));
+      EXPECT_EQ(out[0].gain, 0.0);
+    }
+    EXPECT_EQ(actual, 2);
+  }
 }
 
 }  // namespace
