@@ -45,6 +45,12 @@ class DigitizerLog {
       if (c.resource == resource) out.push_back(c);
     return out;
   }
+  std::vector<DigitizerCall> ofSession(ViSession vi) const {
+    std::vector<DigitizerCall> out;
+    for (const DigitizerCall& c : calls())
+      if (c.vi == vi) out.push_back(c);
+    return out;
+  }
   // The names called on one resource, in call order.
   std::vector<std::string> functionsOf(const std::string& resource) const {
     std::vector<std::string> out;

@@ -111,6 +111,8 @@ TEST_F(Equipment, TheCallLogKeepsTheFieldsOfEachCallWithItsSessionsResourceAndTh
   EXPECT_EQ(log.functionsOf("DevA"),
             (std::vector<std::string>{"InitWithOptions", "ConfigureTriggerImmediate",
                                       "GetAttributeWithOptionsViInt32"}));
+  ASSERT_EQ(log.ofSession(b).size(), 1u);
+  EXPECT_EQ(log.ofSession(b)[0].function, "SetAttributeViReal64");
   vexa_device_call none{};
   EXPECT_EQ(CONTROL(callInfo)(5, &none), -1);
   EXPECT_EQ(CONTROL(callInfo)(0, nullptr), -1);
