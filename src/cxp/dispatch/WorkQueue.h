@@ -3,15 +3,20 @@
 //  - SerialWorkQueue: every task on the calling thread, in queue order; the first exception leaves
 //    run at once and the later tasks are never called.
 //  - ParallelWorkQueue: zero or one task as the serial queue does; two or more one thread each (no
-//    pool), all started before the first is awaited. run throws the exception of the first failing
+//    pool; plain threads, each running a copy of its task), all started before the first is
+//    awaited. run throws the exception of the first failing
 //    task in queue order after the values before it were appended; every started thread is joined
 //    before run returns or throws, also when a thread cannot be started (std::system_error).
 // An empty task throws std::bad_function_call. A run that threw leaves the task list as it was.
 #pragma once
 
+#include <pthread.h>
+
+#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -46,6 +51,48 @@ class SerialWorkQueue : public WorkQueueInterface<T> {
   std::vector<T> results_;
 };
 
+namespace detail {
+
+// One task copy on a thread of its own, with its outcome.
+template <class T>
+struct TaskThread {
+  explicit TaskThread(const std::function<T()>& t) : task(t) {}
+  static void* run(void* self) {
+    auto* t = static_cast<TaskThread*>(self);
+    try {
+      t->value = t->task();
+    } catch (...) {
+      t->error = std::current_exception();
+    }
+    return nullptr;
+  }
+  std::function<T()> task;
+  std::optional<T> value;
+  std::exception_ptr error;
+};
+
+// Joins every thread it was given that is not joined yet, when run leaves in any way.
+class Joiner {
+ public:
+  explicit Joiner(std::size_t count) { threads_.reserve(count); }
+  Joiner(const Joiner&) = delete;
+  Joiner& operator=(const Joiner&) = delete;
+  ~Joiner() {
+    for (std::size_t i = joined_; i < threads_.size(); ++i) pthread_join(threads_[i], nullptr);
+  }
+  void add(pthread_t thread) { threads_.push_back(thread); }
+  // Joins the threads up to and including index, in order.
+  void joinThrough(std::size_t index) {
+    for (; joined_ <= index; ++joined_) pthread_join(threads_[joined_], nullptr);
+  }
+
+ private:
+  std::vector<pthread_t> threads_;
+  std::size_t joined_ = 0;
+};
+
+}  // namespace detail
+
 template <class T>
 class ParallelWorkQueue : public WorkQueueInterface<T> {
  public:
@@ -59,13 +106,25 @@ class ParallelWorkQueue : public WorkQueueInterface<T> {
     if (tasks_.size() < 2) {
       for (auto& task : tasks_) results_.push_back(task());
     } else {
-      // Destroying a future of std::async joins its thread: leaving this block, normally or by
-      // an exception, joins every thread started so far.
-      std::vector<std::future<T>> futures;
-      futures.reserve(tasks_.size());
-      for (const auto& task : tasks_) futures.push_back(std::async(std::launch::async, task));
-      results_.reserve(tasks_.size());
-      for (auto& future : futures) results_.push_back(future.get());
+      const std::size_t count = tasks_.size();
+      // Reserved once: the threads hold the addresses of their slots.
+      std::vector<detail::TaskThread<T>> slots;
+      slots.reserve(count);
+      detail::Joiner joiner(count);
+      for (const auto& task : tasks_) {
+        slots.emplace_back(task);
+        pthread_t thread{};
+        const int error =
+            pthread_create(&thread, nullptr, &detail::TaskThread<T>::run, &slots.back());
+        if (error != 0) throw std::system_error(error, std::generic_category(), "pthread_create");
+        joiner.add(thread);
+      }
+      results_.reserve(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        joiner.joinThrough(i);
+        if (slots[i].error) std::rethrow_exception(slots[i].error);
+        results_.push_back(*slots[i].value);
+      }
     }
     tasks_.clear();
   }
