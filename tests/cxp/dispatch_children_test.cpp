@@ -203,6 +203,18 @@ TEST_F(Children, CountsStatesAndSoftwareTriggersRunSeriallyOnTheCaller) {
     EXPECT_EQ(calls[i].thread, std::this_thread::get_id()) << calls[i].function;
     EXPECT_EQ(calls[i].vi, sessions_[i % 2]) << calls[i].function;
   }
+  // The digitizer saw every one of them on the calling thread.
+  DigitizerLog log(digitizer(), "vexaDMF_");
+  int seen = 0;
+  for (const auto& call : log.calls()) {
+    for (const char* name :
+         {"GetSessionState", "ActualNumWfms", "ParseNumberOfChannels", "SendSoftwareTriggerEdge"}) {
+      if (call.function != name) continue;
+      ++seen;
+      EXPECT_EQ(call.thread, static_cast<unsigned long long>(pthread_self())) << name;
+    }
+  }
+  EXPECT_EQ(seen, 8);
 }
 
 TEST_F(Children, AListTheLocaleCannotConvertCallsNoChild) {
@@ -215,6 +227,8 @@ TEST_F(Children, AListTheLocaleCannotConvertCallsNoChild) {
     ADD_FAILURE() << "no failure";
   } catch (const zuerr::ExceptionBase& e) {
     EXPECT_EQ(e.status.code, -52027);
+    const std::string payload = e.status.json ? e.status.json : "";
+    EXPECT_NE(payload.find("\"line\":99"), std::string::npos) << payload;
   }
   EXPECT_TRUE(recorder.calls().empty());
 }
