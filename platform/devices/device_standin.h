@@ -44,8 +44,9 @@
  * The simulated digitizer (sets "simulated" and "simulatedcxp"; simulated_digitizer.h says what
  * it does): a name with an error status set answers that status without acting; otherwise the
  * digitizer acts, and a warning or success set for the name is answered when the digitizer
- * succeeds. Names the digitizer does not implement answer 0xBFFA0011 unless a status was set.
- * close always closes the session, whatever status was set.
+ * succeeds; a non-zero status answered so is recorded on the session's error record as well.
+ * Names the digitizer does not implement answer 0xBFFA0011 unless a status was set. close always
+ * closes the session, whatever status was set (only a per-resource error, below, keeps it open).
  * Arguments are recorded as "name=value;" each: integers in decimal, floating-point values in
  * hexadecimal as printf's "%a" writes them (every bit shows), texts in double quotes
  * ("(null)" for a null text), pointers (buffers, records, function pointers) as "ptr" or "null",

@@ -71,7 +71,7 @@
  *                              answers 0xBFFA0058 and writes nothing
  *   error_message              as GetErrorMessage into 256 bytes
  *
- * Waveform of channel c (its position in the channel table, 0 .. 3), sample k = 0 .. N-1, with
+ * Waveform of channel c (its position in the channel table, from 0), sample k = 0 .. N-1, with
  * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
  * offset of the channel:
  *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,

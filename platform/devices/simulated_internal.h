@@ -51,7 +51,7 @@ struct SessionState {
   bool acquired = false;
   ViSession engine = 0;  // the engine session that keeps the settings
   std::string resource;  // as the session was opened with; never changes
-  ViInt32 channelCount = 4;
+  ViInt32 channelCount = VEXA_SIM_CHANNEL_COUNT;
   std::string filedName;  // the server session name, when filed
   bool filed = false;
   std::vector<ViSession> attachTokens;  // engine sessions serving as attached handles
@@ -149,7 +149,7 @@ ViStatus onSessionOrNull(const Switch& sw, ViSession& vi, Body body) {
 
 struct Channel {
   std::string name;  // as the table spells it
-  int position;      // 0 .. 3
+  int position;      // 0 .. channel count - 1
 };
 
 // The channel table of count channels: "0,1,...,count-1".

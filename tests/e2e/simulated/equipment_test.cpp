@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DigitizerLog.h"
@@ -261,6 +262,32 @@ TEST_F(Children, AResourcesSwitchAnswersForItsChildAndTheLogTellsTheChildrenApar
   EXPECT_EQ(
       log.functionsOf("DevA"),
       (std::vector<std::string>{"InitWithOptions", "ConfigureVertical", "InitiateAcquisition"}));
+}
+
+// Two children configured at once from two threads, each sleeping in its child: each call is
+// logged with its own resource and thread.
+TEST_F(Children, CallsOfTwoThreadsAreLoggedWithTheirOwnThreads) {
+  const ViSession sessions[] = {open("DevA"), open("DevB")};
+  for (const char* resource : {"DevA", "DevB"}) {
+    ASSERT_EQ(CONTROL(setResourceSleep)(resource, "ConfigureVertical", 20), 0);
+  }
+  unsigned long long threads[2] = {};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 2; ++i) {
+    workers.emplace_back([&, i] {
+      threads[i] = static_cast<unsigned long long>(pthread_self());
+      EXPECT_EQ(vexa_ConfigureVertical(sessions[i], "0", 2.0, 0.0, 1, 1.0, VI_TRUE), 0);
+    });
+  }
+  for (std::thread& t : workers) t.join();
+  EXPECT_NE(threads[0], threads[1]);
+  const char* resources[] = {"DevA", "DevB"};
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<DigitizerCall> calls = log.ofResource(resources[i]);
+    ASSERT_EQ(calls.size(), 2u) << resources[i];
+    EXPECT_EQ(calls[1].function, "ConfigureVertical");
+    EXPECT_EQ(calls[1].thread, threads[i]) << resources[i];
+  }
 }
 
 }  // namespace
