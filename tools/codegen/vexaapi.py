@@ -31,6 +31,8 @@ CXP_EXPORTS = 115
 CXP_KINDS = {"frame": 108, "session": 6, "closeptr": 1}
 CXP_FLAG_COUNTS = {"nullchannel": 58, "ownvalue": 9, "nohook": 2}
 CXP_PER_FAMILY = {"main": 82, "private": 9, "qv": 20, "remotedebug": 3, "internal": 1}
+CXP_OPERATIONS = 110  # the session's operations: one per frame operation, plus the then= ones
+CXP_THEN = 4
 CXP_BINDINGS = 187
 UNPREFIXED_BOUND = ("InitializeSessionForServer", "ReleaseSessionForServer")
 ZUMELD_FUNCTIONS = 22
@@ -425,6 +427,41 @@ def _flags_field(text, where):
     return attrs
 
 
+def cxp_operations(exports):
+    """The multi-instrument session's operations in order: each frame export's operation where it
+    first appears (op= rows share an earlier one), each then= operation right after its row."""
+    ops, seen = [], set()
+    for e in exports:
+        if e["kind"] != "frame":
+            continue
+        if e["operation"] not in seen:
+            seen.add(e["operation"])
+            ops.append({"name": e["operation"], "export": e["operation"]})
+        if e.get("then"):
+            ops.append({"name": e["then"], "export": None})
+    return ops
+
+
+def _check_cxp_operations(exports, path):
+    names = {e["name"] for e in exports}
+    for e in exports:
+        if e["kind"] == "frame" and e["operation"] not in names:
+            fail("%s: table 'vexacxp': op=%s names no row" % (path, e["operation"]))
+    ops = cxp_operations(exports)
+    then = sum(1 for o in ops if o["export"] is None)
+    if then != CXP_THEN:
+        fail("%s: table 'vexacxp' has %d then= operations, expected %d" % (path, then, CXP_THEN))
+    if len(ops) != CXP_OPERATIONS:
+        fail("%s: table 'vexacxp' gives %d session operations, expected %d"
+             % (path, len(ops), CXP_OPERATIONS))
+    check_unique([_Op(o, path) for o in ops], lambda o: o.name, "vexacxp operations", path)
+
+
+class _Op:
+    def __init__(self, op, path):
+        self.name, self.where = op["name"], path
+
+
 def _load_cxp(api, path_exports, path_bindings):
     rows = apitable.read_records(path_exports)
     check_count(rows, CXP_EXPORTS, "vexacxp", path_exports)
@@ -443,17 +480,22 @@ def _load_cxp(api, path_exports, path_bindings):
         if kind not in CXP_KINDS:
             fail("%s: table 'vexacxp': unknown kind %s" % (r.where, kind))
         for k in fl:
-            if k not in CXP_FLAG_COUNTS and k != "op":
+            if k not in CXP_FLAG_COUNTS and k not in ("op", "then"):
                 fail("%s: table 'vexacxp': unknown flag %s" % (r.where, k))
         kinds[kind] += 1
         for k in CXP_FLAG_COUNTS:
             flags[k] += 1 if fl.get(k) else 0
         fam = api.by_name[name].family
         per_family[fam] = per_family.get(fam, 0) + 1
-        api.cxp_exports.append({"name": name, "symbol": "vexaCXP_" + name, "kind": kind,
-                                "operation": fl.get("op", name) if kind == "frame" else None,
-                                "family": fam,
-                                "flags": sorted(k for k in fl if k != "op")})
+        if "then" in fl and (kind != "frame" or fl["then"] is True or "op" in fl):
+            fail("%s: table 'vexacxp': then= names an operation after a frame export's own" % r.where)
+        entry = {"name": name, "symbol": "vexaCXP_" + name, "kind": kind,
+                 "operation": fl.get("op", name) if kind == "frame" else None,
+                 "family": fam,
+                 "flags": sorted(k for k in fl if k not in ("op", "then"))}
+        if "then" in fl:
+            entry["then"] = fl["then"]
+        api.cxp_exports.append(entry)
     for k, n in CXP_KINDS.items():
         if kinds[k] != n:
             fail("%s: table 'vexacxp' has %d '%s' exports, expected %d" % (path_exports, kinds[k], k, n))
@@ -464,6 +506,7 @@ def _load_cxp(api, path_exports, path_bindings):
     if per_family != CXP_PER_FAMILY:
         fail("%s: table 'vexacxp' covers the families %s, expected %s"
              % (path_exports, sorted(per_family.items()), sorted(CXP_PER_FAMILY.items())))
+    _check_cxp_operations(api.cxp_exports, path_exports)
 
     rows = apitable.read_records(path_bindings)
     check_count(rows, CXP_BINDINGS, "vexa bindings", path_bindings)

@@ -27,6 +27,8 @@ def main(generator, api_json, ivi_table, work):
             r = run(generator, "bindings", path, ivi_table, out)
         elif mode == "zumeld":
             r = run(generator, "zumeld", path, out)
+        elif mode == "session":
+            r = run(generator, "session", path, os.path.join(out, "SessionInterface.h"))
         else:
             r = run(generator, "cxpmap", path, os.path.join(out, "map"))
         if r.returncode == 0 or expected not in r.stderr:
@@ -41,6 +43,14 @@ def main(generator, api_json, ivi_table, work):
     broken("lost_zumeld", lambda d: d["zumeld"].pop(), "has 21 rows, expected 22", "zumeld")
     broken("lost_export", lambda d: d["vexacxp_exports"].pop(), "has 114 rows, expected 115",
            "cxpmap")
+    broken("lost_state_operation",
+           lambda d: [e.pop("then") for e in d["vexacxp_exports"] if e["name"] == "Abort"],
+           "has 109 rows, expected 110", "session")
+
+    def without_vi(d):
+        fn = [e for fam in d["families"] for e in fam["functions"] if e["name"] == "ConfigureClock"]
+        fn[0]["params"].pop(0)
+    broken("operation_without_vi", without_vi, "ConfigureClock has no libvexa function", "session")
     r = run(generator, "fakevexa", api_json, os.path.join(work, "fake.cpp"), "--omit", "vexa_Nope")
     if r.returncode == 0 or "vexa_Nope" not in r.stderr:
         problems.append("fakevexa accepted an unknown name to omit")
@@ -59,6 +69,26 @@ def main(generator, api_json, ivi_table, work):
             table = text[text.index("kFunctionNames[kFunctionCount] = {"):text.index("};")]
             if table.count('",') != count:
                 problems.append("%s: %d names, expected %d" % (rel, table.count('",'), count))
+    # The session's operations: the state-machine ones right after their companions, the shared
+    # error operations once.
+    header = os.path.join(work, "intact", "SessionInterface.h")
+    r = run(generator, "session", api_json, header)
+    if r.returncode != 0:
+        problems.append("session interface refused: %s" % r.stderr.strip())
+    else:
+        with open(header, encoding="utf-8") as f:
+            ops = [line.split("ViInt32 ", 1)[1].split("(", 1)[0]
+                   for line in f if line.startswith("  virtual ViInt32 ")]
+        expect = [("InitiateAcquisition", "performInitiate"), ("Abort", "performAbort"),
+                  ("Commit", "performCommit"), ("Uncommit", "performUncommit")]
+        if len(ops) != 110 or ops[0] != "ResetAttribute" or ops[-1] != "GetSessionState":
+            problems.append("session interface: %d operations from %s to %s"
+                            % (len(ops), ops[:1], ops[-1:]))
+        for first, then in expect:
+            if then not in ops or ops.index(then) != ops.index(first) + 1:
+                problems.append("session interface: %s does not follow %s" % (then, first))
+        if ops.count("GetError") != 1 or "QVGetError" in ops:
+            problems.append("session interface: GetError must stand once, QVGetError not at all")
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -1,0 +1,253 @@
+// The operations that are not built yet: each answers that the function is not supported.
+#include "foundation/Exception.h"
+#include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
+#include "source/vexaCXP/session/Session.h"
+
+namespace vexacxp {
+namespace {
+
+[[noreturn]] void notSupported() {
+  static const zuerr::SourceLocation kLocation = ZUERR_SOURCE_LOCATION(
+      "source/vexaCXP/session/Session_notSupported", 1, ivierrors::ERR_FUNCTION_NOT_SUPPORTED);
+  zuerr::throwError(ivierrors::ERR_FUNCTION_NOT_SUPPORTED, kLocation, [](zuerr::Status& status) {
+    zuerr::openOrderedData(zuerr::kTranslatorName, status);
+  });
+}
+
+}  // namespace
+
+ViInt32 Session::ResetAttribute(ViConstString, ViAttr) { notSupported(); }
+ViInt32 Session::ResetAllAttributes() { notSupported(); }
+ViInt32 Session::RequestPrivilege(ViInt32) { notSupported(); }
+ViInt32 Session::CachedFetch(ViConstString, ViInt32, ViInt32, ViAddr, vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::GetAttributeFlags(ViAttr, ViInt32*, ViBoolean*) { notSupported(); }
+ViInt32 Session::QVGenericFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
+                                         ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViInt32*,
+                                     ViReal64*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
+                                     ViReal64*, ViReal64*, ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericMultiReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32,
+                                          ViInt32*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
+                                          ViReal64*, ViReal64*, ViReal64*, ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
+                                       ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericMultiFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
+                                              ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericMultiFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
+                                            ViAddr, ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericReadCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
+                                      ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericMultiReadCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
+                                           ViAddr, ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVSingleReadMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
+  notSupported();
+}
+ViInt32 Session::QVSingleFetchMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
+  notSupported();
+}
+ViInt32 Session::QVSingleFetchMeasurementStats(ViConstString, ViReal64, ViInt32, ViReal64*,
+                                               ViReal64*, ViReal64*, ViReal64*, ViReal64*,
+                                               ViInt32*) {
+  notSupported();
+}
+ViInt32 Session::QVGenericMultiFetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32,
+                                                     ViInt32*, ViReal64*, ViReal64*, ViReal64*,
+                                                     ViReal64*, ViReal64*, ViReal64*, ViReal64*,
+                                                     ViReal64*) {
+  notSupported();
+}
+ViInt32 Session::QVGenericFetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32*,
+                                                ViReal64*, ViReal64*, ViReal64*, ViReal64*,
+                                                ViReal64*, ViReal64*, ViReal64*, ViReal64*) {
+  notSupported();
+}
+ViInt32 Session::QVGenericFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViAddr,
+                                        ViAddr) {
+  notSupported();
+}
+ViInt32 Session::QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32,
+                                             ViAddr, ViAddr) {
+  notSupported();
+}
+ViInt32 Session::AutoSetup() { notSupported(); }
+ViInt32 Session::ConfigureVertical(ViConstString, ViReal64, ViReal64, ViInt32, ViReal64,
+                                   ViBoolean) {
+  notSupported();
+}
+ViInt32 Session::ConfigureChanCharacteristics(ViConstString, ViReal64, ViReal64) { notSupported(); }
+ViInt32 Session::ConfigureHorizontalTiming(ViReal64, ViInt32, ViReal64, ViInt32, ViBoolean) {
+  notSupported();
+}
+ViInt32 Session::ConfigureClock(ViConstString, ViConstString, ViConstString, ViBoolean) {
+  notSupported();
+}
+ViInt32 Session::ExportSignal(ViInt32, ViConstString, ViConstString) { notSupported(); }
+ViInt32 Session::AdjustSampleClockRelativeDelay(ViReal64) { notSupported(); }
+ViInt32 Session::ConfigureTriggerEdge(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64,
+                                      ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerGlitch(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
+                                        ViInt32, ViReal64, ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerHysteresis(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
+                                            ViReal64, ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerWindow(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
+                                        ViReal64, ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerSoftware(ViReal64, ViReal64) { notSupported(); }
+ViInt32 Session::SendSoftwareTriggerEdge(ViInt32) { notSupported(); }
+ViInt32 Session::ConfigureTriggerImmediate() { notSupported(); }
+ViInt32 Session::ConfigureTriggerRunt(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32, ViReal64,
+                                      ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerDigital(ViConstString, ViInt32, ViReal64, ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerVideo(ViConstString, ViBoolean, ViInt32, ViInt32, ViInt32, ViInt32,
+                                       ViInt32, ViReal64, ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureTriggerWidth(ViConstString, ViReal64, ViReal64, ViReal64, ViInt32,
+                                       ViInt32, ViInt32, ViReal64, ViReal64) {
+  notSupported();
+}
+ViInt32 Session::ConfigureEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
+  notSupported();
+}
+ViInt32 Session::GetEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
+  notSupported();
+}
+ViInt32 Session::GetFrequencyResponse(ViConstString, ViInt32, ViReal64[], ViReal64[], ViReal64[],
+                                      ViInt32*) {
+  notSupported();
+}
+ViInt32 Session::ConfigureAcquisition(ViInt32) { notSupported(); }
+ViInt32 Session::InitiateAcquisition() { notSupported(); }
+ViInt32 Session::performInitiate() { notSupported(); }
+ViInt32 Session::Abort() { notSupported(); }
+ViInt32 Session::performAbort() { notSupported(); }
+ViInt32 Session::Commit() { notSupported(); }
+ViInt32 Session::performCommit() { notSupported(); }
+ViInt32 Session::Read(ViConstString, ViReal64, ViInt32, ViReal64[], vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::Fetch(ViConstString, ViReal64, ViInt32, ViReal64[], vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::FetchBinary8(ViConstString, ViReal64, ViInt32, ViInt8[], vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::FetchBinary16(ViConstString, ViReal64, ViInt32, ViInt16[], vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::FetchBinary32(ViConstString, ViReal64, ViInt32, ViInt32[], vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::FetchComplex(ViConstString, ViReal64, ViInt32, ZUComplexNumber_struct[],
+                              vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::FetchComplexBinary16(ViConstString, ViReal64, ViInt32, ZUComplexI16_struct[],
+                                      vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::AcquisitionStatus(ViInt32*) { notSupported(); }
+ViInt32 Session::ActualNumWfms(ViConstString, ViInt32*) { notSupported(); }
+ViInt32 Session::ActualMeasWfmSize(ViInt32, ViInt32*) { notSupported(); }
+ViInt32 Session::ActualRecordLength(ViInt32*) { notSupported(); }
+ViInt32 Session::SampleRate(ViReal64*) { notSupported(); }
+ViInt32 Session::SampleMode(ViInt32*) { notSupported(); }
+ViInt32 Session::AddWaveformProcessing(ViConstString, ViInt32) { notSupported(); }
+ViInt32 Session::ClearWaveformProcessing(ViConstString) { notSupported(); }
+ViInt32 Session::ClearWaveformMeasurementStats(ViConstString, ViInt32) { notSupported(); }
+ViInt32 Session::ReadMeasurement(ViConstString, ViReal64, ViInt32, ViReal64[]) { notSupported(); }
+ViInt32 Session::FetchMeasurement(ViConstString, ViReal64, ViInt32, ViReal64[]) { notSupported(); }
+ViInt32 Session::FetchMeasurementStats(ViConstString, ViReal64, ViInt32, ViReal64[], ViReal64[],
+                                       ViReal64[], ViReal64[], ViReal64[], ViInt32[]) {
+  notSupported();
+}
+ViInt32 Session::FetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64[],
+                                       vexa_wfmInfo[]) {
+  notSupported();
+}
+ViInt32 Session::reset() { notSupported(); }
+ViInt32 Session::self_test(ViInt16*, ViChar[]) { notSupported(); }
+ViInt32 Session::Disable() { notSupported(); }
+ViInt32 Session::ResetDevice() { notSupported(); }
+ViInt32 Session::CalSelfCalibrate(ViConstString, ViInt32) { notSupported(); }
+ViInt32 Session::revision_query(ViChar[], ViChar[]) { notSupported(); }
+ViInt32 Session::ProbeCompensationSignalStart() { notSupported(); }
+ViInt32 Session::ProbeCompensationSignalStop() { notSupported(); }
+ViInt32 Session::errorHandler(ViStatus, ViChar*, ViChar[642]) { notSupported(); }
+ViInt32 Session::GetError(ViStatus*, ViInt32, ViChar[]) { notSupported(); }
+ViInt32 Session::GetErrorMessage(ViStatus, ViInt32, ViChar[]) { notSupported(); }
+ViInt32 Session::GetAttributeViInt32(ViConstString, ViAttr, ViInt32*) { notSupported(); }
+ViInt32 Session::SetAttributeViInt32(ViConstString, ViAttr, ViInt32) { notSupported(); }
+ViInt32 Session::GetAttributeViInt64(ViConstString, ViAttr, ViInt64*) { notSupported(); }
+ViInt32 Session::SetAttributeViInt64(ViConstString, ViAttr, ViInt64) { notSupported(); }
+ViInt32 Session::GetAttributeViReal64(ViConstString, ViAttr, ViReal64*) { notSupported(); }
+ViInt32 Session::SetAttributeViReal64(ViConstString, ViAttr, ViReal64) { notSupported(); }
+ViInt32 Session::GetAttributeViString(ViConstString, ViAttr, ViInt32, ViChar[]) { notSupported(); }
+ViInt32 Session::SetAttributeViString(ViConstString, ViAttr, ViConstString) { notSupported(); }
+ViInt32 Session::GetAttributeViBoolean(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
+ViInt32 Session::SetAttributeViBoolean(ViConstString, ViAttr, ViBoolean) { notSupported(); }
+ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
+ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
+ViInt32 Session::ImportAttributeConfigurationFile(ViConstString) { notSupported(); }
+ViInt32 Session::ExportAttributeConfigurationFile(ViConstString) { notSupported(); }
+ViInt32 Session::GetScalingCoefficients(ViConstString, ViInt32, vexa_coefficientInfo[], ViInt32*) {
+  notSupported();
+}
+ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coefficientInfo[],
+                                              ViInt32*) {
+  notSupported();
+}
+ViInt32 Session::GetStreamEndpointHandle(ViConstString, ViUInt32*) { notSupported(); }
+ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
+ViInt32 Session::AttributeWasSetByUser(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
+ViInt32 Session::GetAttributeWithOptionsViInt32(ViConstString, ViAttr, ViInt32, ViInt32*) {
+  notSupported();
+}
+ViInt32 Session::GetAttributeWithOptionsViInt64(ViConstString, ViAttr, ViInt32, ViInt64*) {
+  notSupported();
+}
+ViInt32 Session::GetAttributeWithOptionsViReal64(ViConstString, ViAttr, ViInt32, ViReal64*) {
+  notSupported();
+}
+ViInt32 Session::GetAttributeWithOptionsViString(ViConstString, ViAttr, ViInt32, ViInt32,
+                                                 ViChar[]) {
+  notSupported();
+}
+ViInt32 Session::GetAttributeWithOptionsViBoolean(ViConstString, ViAttr, ViInt32, ViBoolean*) {
+  notSupported();
+}
+ViInt32 Session::Uncommit() { notSupported(); }
+ViInt32 Session::performUncommit() { notSupported(); }
+ViInt32 Session::GetSessionState(ViConstString, ViInt32*) { notSupported(); }
+
+}  // namespace vexacxp
