@@ -1,0 +1,147 @@
+// The session factory over real children: libvexa of the build opening the simulated digitizer,
+// the IVI engine and the synchronisation library stand-ins reached through the plug-in's
+// bindings, and a simulated engine record for the new handle. What create refuses, and that a
+// refused create leaves no child open and nothing registered.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cxp/children/Children.h"
+#include "foundation/Exception.h"
+#include "miivi/iviwrapper/IviWrapper.h"
+#include "source/vexaCXP/session/Session.h"
+#include "source/vexaCXP/sessionManagement/SessionFactory.h"
+#include "source/vexaCXP/sessionManagement/SessionRegistry.h"
+#include "zusysapi_standin.h"
+
+namespace {
+
+constexpr std::int32_t kEmptyString = static_cast<std::int32_t>(0xBFFA9085u);
+constexpr ViStatus kRefused = static_cast<ViStatus>(0xBFFA4321u);
+
+struct Call {
+  std::string name, args;
+};
+
+class SessionFactoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    digitizer.reset();
+    ASSERT_EQ(children::ivi().Ivi_SpecificDriverNew("vexa", "Simulate=1", &vi), 0);
+    opened = digitizer.openSessions();
+    searches = zusysStandin_searchCount();
+  }
+  void TearDown() override {
+    digitizer.reset();
+    children::ivi().Ivi_Dispose(vi);
+    children::ivi().Ivi_ClearErrorInfo(VI_NULL);
+  }
+
+  // create for resource, raising what create raises.
+  void create(const char* resource, ViUInt16 resetDevice = VI_FALSE) {
+    vexacxp::SessionFactory factory;
+    factory.create(children::vexa(), zumeld_wrapper::getZUMeldLibrary(), children::ivi(),
+                   std::make_unique<miivi::IviWrapper>(vi), resource, VI_FALSE, resetDevice,
+                   children::kOptions, 0, false);
+  }
+
+  std::vector<Call> calls(const char* name) const {
+    const auto callAt =
+        digitizer.control<int (*)(int, char*, int, char*, int)>("callAt");
+    std::vector<Call> out;
+    for (int i = 0;; ++i) {
+      char callName[64] = {};
+      char args[512] = {};
+      if (callAt(i, callName, sizeof callName, args, sizeof args) < 0) break;
+      if (std::string(callName) == name) out.push_back({callName, args});
+    }
+    return out;
+  }
+
+  void setStatus(const char* name, ViStatus status) const {
+    digitizer.control<ViStatus (*)(const char*, ViStatus)>("setStatus")(name, status);
+  }
+
+  void expectNothingLeft() {
+    EXPECT_EQ(opened, digitizer.openSessions());
+    EXPECT_FALSE(vexacxp::getSessionRegistry().find(vi));
+    EXPECT_EQ(searches, zusysStandin_searchCount());  // a simulated record asks no settings
+  }
+
+  children::Digitizer digitizer;
+  ViSession vi = 0;
+  int opened = 0;
+  std::uint32_t searches = 0;
+};
+
+TEST_F(SessionFactoryTest, AResourceWithoutAnInstrumentIsRefusedBeforeAnyChildOpens) {
+  for (const char* resource : {"", ",", " , "}) {
+    SCOPED_TRACE(std::string("\"") + resource + "\"");
+    try {
+      create(resource);
+      ADD_FAILURE() << "no exception";
+    } catch (const zuerr::Exception& e) {
+      EXPECT_EQ(kEmptyString, e.status.code);
+      EXPECT_NE(std::string::npos,
+                std::string(e.what()).find(std::string(R"({"type":"usage","usage":)") +
+                                           R"("kUsageTypeInvalidIdentifier","value":")" +
+                                           resource + "\""))
+          << e.what();
+    }
+    EXPECT_TRUE(calls("InitWithOptions").empty());
+    expectNothingLeft();
+  }
+}
+
+TEST_F(SessionFactoryTest, AChildThatDoesNotOpenFailsTheCreateWithNothingLeft) {
+  setStatus("InitWithOptions", kRefused);
+  try {
+    create("DuvidA,DuvidB");
+    ADD_FAILURE() << "no exception";
+  } catch (const zuerr::ExceptionBase& e) {
+    EXPECT_EQ(kRefused, e.status.code);
+  }
+  EXPECT_EQ(1u, calls("InitWithOptions").size());  // the first refusal stops the opening
+  expectNothingLeft();
+}
+
+TEST_F(SessionFactoryTest, AFailureAfterTheChildrenOpenedClosesThemInOpeningOrder) {
+  // Reading the first child's channel count fails.
+  setStatus("GetAttributeViInt32", kRefused);
+  try {
+    create("DuvidA,DuvidB");
+    ADD_FAILURE() << "no exception";
+  } catch (const zuerr::ExceptionBase& e) {
+    EXPECT_EQ(kRefused, e.status.code);
+  }
+  const std::vector<Call> opens = calls("InitWithOptions");
+  const std::vector<Call> closes = calls("close");
+  ASSERT_EQ(2u, opens.size());
+  ASSERT_EQ(2u, closes.size());
+  EXPECT_NE(std::string::npos, opens[0].args.find("\"DuvidA\"")) << opens[0].args;
+  EXPECT_NE(std::string::npos, opens[1].args.find("\"DuvidB\"")) << opens[1].args;
+  // The closes name the handles in opening order; the handles are the engine's, in order.
+  const auto handle = [](const std::string& args) { return std::stoul(args.substr(args.find("vi=") + 3)); };
+  EXPECT_LT(handle(closes[0].args), handle(closes[1].args)) << closes[0].args << closes[1].args;
+  expectNothingLeft();
+}
+
+TEST_F(SessionFactoryTest, OnlyResetDeviceOneOpensTheChildrenWithReset) {
+  // The create is stopped once the children are open.
+  for (const ViUInt16 reset : {ViUInt16{2}, ViUInt16{1}, ViUInt16{0}}) {
+    SCOPED_TRACE(reset);
+    digitizer.control<void (*)()>("reset")();
+    setStatus("GetAttributeViInt32", kRefused);
+    EXPECT_THROW(create("DuvidA,DuvidB", reset), zuerr::ExceptionBase);
+    const std::vector<Call> opens = calls("InitWithOptions");
+    ASSERT_EQ(2u, opens.size());
+    EXPECT_EQ(2u, calls("close").size());
+    const std::string expected = reset == 1 ? "resetDevice=1;" : "resetDevice=0;";
+    for (const Call& open : opens) EXPECT_NE(std::string::npos, open.args.find(expected)) << open.args;
+    expectNothingLeft();
+  }
+}
+
+}  // namespace
