@@ -28,8 +28,8 @@ const zuerr::SourceLocation kViAddrSet = {kAdapter, 105, VEXA_COMPONENT, kSoftwa
 const zuerr::SourceLocation kViSessionSet = {kAdapter, 111, VEXA_COMPONENT, kSoftwareFault};
 const char* const kNotImplemented = "Function member not implemented";
 
-const zuerr::SourceLocation kUnknownType = {"cxp/impexp/AttributeFacadeFactory", 47,
-                                            VEXA_COMPONENT, kSoftwareFault};
+const zuerr::SourceLocation kUnknownType = {"cxp/impexp/AttributeFacadeFactory", 47, VEXA_COMPONENT,
+                                            kSoftwareFault};
 const char* const kUnknownTypeComment = "Unknown type when creating attribute!";
 
 }  // namespace facade

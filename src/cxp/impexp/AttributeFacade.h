@@ -122,8 +122,8 @@ class AttributeFacade<Session, std::string> : public AttributeFacadeBase<Session
     if (needed == 0) return std::string();
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(needed)]());
     // A failed second call leaves the buffer unfilled: it is raised, not read.
-    const ViInt32 filled =
-        this->session.GetAttributeWithOptionsViString(channel, this->key.id, 1, needed, buffer.get());
+    const ViInt32 filled = this->session.GetAttributeWithOptionsViString(channel, this->key.id, 1,
+                                                                         needed, buffer.get());
     if (filled < 0) raiseFacadeError(filled, facade::kNeededBufferSize, nullptr);
     return std::string(buffer.get(), strnlen(buffer.get(), static_cast<std::size_t>(needed)));
   }

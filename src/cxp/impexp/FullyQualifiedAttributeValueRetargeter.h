@@ -14,7 +14,8 @@
 
 namespace impexp {
 
-class FullyQualifiedAttributeValueRetargeter : public AttributeValueRetargeterInterface<std::string> {
+class FullyQualifiedAttributeValueRetargeter
+    : public AttributeValueRetargeterInterface<std::string> {
  public:
   explicit FullyQualifiedAttributeValueRetargeter(bool retargetChannelLists)
       : retargetChannelLists(retargetChannelLists) {}

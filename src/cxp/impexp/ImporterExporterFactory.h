@@ -72,7 +72,8 @@ class ImporterExporterFactory : public cxp::ImporterExporterFactoryInterface<Ses
     std::vector<ViSession> children;
     for (auto it = childSessions.begin(); it != childSessions.end(); ++it)
       children.push_back(it->vi);
-    return cxp::buildExportableList(ivi, children, channelNames, std::begin(exportableAttributeTable),
+    return cxp::buildExportableList(ivi, children, channelNames,
+                                    std::begin(exportableAttributeTable),
                                     std::end(exportableAttributeTable));
   }
 

@@ -20,8 +20,8 @@ std::string trimmed(const std::string& text) {
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(),
-                                    b.data() + b.size()) == 0;
+  return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()) ==
+         0;
 }
 
 }  // namespace

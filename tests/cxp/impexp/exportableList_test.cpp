@@ -45,8 +45,8 @@ std::vector<std::string> texts(const std::vector<impexp::AttributeKey>& list) {
 }
 
 const impexp::AttributeInformation kRows[] = {
-    {1250005, "EN", 13, 2}, {1050005, "SIM", 13, 0}, {1250101, "ACQ", 1, 0},
-    {1250001, "RANGE", 4, 2}, {1250013, "SRC", 5, 0}, {1050021, "IC", 13, 0},
+    {1250005, "EN", 13, 2},   {1050005, "SIM", 13, 0}, {1250101, "ACQ", 1, 0},
+    {1250001, "RANGE", 4, 2}, {1250013, "SRC", 5, 0},  {1050021, "IC", 13, 0},
 };
 
 TEST(ExportableList, EntriesFollowWhatEachChildHas) {

@@ -92,8 +92,8 @@ impexp::IviAttributeInterface<T>& as(const std::shared_ptr<impexp::IviAttributeB
   return dynamic_cast<impexp::IviAttributeInterface<T>&>(*f);
 }
 
-void expectRaised(const std::function<void()>& call, std::int32_t code, const char* file,
-                  int line, const char* comment) {
+void expectRaised(const std::function<void()>& call, std::int32_t code, const char* file, int line,
+                  const char* comment) {
   try {
     call();
     ADD_FAILURE() << "no exception";
@@ -114,9 +114,8 @@ void expectRaised(const std::function<void()>& call, std::int32_t code, const ch
 TEST(AttributeFacade, EachTypeReadsWithOptionsAndWritesThroughTheSessionsOwnMethods) {
   RecordingSession session;
   Factory factory(session);
-  const impexp::AttributeInformation rows[] = {{1, "A32", 1, 2},  {2, "A64", 2, 0},
-                                               {4, "AR", 4, 0},   {13, "AB", 13, 2},
-                                               {5, "AS", 5, 0}};
+  const impexp::AttributeInformation rows[] = {
+      {1, "A32", 1, 2}, {2, "A64", 2, 0}, {4, "AR", 4, 0}, {13, "AB", 13, 2}, {5, "AS", 5, 0}};
   auto f32 = factory.create({1, "DuvidB/2"}, rows[0]);
   EXPECT_EQ(-7, as<ViInt32>(f32).getValue());
   as<ViInt32>(f32).setValue(9);
@@ -131,10 +130,10 @@ TEST(AttributeFacade, EachTypeReadsWithOptionsAndWritesThroughTheSessionsOwnMeth
   as<ViBoolean>(fb).setValue(VI_FALSE);
   auto fs = factory.create({5, ""}, rows[4]);
   as<std::string>(fs).setValue("PFI1");
-  EXPECT_EQ((std::vector<std::string>{
-                "getInt32 DuvidB/2 1", "setInt32 9 DuvidB/2 1", "getInt64  2", "setInt64 -3  2",
-                "getReal64  4", "setReal64 0.500000  4", "getBoolean DuvidA/0 13",
-                "setBoolean 0 DuvidA/0 13", "setString PFI1  5"}),
+  EXPECT_EQ((std::vector<std::string>{"getInt32 DuvidB/2 1", "setInt32 9 DuvidB/2 1", "getInt64  2",
+                                      "setInt64 -3  2", "getReal64  4", "setReal64 0.500000  4",
+                                      "getBoolean DuvidA/0 13", "setBoolean 0 DuvidA/0 13",
+                                      "setString PFI1  5"}),
             session.calls);
   // Key, name and type come from the key and the row.
   EXPECT_EQ("DuvidB/2", f32->getKey().channel);
@@ -211,8 +210,12 @@ TEST(AttributeFacadeFactory, UnknownTypeCodesRaise) {
   Factory factory(session);
   for (std::uint32_t type : {0u, 3u, 6u, 12u, 14u}) {
     SCOPED_TRACE(type);
-    expectRaised([&] { factory.create({1, ""}, {1, "X", type, 0}); }, kSoftwareFault,
-                 "cxp/impexp/AttributeFacadeFactory", 47, "Unknown type when creating attribute!");
+    expectRaised(
+        [&] {
+          factory.create({1, ""}, {1, "X", type, 0});
+        },
+        kSoftwareFault, "cxp/impexp/AttributeFacadeFactory", 47,
+        "Unknown type when creating attribute!");
   }
   EXPECT_TRUE(session.calls.empty());
 }

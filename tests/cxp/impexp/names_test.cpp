@@ -1,9 +1,9 @@
 // The name functions of retargeting.
+#include "impexp/importexport/names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "impexp/importexport/names.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ TEST(ImpexpNames, IsSingleInstrumentChannelList) {
     const char* text;
     bool single;
   } cases[] = {
-      {"AcqA/0,acqa/1", true},  {"AcqA/0,AcqB/0", false}, {"AcqA/0,1", false},
-      {"", false},              {",, ", false},           {" AcqA/0 , AcqA/1 ", true},
-      {"AcqA/0/1", false},      {"AcqA/0:3", true},       {"/0,AcqA/1", true},
+      {"AcqA/0,acqa/1", true}, {"AcqA/0,AcqB/0", false},    {"AcqA/0,1", false}, {"", false},
+      {",, ", false},          {" AcqA/0 , AcqA/1 ", true}, {"AcqA/0/1", false}, {"AcqA/0:3", true},
+      {"/0,AcqA/1", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.single, impexp::isSingleInstrumentChannelList(c.text)) << '"' << c.text << '"';

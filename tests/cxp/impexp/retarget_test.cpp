@@ -28,7 +28,9 @@ TEST(FullyQualifiedAttributeValueRetargeter, TerminalForm) {
       {kA, kB, "PFI0", "PFI0"},
       {kA, kB, "VAL_IMMEDIATE", "VAL_IMMEDIATE"},
       {kA, kB, " /duvidA/PFI0 , /duvidC/PFI1", "/duvidB/PFI0,/duvidC/PFI1"},
-      {{"duvidA/Engine0", "duvidA"}, {"duvidB/Engine1", "duvidB"}, "/duvidA/Engine0/StartTrigger",
+      {{"duvidA/Engine0", "duvidA"},
+       {"duvidB/Engine1", "duvidB"},
+       "/duvidA/Engine0/StartTrigger",
        "/duvidB/Engine1/StartTrigger"},
       {kA, kB, "/duvidA/Engine0/StartTrigger", "/duvidB/Engine0/StartTrigger"},
       {kA, kB, "/duvidA/sub/x", "/duvidB/sub/x"},
@@ -59,10 +61,10 @@ TEST(FullyQualifiedAttributeValueRetargeter, NamesEqualIgnoringCaseButOfOtherLen
   const std::string ligature = "\xEF\xAC\x80";
   EXPECT_EQ("/X/PFI0", retargeted(false, {{ligature}, {"X"}, "/FF/PFI0", ""}));
   EXPECT_EQ("/X/PFI0", retargeted(false, {{"ff"}, {"X"}, ("/" + ligature + "/PFI0").c_str(), ""}));
-  EXPECT_EQ("/X/Engine0/t",
-            retargeted(false, {{ligature}, {"X"}, "/fF/Engine0/t", ""}));
+  EXPECT_EQ("/X/Engine0/t", retargeted(false, {{ligature}, {"X"}, "/fF/Engine0/t", ""}));
   EXPECT_EQ("X/0,X/1", retargeted(true, {{"ff"}, {"X"}, (ligature + "/0,FF/1").c_str(), ""}));
-  EXPECT_EQ("X/0,X/1", retargeted(true, {{ligature}, {"X"}, ("ff/0," + ligature + "/1").c_str(), ""}));
+  EXPECT_EQ("X/0,X/1",
+            retargeted(true, {{ligature}, {"X"}, ("ff/0," + ligature + "/1").c_str(), ""}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the IVI engine and the synchronisation library stand-ins reached through the plug-in's
 // bindings, and a simulated engine record for the new handle. What create refuses, and that a
 // refused create leaves no child open and nothing registered.
+#include "source/vexaCXP/sessionManagement/SessionFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +14,6 @@
 #include "foundation/Exception.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "source/vexaCXP/session/Session.h"
-#include "source/vexaCXP/sessionManagement/SessionFactory.h"
 #include "source/vexaCXP/sessionManagement/SessionRegistry.h"
 #include "zusysapi_standin.h"
 
@@ -48,8 +49,7 @@ class SessionFactoryTest : public ::testing::Test {
   }
 
   std::vector<Call> calls(const char* name) const {
-    const auto callAt =
-        digitizer.control<int (*)(int, char*, int, char*, int)>("callAt");
+    const auto callAt = digitizer.control<int (*)(int, char*, int, char*, int)>("callAt");
     std::vector<Call> out;
     for (int i = 0;; ++i) {
       char callName[64] = {};
@@ -86,8 +86,8 @@ TEST_F(SessionFactoryTest, AResourceWithoutAnInstrumentIsRefusedBeforeAnyChildOp
       EXPECT_EQ(kEmptyString, e.status.code);
       EXPECT_NE(std::string::npos,
                 std::string(e.what()).find(std::string(R"({"type":"usage","usage":)") +
-                                           R"("kUsageTypeInvalidIdentifier","value":")" +
-                                           resource + "\""))
+                                           R"("kUsageTypeInvalidIdentifier","value":")" + resource +
+                                           "\""))
           << e.what();
     }
     EXPECT_TRUE(calls("InitWithOptions").empty());
@@ -123,7 +123,9 @@ TEST_F(SessionFactoryTest, AFailureAfterTheChildrenOpenedClosesThemInOpeningOrde
   EXPECT_NE(std::string::npos, opens[0].args.find("\"DuvidA\"")) << opens[0].args;
   EXPECT_NE(std::string::npos, opens[1].args.find("\"DuvidB\"")) << opens[1].args;
   // The closes name the handles in opening order; the handles are the engine's, in order.
-  const auto handle = [](const std::string& args) { return std::stoul(args.substr(args.find("vi=") + 3)); };
+  const auto handle = [](const std::string& args) {
+    return std::stoul(args.substr(args.find("vi=") + 3));
+  };
   EXPECT_LT(handle(closes[0].args), handle(closes[1].args)) << closes[0].args << closes[1].args;
   expectNothingLeft();
 }
@@ -139,7 +141,8 @@ TEST_F(SessionFactoryTest, OnlyResetDeviceOneOpensTheChildrenWithReset) {
     ASSERT_EQ(2u, opens.size());
     EXPECT_EQ(2u, calls("close").size());
     const std::string expected = reset == 1 ? "resetDevice=1;" : "resetDevice=0;";
-    for (const Call& open : opens) EXPECT_NE(std::string::npos, open.args.find(expected)) << open.args;
+    for (const Call& open : opens)
+      EXPECT_NE(std::string::npos, open.args.find(expected)) << open.args;
     expectNothingLeft();
   }
 }

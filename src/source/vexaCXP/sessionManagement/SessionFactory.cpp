@@ -55,8 +55,8 @@ std::string instrumentChannelNames() {
 }
 
 [[noreturn]] void raiseNoInstrument(const std::string& resource) {
-  static const zuerr::SourceLocation kLocation = ZUERR_SOURCE_LOCATION(
-      "sessionManagement/SessionFactory", 1, zumxl::kErrorEmptyString);
+  static const zuerr::SourceLocation kLocation =
+      ZUERR_SOURCE_LOCATION("sessionManagement/SessionFactory", 1, zumxl::kErrorEmptyString);
   zuerr::throwError(zumxl::kErrorEmptyString, kLocation, [&](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status)
         .addUsage("kUsageTypeInvalidIdentifier", resource.c_str());
@@ -84,9 +84,8 @@ std::pair<bool, bool> debugSessionFlags(const std::vector<std::string>& names) {
   misysapiaccessor::SysAPIPropertyBagRetriever retriever(
       startup::requireFrameworkLoader().getFramework(),
       std::string("//localhost/") + getExpertNames(), kDeviceNotFound);
-  const misysapiaccessor::DebugSessionSettings settings =
-      misysapiaccessor::getDebugSessionSettings(names, retriever,
-                                                kDebugSessionSettingsAreNotIdentical);
+  const misysapiaccessor::DebugSessionSettings settings = misysapiaccessor::getDebugSessionSettings(
+      names, retriever, kDebugSessionSettingsAreNotIdentical);
   return {(settings & 0xFFu) != 0, ((settings >> 8) & 0xFFu) != 0};
 }
 
@@ -112,8 +111,8 @@ std::vector<std::string> channelNamesOf(const vexa_wrapper::VexaLibraryInterface
       std::string utf8;
       const std::int32_t err = zusstutf8::mbsToUtf8(name, 0, utf8);
       if (err < 0) {
-        static const zuerr::SourceLocation kConversion = {"zusstutf8/mbsToUtf8", 77,
-                                                          VEXA_COMPONENT, "err"};
+        static const zuerr::SourceLocation kConversion = {"zusstutf8/mbsToUtf8", 77, VEXA_COMPONENT,
+                                                          "err"};
         zuerr::throwError(err, kConversion);
       }
       names.push_back(cxp::makeFullyQualifiedChannelName(child->resourceName, utf8));
@@ -149,16 +148,15 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
   }
   for (std::size_t i = 0; i < instruments.size(); ++i)
     pairs.push_back({planned[i].resourceName.c_str(), tables[i].get()});
-  auto resolver =
-      std::make_unique<cxp::FullyQualifiedChannelResolver>(pairs.data(), pairs.data() + pairs.size());
+  auto resolver = std::make_unique<cxp::FullyQualifiedChannelResolver>(pairs.data(),
+                                                                       pairs.data() + pairs.size());
 
   std::pair<bool, bool> debugFlags{false, false};
   if (wrapper->simulating() != 1) debugFlags = debugSessionFlags(instruments);
 
   std::unique_ptr<cxp::ChildSessionManagerInterface> children =
       std::make_unique<cxp::VexaChildSessionManager>(library, iviLibrary,
-                                                     cxp::InitWithOptionsOpener{idQuery},
-                                                     planned);
+                                                     cxp::InitWithOptionsOpener{idQuery}, planned);
   children->openChildSessions(resetDevice == 1);
 
   const ViSession vi = wrapper->getViSession();
@@ -175,9 +173,8 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
       library, std::make_unique<cxp::StatusesHandler>(iviLibrary, library, vi));
   auto availability = std::make_unique<IVIAttributeAvailability>(iviLibrary);
   std::unique_ptr<cxp::MigratableTriggerMasterInterface> master =
-      std::make_unique<cxp::VexaMigratableTriggerMaster>(std::move(accessor),
-                                                         std::move(availability), handles.front(),
-                                                         handles);
+      std::make_unique<cxp::VexaMigratableTriggerMaster>(
+          std::move(accessor), std::move(availability), handles.front(), handles);
   DispatchTargetSelectors selectors = makeDispatchTargetSelectors(*resolver, *master);
 
   auto transition = std::make_unique<Transition>(
@@ -198,12 +195,14 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
                                                  iviLibrary);
 
   std::vector<ViInt32> codes;
+  codes.reserve(handles.size());
   for (const ViSession child : handles)
     codes.push_back(readInt32(library, *statuses, child, kProductCode));
   for (const ViInt32 code : codes)
     if (code != codes.front()) raiseModelsDiffer();
 
   std::vector<impexp::DeviceDescription> devices;
+  devices.reserve(instruments.size());
   for (const std::string& name : instruments) devices.push_back({name, codes.front()});
   // Children that report no channel give an empty list, not an index text of -1.
   std::string channels;
@@ -225,12 +224,12 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
       std::make_unique<ImporterExporterFactory<Session> >(iviLibrary, *children, *names,
                                                           std::move(description));
 
-  auto* session = new Session(
-      library, iviLibrary, std::move(wrapper), std::move(children), std::move(statuses),
-      std::move(remote), std::move(master), std::move(states), meldLibrary, std::move(meld),
-      std::move(autoSetup), std::move(importerExporter), vi, std::move(resolver), std::move(names),
-      std::move(selectors), std::move(tables), language, openedThroughQuivera, debugFlags.first,
-      debugFlags.second);
+  auto* session =
+      new Session(library, iviLibrary, std::move(wrapper), std::move(children), std::move(statuses),
+                  std::move(remote), std::move(master), std::move(states), meldLibrary,
+                  std::move(meld), std::move(autoSetup), std::move(importerExporter), vi,
+                  std::move(resolver), std::move(names), std::move(selectors), std::move(tables),
+                  language, openedThroughQuivera, debugFlags.first, debugFlags.second);
   zuhtl::SharedPtr<Session> shared;
   {
     zuerr::ThrowingStatus status;  // memory full when the count cannot be allocated

@@ -24,10 +24,9 @@ class SessionFactoryInterface {
   virtual void create(const vexa_wrapper::VexaLibraryInterface& library,
                       const zumeld_wrapper::ZUMeldLibraryInterface& meldLibrary,
                       const ivi_wrapper::IVILibraryInterface& iviLibrary,
-                      std::unique_ptr<miivi::IviWrapperInterface> wrapper,
-                      const char* resourceName, ViUInt16 idQuery, ViUInt16 resetDevice,
-                      const char* childOptionString, std::uint32_t language,
-                      bool openedThroughQuivera) = 0;
+                      std::unique_ptr<miivi::IviWrapperInterface> wrapper, const char* resourceName,
+                      ViUInt16 idQuery, ViUInt16 resetDevice, const char* childOptionString,
+                      std::uint32_t language, bool openedThroughQuivera) = 0;
 };
 
 class SessionFactory : public SessionFactoryInterface {

@@ -2,10 +2,10 @@
 //
 // Each is built on first use under its creation lock (startup::sessionRegistryCreationLock,
 // startup::languageAccessorCreationLock): a creation lock that start-up failed to make raises its
-// status without locking; a build that fails (its mutex -52003, or its semaphore's own code) raises,
-// leaves nothing behind and is tried again by the next call. The accessor builds the registry
-// while it holds its own creation lock; nothing takes the two in the other order. A built object
-// is destroyed by an exit handler registered when it was built.
+// status without locking; a build that fails (its mutex -52003, or its semaphore's own code)
+// raises, leaves nothing behind and is tried again by the next call. The accessor builds the
+// registry while it holds its own creation lock; nothing takes the two in the other order. A built
+// object is destroyed by an exit handler registered when it was built.
 //
 // The templates serve any session type; the plug-in's instances are the three functions below.
 #pragma once
@@ -69,7 +69,9 @@ class CreatedOnce {
 
  private:
   using Built = WithMutex<Object>;
-  static Object& object() noexcept { return std::launder(reinterpret_cast<Built*>(&storage))->object; }
+  static Object& object() noexcept {
+    return std::launder(reinterpret_cast<Built*>(&storage))->object;
+  }
   static void destroy() noexcept {
     built = false;
     std::launder(reinterpret_cast<Built*>(&storage))->~Built();
