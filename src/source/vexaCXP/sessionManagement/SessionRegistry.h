@@ -66,12 +66,13 @@ class CreatedOnce {
   }
 
   static bool exists() noexcept { return built; }
-
- private:
-  using Built = WithMutex<Object>;
+  // The built object; only when exists() (under the creation lock).
   static Object& object() noexcept {
     return std::launder(reinterpret_cast<Built*>(&storage))->object;
   }
+
+ private:
+  using Built = WithMutex<Object>;
   static void destroy() noexcept {
     built = false;
     std::launder(reinterpret_cast<Built*>(&storage))->~Built();
@@ -106,7 +107,7 @@ miivi::LanguageAccessor<T>& languageAccessorOf() {
   }
   // The accessor's creation lock is held while the registry is made, as the lock order wants.
   nZUAPAL000::tMutexGuard guard(lock.mutex);
-  if (Accessor::exists()) return Accessor::get(lock);
+  if (Accessor::exists()) return Accessor::object();
   miivi::SessionRegistry<T>& sessions = sessionRegistryOf<T>();
   const std::uint32_t language = zumxl::getHostLanguage();
   return Accessor::get(lock, static_cast<miivi::SessionRegistryInterface<T>&>(sessions), language);
