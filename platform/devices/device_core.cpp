@@ -1,5 +1,6 @@
 #include "device_core.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <atomic>
@@ -21,6 +22,15 @@ struct Record {
   std::string name;
   std::string args;
   long long time;  // CLOCK_MONOTONIC in nanoseconds
+  CallFields fields;
+  unsigned long long thread;
+};
+
+// What a test set for one resource (or, under the key of kEveryResource, for every one).
+struct ResourceSettings {
+  std::map<std::string, ResourceSwitch> switches;  // by name
+  bool hasSetup = false;
+  ResourceSetup setup;
 };
 
 struct State {
@@ -32,9 +42,26 @@ struct State {
   void* closeFunction = nullptr;
   bool passwordSet = false;  // QVCalStart accepts any password until a test sets one
   std::string password;
+  std::map<std::string, ResourceSettings> resources;
+  ResourceSettings everyResource;
 };
 
 std::atomic<int> openSessions{0};
+std::atomic<std::string (*)(ViSession)> resourceOfHandle{nullptr};
+
+ResourceSettings& settingsOf(State& s, const char* resource) {
+  return resource == nullptr ? s.everyResource : s.resources[resource];
+}
+
+ResourceSwitch& switchOf(State& s, const char* resource, const char* name) {
+  return settingsOf(s, resource).switches[name];
+}
+
+ResourceSetup& setupOf(State& s, const char* resource) {
+  ResourceSettings& r = settingsOf(s, resource);
+  r.hasSetup = true;
+  return r.setup;
+}
 
 State& state() {
   static State s;
@@ -59,9 +86,10 @@ Switch Call::finish() {
     std::lock_guard<std::mutex> lock(s.mutex);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    s.calls.push_back(Record{name_, args_, now.tv_sec * 1000000000LL + now.tv_nsec});
+    s.calls.push_back(Record{name_, args_, now.tv_sec * 1000000000LL + now.tv_nsec, fields_,
+                             static_cast<unsigned long long>(pthread_self())});
     auto it = s.statuses.find(name_);
-    if (it != s.statuses.end()) sw = Switch{it->second, true};
+    if (it != s.statuses.end()) sw = Switch{it->second, true, nullptr};
     auto sl = s.sleeps.find(name_);
     if (sl != s.sleeps.end()) sleep = sl->second;
     auto th = s.throws.find(name_);
@@ -72,10 +100,67 @@ Switch Call::finish() {
     throw std::runtime_error(std::string("the device stand-in was told to throw from ") + name_);
   }
   if (toThrow == VEXA_DEVICE_THROW_INT) throw static_cast<int>(VEXA_DEVICE_THROWN_INT);
+  sw.function = name_;
   return sw;
 }
 
+void Call::keepText(const char* name, const char* text) {
+  const std::string shown = text == nullptr ? "(null)" : text;
+  if (std::strcmp(name, "resourceName") == 0) {
+    fields_.resource = shown;
+  } else if (std::strcmp(name, "channelList") == 0 || std::strcmp(name, "channel") == 0 ||
+             std::strcmp(name, "channelName") == 0) {
+    fields_.channel = shown;
+  } else if (std::strcmp(name, "value") == 0) {
+    fields_.value = shown;
+  } else if (std::strcmp(name, "optionString") == 0) {
+    fields_.options = shown;
+  }
+}
+
+void Call::keepNumber(const char* name, double value, bool floating) {
+  char text[40];
+  if (floating) {
+    std::snprintf(text, sizeof text, "%.17g", value);
+  } else {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+  }
+  if (std::strcmp(name, "vi") == 0) {
+    fields_.vi = static_cast<ViSession>(value);
+    if (auto resolve = resourceOfHandle.load()) fields_.resource = resolve(fields_.vi);
+  } else if (std::strcmp(name, "attributeId") == 0) {
+    fields_.attributeId = static_cast<ViAttr>(value);
+  } else if (std::strcmp(name, "value") == 0) {
+    fields_.value = text;
+  } else if (std::strcmp(name, "optionFlags") == 0) {
+    fields_.options = text;
+  }
+}
+
 void countSession(int change) { openSessions += change; }
+
+void setResourceOfHandle(std::string (*resourceOf)(ViSession)) { resourceOfHandle = resourceOf; }
+
+ResourceSwitch resourceSwitch(const std::string& resource, const char* function) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (function == nullptr) return ResourceSwitch{};
+  auto own = s.resources.find(resource);
+  if (own != s.resources.end()) {
+    auto it = own->second.switches.find(function);
+    if (it != own->second.switches.end()) return it->second;
+  }
+  auto every = s.everyResource.switches.find(function);
+  return every != s.everyResource.switches.end() ? every->second : ResourceSwitch{};
+}
+
+ResourceSetup resourceSetup(const std::string& resource) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto own = s.resources.find(resource);
+  if (own != s.resources.end() && own->second.hasSetup) return own->second.setup;
+  return s.everyResource.setup;
+}
 
 ViStatus Recorder::SetCloseFunctionPointer(const Switch& sw, ViStatus (*closeFunction)(ViSession)) {
   State& s = state();
@@ -182,6 +267,8 @@ void reset() {
   state().passwordSet = false;
   state().password.clear();
   state().closeFunction = nullptr;
+  state().resources.clear();
+  state().everyResource = ResourceSettings{};
 }
 
 ViStatus setSleep(const char* name, int milliseconds) {
@@ -231,6 +318,87 @@ long long callTime(int index) {
   std::lock_guard<std::mutex> lock(state().mutex);
   if (index < 0 || static_cast<size_t>(index) >= state().calls.size()) return -1;
   return state().calls[index].time;
+}
+
+int callInfo(int index, vexa_device_call* call) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  if (call == nullptr || index < 0 || static_cast<size_t>(index) >= state().calls.size()) {
+    return -1;
+  }
+  const Record& r = state().calls[index];
+  *call = vexa_device_call{};
+  vexadevice::copyCut(r.name, call->function, sizeof call->function);
+  call->vi = r.fields.vi;
+  vexadevice::copyCut(r.fields.resource, call->resource, sizeof call->resource);
+  vexadevice::copyCut(r.fields.channel, call->channel, sizeof call->channel);
+  call->attributeId = r.fields.attributeId;
+  vexadevice::copyCut(r.fields.value, call->value, sizeof call->value);
+  vexadevice::copyCut(r.fields.options, call->options, sizeof call->options);
+  call->thread = r.thread;
+  return 0;
+}
+
+ViStatus setResourceStatus(const char* resource, const char* name, ViStatus status,
+                           const char* elaboration) {
+  if (name == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSwitch& sw = switchOf(state(), resource, name);
+  sw.status = status;
+  sw.set = status != 0;
+  sw.elaboration = elaboration != nullptr ? elaboration : "";
+  return 0;
+}
+
+ViStatus setResourceSleep(const char* resource, const char* name, int milliseconds) {
+  if (name == nullptr || milliseconds < 0) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  switchOf(state(), resource, name).sleep = milliseconds;
+  return 0;
+}
+
+ViStatus setResourceUnterminated(const char* resource, const char* name, int characters) {
+  if (name == nullptr || characters < -1) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  switchOf(state(), resource, name).unterminated = characters;
+  return 0;
+}
+
+ViStatus setResourceProductCode(const char* resource, ViInt32 code) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSetup& setup = setupOf(state(), resource);
+  setup.hasProductCode = true;
+  setup.productCode = code;
+  return 0;
+}
+
+ViStatus setResourceChannelCount(const char* resource, ViInt32 count) {
+  if (count < 1 || count > 64) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource).channelCount = count;
+  return 0;
+}
+
+ViStatus setResourceLeftOut(const char* resource, ViAttr attributeId) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource).leftOut.push_back(attributeId);
+  return 0;
+}
+
+ViStatus setResourcePreset(const char* resource, const char* channel, ViAttr attributeId,
+                           const char* value) {
+  if (value == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource)
+      .presets.push_back(ResourcePreset{channel != nullptr ? channel : "", attributeId, value});
+  return 0;
+}
+
+ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 factor) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSetup& setup = setupOf(state(), resource);
+  setup.fill = on != VI_FALSE;
+  setup.fillFactor = factor;
+  return 0;
 }
 
 }  // namespace control

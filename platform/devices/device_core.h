@@ -6,17 +6,31 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "device_standin.h"
 #include "vexa.h"
 
 #define VEXA_DEVICE_EXPORT __attribute__((visibility("default")))
 
 namespace vexadevice {
 
-// What a test set for a name: its status (0 when none) and whether one was set at all.
+// What a test set for a name: its status (0 when none) and whether one was set at all, and the
+// name itself, so that a device can look up what a test set for it per resource.
 struct Switch {
   ViStatus status = 0;
   bool set = false;
+  const char* function = nullptr;
+};
+
+// The fields of a call that the call log keeps apart (device_standin.h, vexa_device_call).
+struct CallFields {
+  ViSession vi = 0;
+  std::string resource;
+  std::string channel;
+  ViAttr attributeId = 0;
+  std::string value;
+  std::string options;
 };
 
 class Call {
@@ -24,6 +38,7 @@ class Call {
   explicit Call(const char* name) : name_(name) {}
 
   void arg(const char* name, const char* text) {
+    keepText(name, text);
     args_ += name;
     args_ += '=';
     if (std::strcmp(name, "password") == 0) {
@@ -40,6 +55,7 @@ class Call {
   // Integers in decimal; floating-point values in hexadecimal ("%a"), so that every bit shows.
   template <class T>
   typename std::enable_if<std::is_arithmetic<T>::value>::type arg(const char* name, T value) {
+    keepNumber(name, static_cast<double>(value), std::is_floating_point<T>::value);
     args_ += name;
     args_ += '=';
     if (std::is_floating_point<T>::value) {
@@ -83,12 +99,49 @@ class Call {
   }
 
  private:
+  void keepText(const char* name, const char* text);
+  void keepNumber(const char* name, double value, bool floating);
+
   const char* name_;
   std::string args_;
+  CallFields fields_;
 };
 
 // The sessions a device class opened and has not closed yet (standin_openSessionCount).
 void countSession(int change);
+
+// The resource name of a handle as the device opened it ("" when unknown), for the call log; the
+// device that keeps resource names installs it.
+void setResourceOfHandle(std::string (*resourceOf)(ViSession));
+
+// What a test set for one name on one resource (the per-resource switches of device_standin.h):
+// the settings of the resource itself, else those set for every resource (NULL).
+struct ResourceSwitch {
+  ViStatus status = 0;
+  bool set = false;
+  std::string elaboration;
+  int sleep = 0;          // milliseconds
+  int unterminated = -1;  // characters of a text answer left without a NUL; -1: none
+};
+ResourceSwitch resourceSwitch(const std::string& resource, const char* function);
+
+// How a session of a resource is set up when it opens: that resource's settings when a test set
+// any, else those set for every resource (NULL).
+struct ResourcePreset {
+  std::string channel;
+  ViAttr id;
+  std::string value;
+};
+struct ResourceSetup {
+  bool hasProductCode = false;
+  ViInt32 productCode = 0;
+  ViInt32 channelCount = 0;  // 0: the device's own
+  std::vector<ViAttr> leftOut;
+  std::vector<ResourcePreset> presets;
+  bool fill = false;
+  double fillFactor = 0.0;
+};
+ResourceSetup resourceSetup(const std::string& resource);
 
 // The recording device: every name answers the status set for it (0 when none), and the three
 // names an opening and closing need act as well.
@@ -138,6 +191,17 @@ int countOf(const char* name);
 int callAt(int index, char* name, int nameSize, char* args, int argsSize);
 void* closeFunction();
 long long callTime(int index);
+int callInfo(int index, vexa_device_call* call);
+ViStatus setResourceStatus(const char* resource, const char* name, ViStatus status,
+                           const char* elaboration);
+ViStatus setResourceSleep(const char* resource, const char* name, int milliseconds);
+ViStatus setResourceUnterminated(const char* resource, const char* name, int characters);
+ViStatus setResourceProductCode(const char* resource, ViInt32 code);
+ViStatus setResourceChannelCount(const char* resource, ViInt32 count);
+ViStatus setResourceLeftOut(const char* resource, ViAttr attributeId);
+ViStatus setResourcePreset(const char* resource, const char* channel, ViAttr attributeId,
+                           const char* value);
+ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 factor);
 }  // namespace control
 
 }  // namespace vexadevice
@@ -147,19 +211,43 @@ long long callTime(int index);
     return vexadevice::control::name args;                          \
   }
 // The controls under prefix, for a prefix table.
-#define VEXA_DEVICE_CONTROLS(prefix)                                                            \
-  VEXA_DEVICE_CONTROL(prefix, ViStatus, setStatus, (const char* name, ViStatus status),         \
-                      (name, status))                                                           \
-  VEXA_DEVICE_CONTROL(prefix, void, setCalibrationPassword, (const char* password), (password)) \
-  VEXA_DEVICE_CONTROL(prefix, void, reset, (void), ())                                          \
-  VEXA_DEVICE_CONTROL(prefix, ViStatus, setSleep, (const char* name, int milliseconds),         \
-                      (name, milliseconds))                                                     \
-  VEXA_DEVICE_CONTROL(prefix, ViStatus, setThrow, (const char* name, int what), (name, what))   \
-  VEXA_DEVICE_CONTROL(prefix, int, openSessionCount, (void), ())                                \
-  VEXA_DEVICE_CONTROL(prefix, int, callCount, (void), ())                                       \
-  VEXA_DEVICE_CONTROL(prefix, int, countOf, (const char* name), (name))                         \
-  VEXA_DEVICE_CONTROL(prefix, int, callAt,                                                      \
-                      (int index, char* name, int nameSize, char* args, int argsSize),          \
-                      (index, name, nameSize, args, argsSize))                                  \
-  VEXA_DEVICE_CONTROL(prefix, void*, closeFunction, (void), ())                                 \
-  VEXA_DEVICE_CONTROL(prefix, long long, callTime, (int index), (index))
+#define VEXA_DEVICE_CONTROLS(prefix)                                                             \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setStatus, (const char* name, ViStatus status),          \
+                      (name, status))                                                            \
+  VEXA_DEVICE_CONTROL(prefix, void, setCalibrationPassword, (const char* password), (password))  \
+  VEXA_DEVICE_CONTROL(prefix, void, reset, (void), ())                                           \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setSleep, (const char* name, int milliseconds),          \
+                      (name, milliseconds))                                                      \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setThrow, (const char* name, int what), (name, what))    \
+  VEXA_DEVICE_CONTROL(prefix, int, openSessionCount, (void), ())                                 \
+  VEXA_DEVICE_CONTROL(prefix, int, callCount, (void), ())                                        \
+  VEXA_DEVICE_CONTROL(prefix, int, countOf, (const char* name), (name))                          \
+  VEXA_DEVICE_CONTROL(prefix, int, callAt,                                                       \
+                      (int index, char* name, int nameSize, char* args, int argsSize),           \
+                      (index, name, nameSize, args, argsSize))                                   \
+  VEXA_DEVICE_CONTROL(prefix, void*, closeFunction, (void), ())                                  \
+  VEXA_DEVICE_CONTROL(prefix, long long, callTime, (int index), (index))                         \
+  VEXA_DEVICE_CONTROL(prefix, int, callInfo, (int index, vexa_device_call* call), (index, call)) \
+  VEXA_DEVICE_CONTROL(                                                                           \
+      prefix, ViStatus, setResourceStatus,                                                       \
+      (const char* resource, const char* name, ViStatus status, const char* elaboration),        \
+      (resource, name, status, elaboration))                                                     \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSleep,                                        \
+                      (const char* resource, const char* name, int milliseconds),                \
+                      (resource, name, milliseconds))                                            \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceUnterminated,                                 \
+                      (const char* resource, const char* name, int characters),                  \
+                      (resource, name, characters))                                              \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceProductCode,                                  \
+                      (const char* resource, ViInt32 code), (resource, code))                    \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceChannelCount,                                 \
+                      (const char* resource, ViInt32 count), (resource, count))                  \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceLeftOut,                                      \
+                      (const char* resource, ViAttr attributeId), (resource, attributeId))       \
+  VEXA_DEVICE_CONTROL(                                                                           \
+      prefix, ViStatus, setResourcePreset,                                                       \
+      (const char* resource, const char* channel, ViAttr attributeId, const char* value),        \
+      (resource, channel, attributeId, value))                                                   \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceFillPattern,                                  \
+                      (const char* resource, ViBoolean on, ViReal64 factor),                     \
+                      (resource, on, factor))

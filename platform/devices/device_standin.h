@@ -78,6 +78,58 @@
  *                                   "(hidden)", never its text
  *   int      <prefix>standin_openSessionCount(void)  sessions this library opened and has not
  *                                   closed (never cleared by standin_reset)
+ *
+ * The call log: every recorded call also keeps these fields apart, for tests that read the calls
+ * of one session or one resource:
+ *
+ *   int      <prefix>standin_callInfo(int index, vexa_device_call* call)  the index-th call's
+ *                                   fields (texts cut to their arrays, always terminated); 0, or
+ *                                   -1 when there is no such call or call is NULL
+ *
+ *   function     the name
+ *   vi           the argument vi (0 when the name has none)
+ *   resource     the argument resourceName; for a call on a handle, the resource name its session
+ *                was opened with (the simulated digitizer; "" for the recording device and for a
+ *                handle it does not know)
+ *   channel      the argument channelList, channel or channelName ("(null)" for a null text; ""
+ *                when the name has none)
+ *   attributeId  the argument attributeId (0 when none)
+ *   value        the argument value: an integer in decimal, a floating-point value as printf's
+ *                "%.17g" writes it, a text as it is ("(null)" for a null text); "" when none
+ *   options      the argument optionString, or optionFlags in decimal; "" when none
+ *   thread       the calling thread, as (unsigned long long)pthread_self()
+ *
+ * Per-resource switches, for the simulated digitizer (the recording device ignores them). Each
+ * is keyed by the resource name a session is opened with (compared byte for byte); a NULL
+ * resource sets it for every resource, and a resource's own setting comes first. standin_reset
+ * clears them all. Each answers 0, or -1 for a NULL name or an argument out of range:
+ *
+ *   ViStatus <prefix>standin_setResourceStatus(const char* resource, const char* name,
+ *                                   ViStatus status, const char* elaboration)
+ *                                   an error answers instead of the name's work, a warning after
+ *                                   it; either is recorded with elaboration (NULL: an English
+ *                                   text naming the switch); 0 clears it
+ *   ViStatus <prefix>standin_setResourceSleep(const char* resource, const char* name,
+ *                                   int milliseconds)  the name sleeps that long before it acts
+ *   ViStatus <prefix>standin_setResourceUnterminated(const char* resource, const char* name,
+ *                                   int characters)  GetError, GetErrorMessage (and their QV
+ *                                   forms) answer a text of that many characters and write
+ *                                   min(characters, bufferSize) of them without a NUL; -1 stops it
+ *   ViStatus <prefix>standin_setResourceProductCode(const char* resource, ViInt32 code)
+ *                                   the product code its sessions report (read at opening)
+ *   ViStatus <prefix>standin_setResourceChannelCount(const char* resource, ViInt32 count)
+ *                                   1 .. 64 channels "0" .. "count-1" (read at opening)
+ *   ViStatus <prefix>standin_setResourceLeftOut(const char* resource, ViAttr attributeId)
+ *                                   its sessions open without the attribute (may be called for
+ *                                   several)
+ *   ViStatus <prefix>standin_setResourcePreset(const char* resource, const char* channel,
+ *                                   ViAttr attributeId, const char* value)  the value its
+ *                                   sessions open with (channel NULL or "": session-wide); value
+ *                                   is read as the attribute's type (decimal, floating point,
+ *                                   the text, 0 or 1)
+ *   ViStatus <prefix>standin_setResourceFillPattern(const char* resource, ViBoolean on,
+ *                                   ViReal64 factor)  fetches of its sessions write the fill
+ *                                   pattern (simulated_digitizer.h) with m = factor
  */
 #ifndef VEXA_DEVICE_STANDIN_H
 #define VEXA_DEVICE_STANDIN_H
@@ -95,6 +147,32 @@ typedef ViStatus (*vexa_device_setSleep_fn)(const char* name, int milliseconds);
 typedef ViStatus (*vexa_device_setThrow_fn)(const char* name, int what);
 typedef int (*vexa_device_openSessionCount_fn)(void);
 typedef void (*vexa_device_setCalibrationPassword_fn)(const char* password);
+
+typedef struct vexa_device_call {
+  char function[64];
+  ViSession vi;
+  char resource[256];
+  char channel[256];
+  ViAttr attributeId;
+  char value[256];
+  char options[256];
+  unsigned long long thread;
+} vexa_device_call;
+
+typedef int (*vexa_device_callInfo_fn)(int index, vexa_device_call* call);
+typedef ViStatus (*vexa_device_setResourceStatus_fn)(const char* resource, const char* name,
+                                                     ViStatus status, const char* elaboration);
+typedef ViStatus (*vexa_device_setResourceSleep_fn)(const char* resource, const char* name,
+                                                    int milliseconds);
+typedef ViStatus (*vexa_device_setResourceUnterminated_fn)(const char* resource, const char* name,
+                                                           int characters);
+typedef ViStatus (*vexa_device_setResourceProductCode_fn)(const char* resource, ViInt32 code);
+typedef ViStatus (*vexa_device_setResourceChannelCount_fn)(const char* resource, ViInt32 count);
+typedef ViStatus (*vexa_device_setResourceLeftOut_fn)(const char* resource, ViAttr attributeId);
+typedef ViStatus (*vexa_device_setResourcePreset_fn)(const char* resource, const char* channel,
+                                                     ViAttr attributeId, const char* value);
+typedef ViStatus (*vexa_device_setResourceFillPattern_fn)(const char* resource, ViBoolean on,
+                                                          ViReal64 factor);
 
 #define VEXA_DEVICE_THROW_NOTHING 0
 #define VEXA_DEVICE_THROW_RUNTIME_ERROR 1

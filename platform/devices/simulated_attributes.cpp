@@ -64,6 +64,54 @@ VEXA_SIM_ATTRIBUTE_BODIES(ViSession, ViSession*)
 VEXA_SIM_ATTRIBUTE_BODIES(ViBoolean, ViBoolean*)
 #undef VEXA_SIM_ATTRIBUTE_BODIES
 
+// The option flags are accepted and ignored.
+#define VEXA_SIM_OPTIONS_GETTER_BODY(T, Pointer)                                                \
+  ViStatus Digitizer::GetAttributeWithOptions##T(const Switch& sw, ViSession vi,                \
+                                                 ViConstString channelList, ViAttr attributeId, \
+                                                 ViInt32, Pointer value) {                      \
+    return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {              \
+      return Ivi_GetAttribute##T(vi, channelList, readFrom(attributeId), 0, value);             \
+    });                                                                                         \
+  }
+VEXA_SIM_OPTIONS_GETTER_BODY(ViInt32, ViInt32*)
+VEXA_SIM_OPTIONS_GETTER_BODY(ViInt64, ViInt64*)
+VEXA_SIM_OPTIONS_GETTER_BODY(ViReal64, ViReal64*)
+VEXA_SIM_OPTIONS_GETTER_BODY(ViSession, ViSession*)
+VEXA_SIM_OPTIONS_GETTER_BODY(ViBoolean, ViBoolean*)
+#undef VEXA_SIM_OPTIONS_GETTER_BODY
+
+ViStatus Digitizer::GetAttributeWithOptionsViString(const Switch& sw, ViSession vi,
+                                                    ViConstString channelList, ViAttr attributeId,
+                                                    ViInt32, ViInt32 bufSize, ViChar value[]) {
+  return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
+    return Ivi_GetAttributeViString(vi, channelList, attributeId, 0, bufSize, value);
+  });
+}
+
+ViStatus Digitizer::AttributeWasSetByUser(const Switch& sw, ViSession vi, ViConstString channelList,
+                                          ViAttr attributeId, ViBoolean* wasSetByUser) {
+  return attributeCall(sw, vi, channelList, attributeId, "",
+                       [&](std::string& elaboration) -> ViStatus {
+                         if (wasSetByUser == nullptr) {
+                           return nullPointer("wasSetByUser", elaboration);
+                         }
+                         // The engine's flag has no status: the attribute is asked for first.
+                         ViInt32 flags = 0;
+                         if (const ViStatus st = Ivi_GetAttributeFlags(vi, attributeId, &flags)) {
+                           return st;
+                         }
+                         *wasSetByUser = Ivi_AttributeWasSetByUser(vi, channelList, attributeId);
+                         return 0;
+                       });
+}
+
+ViStatus Digitizer::ResetAttribute(const Switch& sw, ViSession vi, ViConstString channelList,
+                                   ViAttr attributeId) {
+  return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
+    return Ivi_ResetAttribute(vi, channelList, attributeId);
+  });
+}
+
 ViStatus Digitizer::GetAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
                                          ViAttr attributeId, ViInt32 bufferSize, ViChar value[]) {
   return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {

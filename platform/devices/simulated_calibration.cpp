@@ -8,7 +8,7 @@ using namespace sim;
 
 ViStatus Digitizer::CalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
                              ViSession* newSessionHandle) {
-  if (sw.status < 0) return sw.status;
+  if (sw.status < 0) return fail(VI_NULL, sw.status, switched(sw.function, sw.status));
   if (!calibrationPasswordAccepts(password)) {
     return fail(VI_NULL, VEXA_SIM_ERROR_WRONG_PASSWORD, "The password was refused.");
   }

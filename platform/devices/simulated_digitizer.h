@@ -4,7 +4,10 @@
  *
  * Sessions. InitWithOptions opens a session of the IVI engine (libivi.so.2,
  * Ivi_SpecificDriverNew with prefix "vexa" and the caller's option string), builds the channel
- * table "0,1,2,3" and adds the attributes below; the engine keeps their values and checks them
+ * table "0,1,2,3" (VEXA_SIM_CHANNEL_COUNT channels) and adds the attributes below; it sets the
+ * engine's VEXA_ATTR_RESOURCE_DESCRIPTOR (1050304) to resourceName as given ("" for NULL) and adds
+ * VEXA_ATTR_PRODUCT_CODE (1100105, read only) with VEXA_SIM_PRODUCT_CODE; VEXA_ATTR_CHANNEL_COUNT
+ * (1050203) is the engine's count of the table. The engine keeps their values and checks them
  * against their ranges when range checking is on (the option RangeCheck, on by default): a value
  * outside its range answers 0xBFFA0010, a channel name outside the table 0xBFFA0020. The handle
  * goes to *vi; a NULL vi answers 0xBFFA0058 and opens nothing. close disposes of the session.
@@ -29,6 +32,24 @@
  *   Abort                      nothing to abort: answers 0
  *   AcquisitionStatus          1 (complete)
  *   ActualRecordLength, SampleRate   the actual values above
+ *   ActualNumWfms              the number of channels of the list times the number of records
+ *                              (VEXA_ATTR_HORZ_NUM_RECORDS)
+ *   GetSessionState            VEXA_SIM_SESSION_STATE, for a list of the session's channels ("":
+ *                              every channel)
+ *   GetScalingCoefficients     one vexa_coefficientInfo per channel of the list ("": every
+ *                              channel), in list order: offset and gain as FetchBinary16 writes
+ *                              them for the channel, reserved1 and reserved2 0; the first
+ *                              min(bufferSize, count) are written and *numberOfCoefficientSets
+ *                              (when not NULL) receives the count; a negative bufferSize answers
+ *                              0xBFFA0010, a NULL coefficientInfo with bufferSize > 0 0xBFFA0058
+ *   DisableParentSessionAutoClose   answers 0 (the call log counts it)
+ *   GetChannelName             the index-th name of the channel table, index 1 .. channel count
+ *                              (another answers 0xBFFA0010), under the IVI rule for text buffers
+ *   AttributeWasSetByUser      the engine's mark of the attribute (an unknown attribute answers
+ *                              the engine's error); values set by the Configure functions and the
+ *                              Set functions are marked, defaults and presets are not
+ *   ResetAttribute             the engine's reset: the default again, the mark cleared
+ *   the 6 GetAttributeWithOptions functions   as the Get functions; optionFlags is ignored
  *   Read, Fetch, FetchBinary16, ReadMeasurement, FetchMeasurement   below; the Read forms
  *                              initiate first; a fetch before any acquisition answers
  *                              VEXA_SIM_ERROR_NO_ACQUISITION; the timeout is ignored
@@ -54,15 +75,24 @@
  * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
  * offset of the channel:
  *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,
- * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES. A fetch of a list of channels writes, for the
- * i-th channel, min(numSamples, N) samples from waveform[i*numSamples] and one vexa_wfmInfo:
+ * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; every record of a channel is the same. With R
+ * records (VEXA_ATTR_HORZ_NUM_RECORDS, 1 .. 100) a fetch of a list of channels writes R waveforms
+ * per channel, the records of the first channel of the list one after the other, then those of
+ * the next: waveform w = i*R + r (the i-th channel, record r) gets min(numSamples, N) samples from
+ * waveform[w*numSamples] and wfmInfo[w]:
  *   absoluteInitialX = relativeInitialX = -(refPosition/100) * N / F, xIncrement = 1/F,
  *   actualSamples = min(numSamples, N), offset 0, gain 1.
+ * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read and
+ * Fetch write sample k of record r of channel c (its position in the table) as
+ *   m*1e6 + c*1e4 + r*1e3 + k
+ * instead of the sine; FetchBinary16, the measurements and the one-channel fetches below keep
+ * the sine. FetchWaveform and QVGenericFetch write the first record only.
  * FetchBinary16 writes round((v - D) * 65536 / R), with offset D and gain R/65536.
  * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
  * neither writes anything.
  *
- * Measurements over the N samples of each channel of the list, one result per channel
+ * Measurements over the N samples of each channel of the list, one result per channel, written
+ * once per record (R results per channel, in the order of the waveforms of a fetch)
  * (scalarMeasFunction; any other number answers 0xBFFA0010):
  *   2 frequency  from the rising crossings of the mean, interpolated between samples: the
  *                number of whole periods between the first and the last crossing over their
@@ -101,7 +131,14 @@
  * accepted and ignored.
  *
  * Errors. A failing call records its code and an elaboration with the engine for the session
- * (Ivi_SetErrorInfo without overwrite, so the first error stays until it is read). GetError
+ * (Ivi_SetErrorInfo without overwrite, so the first error stays until it is read). Every non-zero
+ * status the digitizer answers is recorded so, with an English elaboration, warnings included
+ * (they never replace an error), on the session's record, or on VI_NULL's (of the calling thread)
+ * for a failed open, a call without a session and whatever close answers; the one exception is
+ * the positive size that a text query answers, which is no warning. A status a test switched on
+ * is recorded with the test's elaboration, else with "A test set the status 0x<8 hex digits> for
+ * <name>."; a name the digitizer leaves out with "The simulated digitizer does not implement
+ * <name>.". GetError
  * reads that record (and clears it unless bufferSize is 0) and writes "<description>" or
  * "<description> <elaboration>"; GetErrorMessage writes the description of a code;
  * errorHandler writes the description of a code and, when the record holds that code, its
@@ -109,6 +146,27 @@
  * it is. Descriptions: vexadevice::describe (simulated_texts.cpp). Text buffers follow the
  * IVI rule: bufferSize 0 answers the size needed and writes nothing, a smaller buffer gets the
  * text cut and terminated and the size needed is answered, a negative size has no limit.
+ *
+ * Switches per resource (device_standin.h, <prefix>standin_setResource*), keyed by the resource
+ * name a session was opened with; the library's own switches (standin_setStatus, standin_setSleep)
+ * act first:
+ *   status       an error answers instead of the name's work (InitWithOptions opens nothing and
+ *                records it on VI_NULL's record; close leaves the session open), a warning after
+ *                the work succeeded; both recorded with the switch's elaboration. A name the
+ *                digitizer leaves out answers the switched status instead of 0xBFFA0011
+ *   sleep        the name sleeps before it acts (before it waits for the session)
+ *   unterminated GetError and GetErrorMessage (and QVGetError, QVGetErrorMessage) answer a text of
+ *                n characters: their text cut, or lengthened with '.', to n; a buffer receives
+ *                min(n, bufferSize) of them and no NUL; bufferSize 0 answers n + 1, a smaller
+ *                buffer answers n + 1 as well; GetError clears the record as usual
+ *   product code VEXA_ATTR_PRODUCT_CODE of the sessions opened from then on
+ *   channels     the channel table "0", ..., "n-1" of the sessions opened from then on
+ *   left out     the attribute is marked not supported at opening: Ivi_AttributeIsAvailable
+ *                answers 0 and its access answers 0xBFFA0012 (IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED)
+ *   presets      values set at opening, in the order given, not marked as set by the user
+ *   fill pattern the fetches of the resource's sessions write the fill pattern below
+ * Every call goes into the stand-in's call log (device_standin.h) with the resource name of its
+ * session.
  */
 #pragma once
 
@@ -122,6 +180,9 @@
 #define VEXA_SIM_SLOPE_NEGATIVE 0
 #define VEXA_SIM_SLOPE_POSITIVE 1
 #define VEXA_SIM_CHANNELS "0,1,2,3"
+#define VEXA_SIM_CHANNEL_COUNT 4
+#define VEXA_SIM_SESSION_STATE 1     /* what GetSessionState answers */
+#define VEXA_SIM_PRODUCT_CODE 0x7A00 /* the default model row: PXI "3470" */
 #define VEXA_SIM_PERIOD_SAMPLES 100
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
@@ -129,9 +190,13 @@
  *   RANGED(id, type, scope, low, high, unit, default)    low .. high, written as their limits
  *   DISCRETE(id, scope, v1, name1, v2, name2, default)   a ViInt32 that is v1 or v2
  *   FLAG(id, scope, default)                              a ViBoolean
- *   TEXT(id, scope, default, limits)                      a ViString that must name a channel
- *   FOLLOWS(id, type, scope, source)                      read only: reads the value of source */
-#define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS)                                 \
+ *   TEXT(id, scope, default, limits)                      a ViString (the trigger source must
+ *                                                         name a channel; any other text is taken)
+ *   FOLLOWS(id, type, scope, source)                      read only: reads the value of source
+ *   ANY(id, type, scope, default)                         any value of its type
+ * The trigger attributes after the first five are kept and read back only; nothing else reads
+ * them. */
+#define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS, ANY)                            \
   RANGED(VEXA_ATTR_VERTICAL_RANGE, ViReal64, CHANNEL, 0.05, 10, "V", 1)                            \
   RANGED(VEXA_ATTR_VERTICAL_OFFSET, ViReal64, CHANNEL, -10, 10, "V", 0)                            \
   DISCRETE(VEXA_ATTR_VERTICAL_COUPLING, CHANNEL, VEXA_SIM_COUPLING_AC, "AC", VEXA_SIM_COUPLING_DC, \
@@ -143,13 +208,43 @@
   RANGED(VEXA_ATTR_HORZ_MIN_NUM_PTS, ViInt32, SESSION, 1, 1000000, "", 1000)                       \
   FOLLOWS(VEXA_ATTR_ACTUAL_RECORD_LENGTH, ViInt32, SESSION, VEXA_ATTR_HORZ_MIN_NUM_PTS)            \
   RANGED(VEXA_ATTR_HORZ_RECORD_REF_POSITION, ViReal64, SESSION, 0, 100, "%", 50)                   \
-  RANGED(VEXA_ATTR_HORZ_NUM_RECORDS, ViInt32, SESSION, 1, 1, "", 1)                                \
+  RANGED(VEXA_ATTR_HORZ_NUM_RECORDS, ViInt32, SESSION, 1, 100, "", 1)                              \
   DISCRETE(VEXA_ATTR_TRIGGER_TYPE, SESSION, VEXA_SIM_TRIGGER_EDGE, "edge",                         \
            VEXA_SIM_TRIGGER_IMMEDIATE, "immediate", VEXA_SIM_TRIGGER_IMMEDIATE)                    \
   TEXT(VEXA_ATTR_TRIGGER_SOURCE, SESSION, "0", "a channel name")                                   \
   RANGED(VEXA_ATTR_TRIGGER_LEVEL, ViReal64, SESSION, -10, 10, "V", 0)                              \
   DISCRETE(VEXA_ATTR_TRIGGER_SLOPE, SESSION, VEXA_SIM_SLOPE_NEGATIVE, "negative",                  \
-           VEXA_SIM_SLOPE_POSITIVE, "positive", VEXA_SIM_SLOPE_POSITIVE)
+           VEXA_SIM_SLOPE_POSITIVE, "positive", VEXA_SIM_SLOPE_POSITIVE)                           \
+  ANY(VEXA_ATTR_TRIGGER_COUPLING, ViInt32, SESSION, 1)                                             \
+  ANY(VEXA_ATTR_TRIGGER_HOLDOFF, ViReal64, SESSION, 0)                                             \
+  ANY(VEXA_ATTR_TRIGGER_HYSTERESIS, ViReal64, SESSION, 0)                                          \
+  ANY(VEXA_ATTR_TRIGGER_WINDOW_MODE, ViInt32, SESSION, 0)                                          \
+  ANY(VEXA_ATTR_TRIGGER_WINDOW_LOW_LEVEL, ViReal64, SESSION, 0)                                    \
+  ANY(VEXA_ATTR_TRIGGER_WINDOW_HIGH_LEVEL, ViReal64, SESSION, 0)                                   \
+  ANY(VEXA_ATTR_TV_TRIGGER_EVENT, ViInt32, SESSION, 0)                                             \
+  ANY(VEXA_ATTR_TV_TRIGGER_LINE_NUMBER, ViInt32, SESSION, 1)                                       \
+  ANY(VEXA_ATTR_TV_TRIGGER_SIGNAL_FORMAT, ViInt32, SESSION, 0)                                     \
+  ANY(VEXA_ATTR_TV_TRIGGER_POLARITY, ViInt32, SESSION, 0)                                          \
+  TEXT(VEXA_ATTR_EXPORTED_ADVANCE_TRIGGER_OUTPUT_TERMINAL, SESSION, "", nullptr)                   \
+  TEXT(VEXA_ATTR_READY_FOR_START_EVENT_OUTPUT_TERMINAL, SESSION, "", nullptr)                      \
+  TEXT(VEXA_ATTR_READY_FOR_REF_EVENT_OUTPUT_TERMINAL, SESSION, "", nullptr)                        \
+  TEXT(VEXA_ATTR_READY_FOR_ADVANCE_EVENT_OUTPUT_TERMINAL, SESSION, "", nullptr)                    \
+  TEXT(VEXA_ATTR_EXPORTED_REF_TRIGGER_OUTPUT_TERMINAL, SESSION, "", nullptr)                       \
+  TEXT(VEXA_ATTR_END_OF_RECORD_EVENT_OUTPUT_TERMINAL, SESSION, "", nullptr)                        \
+  TEXT(VEXA_ATTR_END_OF_ACQUISITION_EVENT_OUTPUT_TERMINAL, SESSION, "", nullptr)                   \
+  TEXT(VEXA_ATTR_ARM_REF_TRIG_SRC, SESSION, "", nullptr)                                           \
+  ANY(VEXA_ATTR_GLITCH_CONDITION, ViInt32, SESSION, 0)                                             \
+  ANY(VEXA_ATTR_GLITCH_WIDTH, ViReal64, SESSION, 0)                                                \
+  ANY(VEXA_ATTR_GLITCH_POLARITY, ViInt32, SESSION, 0)                                              \
+  ANY(VEXA_ATTR_WIDTH_CONDITION, ViInt32, SESSION, 0)                                              \
+  ANY(VEXA_ATTR_WIDTH_LOW_THRESHOLD, ViReal64, SESSION, 0)                                         \
+  ANY(VEXA_ATTR_WIDTH_HIGH_THRESHOLD, ViReal64, SESSION, 0)                                        \
+  ANY(VEXA_ATTR_WIDTH_POLARITY, ViInt32, SESSION, 0)                                               \
+  ANY(VEXA_ATTR_RUNT_LOW_THRESHOLD, ViReal64, SESSION, 0)                                          \
+  ANY(VEXA_ATTR_RUNT_HIGH_THRESHOLD, ViReal64, SESSION, 0)                                         \
+  ANY(VEXA_ATTR_RUNT_POLARITY, ViInt32, SESSION, 0)                                                \
+  ANY(VEXA_ATTR_TRIGGER_MODIFIER, ViInt32, SESSION, 0)                                             \
+  FLAG(VEXA_ATTR_REF_TRIG_TDC_ENABLE, SESSION, VI_FALSE)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -182,6 +277,8 @@ std::string describe(ViStatus code);
 
 // Sample k of channel c as the formula above gives it.
 double simulatedSample(int channel, long long k, double range, double offset, int coupling);
+// Sample k of record r of channel c under the fill pattern with factor m.
+double fillSample(double m, int channel, int record, long long k);
 
 struct Digitizer : Recorder {
   // A name the digitizer leaves out answers the status set for it, or 0xBFFA0011 when none was;
@@ -206,6 +303,21 @@ struct Digitizer : Recorder {
   static ViStatus AcquisitionStatus(const Switch& sw, ViSession vi, ViInt32* acquisitionStatus);
   static ViStatus ActualRecordLength(const Switch& sw, ViSession vi, ViInt32* recordLength);
   static ViStatus SampleRate(const Switch& sw, ViSession vi, ViReal64* sampleRate);
+  static ViStatus ActualNumWfms(const Switch& sw, ViSession vi, ViConstString channelList,
+                                ViInt32* numWfms);
+  static ViStatus GetSessionState(const Switch& sw, ViSession vi, ViConstString channelList,
+                                  ViInt32* sessionState);
+  static ViStatus GetScalingCoefficients(const Switch& sw, ViSession vi, ViConstString channelList,
+                                         ViInt32 bufferSize, vexa_coefficientInfo coefficientInfo[],
+                                         ViInt32* numberOfCoefficientSets);
+
+  static ViStatus DisableParentSessionAutoClose(const Switch& sw, ViSession vi);
+  static ViStatus GetChannelName(const Switch& sw, ViSession vi, ViInt32 index, ViInt32 bufferSize,
+                                 ViChar channelString[]);
+  static ViStatus AttributeWasSetByUser(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViAttr attributeId, ViBoolean* wasSetByUser);
+  static ViStatus ResetAttribute(const Switch& sw, ViSession vi, ViConstString channelList,
+                                 ViAttr attributeId);
 
   static ViStatus Read(const Switch& sw, ViSession vi, ViConstString channelList, ViReal64 timeout,
                        ViInt32 numSamples, ViReal64 waveform[], vexa_wfmInfo wfmInfo[]);
@@ -288,6 +400,21 @@ struct Digitizer : Recorder {
                                        ViAttr attributeId, ViConstString value);
   static ViStatus CheckAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
                                          ViAttr attributeId, ViConstString value);
+
+#define VEXA_SIM_OPTIONS_GETTER(T, Pointer)                                                 \
+  static ViStatus GetAttributeWithOptions##T(const Switch& sw, ViSession vi,                \
+                                             ViConstString channelList, ViAttr attributeId, \
+                                             ViInt32 optionFlags, Pointer value);
+  VEXA_SIM_OPTIONS_GETTER(ViInt32, ViInt32*)
+  VEXA_SIM_OPTIONS_GETTER(ViInt64, ViInt64*)
+  VEXA_SIM_OPTIONS_GETTER(ViReal64, ViReal64*)
+  VEXA_SIM_OPTIONS_GETTER(ViSession, ViSession*)
+  VEXA_SIM_OPTIONS_GETTER(ViBoolean, ViBoolean*)
+#undef VEXA_SIM_OPTIONS_GETTER
+  static ViStatus GetAttributeWithOptionsViString(const Switch& sw, ViSession vi,
+                                                  ViConstString channelList, ViAttr attributeId,
+                                                  ViInt32 optionFlags, ViInt32 bufSize,
+                                                  ViChar value[]);
 };
 
 }  // namespace vexadevice

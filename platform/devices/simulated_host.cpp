@@ -33,7 +33,10 @@ ViStatus Digitizer::QVInitWithOptions(const Switch& sw, ViConstString resourceNa
 
 ViStatus Digitizer::QVCalStart(const Switch& sw, ViConstString resourceName, ViConstString password,
                                ViSession* newVi, ViInt32 errorTextSize, ViChar errorText[]) {
-  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (sw.status < 0) {
+    return hostError(fail(VI_NULL, sw.status, switched(sw.function, sw.status)), errorTextSize,
+                     errorText);
+  }
   if (!calibrationPasswordAccepts(password)) {
     return hostError(fail(VI_NULL, VEXA_SIM_ERROR_WRONG_PASSWORD, "The password was refused."),
                      errorTextSize, errorText);
@@ -79,7 +82,10 @@ ViStatus Digitizer::QVInitializeForGrpcSession(const Switch& sw, ViConstString r
                                                ViConstString serverSessionName, ViConstString,
                                                ViUInt16, ViSession* newVi, ViInt32 errorTextSize,
                                                ViChar errorText[]) {
-  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (sw.status < 0) {
+    return hostError(fail(VI_NULL, sw.status, switched(sw.function, sw.status)), errorTextSize,
+                     errorText);
+  }
   if (resourceName == nullptr) {
     return hostError(fail(VI_NULL, IVI_ERROR_NULL_POINTER, "resourceName is NULL."), errorTextSize,
                      errorText);
@@ -117,7 +123,10 @@ ViStatus Digitizer::QVInitializeForGrpcSession(const Switch& sw, ViConstString r
 ViStatus Digitizer::QVAttachGrpcSession(const Switch& sw, ViConstString serverSessionName,
                                         ViConstString, ViUInt16, ViSession* newVi,
                                         ViInt32 errorTextSize, ViChar errorText[]) {
-  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (sw.status < 0) {
+    return hostError(fail(VI_NULL, sw.status, switched(sw.function, sw.status)), errorTextSize,
+                     errorText);
+  }
   if (newVi == nullptr) {
     return hostError(fail(VI_NULL, IVI_ERROR_NULL_POINTER, "newVi is NULL."), errorTextSize,
                      errorText);
@@ -146,12 +155,15 @@ ViStatus Digitizer::QVAttachGrpcSession(const Switch& sw, ViConstString serverSe
                      errorTextSize, errorText);
   }
   *newVi = token;
-  return sw.status;
+  return sw.status > 0 ? fail(token, sw.status, switched(sw.function, sw.status)) : sw.status;
 }
 
 ViStatus Digitizer::QVDetachGrpcSession(const Switch& sw, ViSession vi, ViInt32 errorTextSize,
                                         ViChar errorText[]) {
-  if (sw.status < 0) return hostError(sw.status, errorTextSize, errorText);
+  if (sw.status < 0) {
+    return hostError(fail(vi, sw.status, switched(sw.function, sw.status)), errorTextSize,
+                     errorText);
+  }
   std::shared_ptr<SessionState> s;
   bool filed = false;
   {
@@ -179,7 +191,8 @@ ViStatus Digitizer::QVDetachGrpcSession(const Switch& sw, ViSession vi, ViInt32 
       Ivi_Dispose(vi);
     }
   }
-  return sw.status;
+  // The handle is gone: a warning lands on VI_NULL's record.
+  return sw.status > 0 ? fail(VI_NULL, sw.status, switched(sw.function, sw.status)) : sw.status;
 }
 
 }  // namespace vexadevice

@@ -2,10 +2,12 @@
 // sessions, the settings a fetch reads, and the error record every failing call leaves.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ivi_engine.h"
@@ -47,7 +49,9 @@ struct SessionState {
   std::mutex mutex;  // one call at a time on a session
   bool open = true;
   bool acquired = false;
-  ViSession engine = 0;   // the engine session that keeps the settings
+  ViSession engine = 0;  // the engine session that keeps the settings
+  std::string resource;  // as the session was opened with; never changes
+  ViInt32 channelCount = 4;
   std::string filedName;  // the server session name, when filed
   bool filed = false;
   std::vector<ViSession> attachTokens;  // engine sessions serving as attached handles
@@ -71,39 +75,74 @@ ViStatus nullPointer(const char* parameter, std::string& elaboration);
 constexpr const char* kUnknownSession =
     "The handle was not opened by the simulated digitizer, or it was closed.";
 
+// The elaboration of a status a test switched on for a name: the test's text, else an English
+// one naming the switch.
+std::string switched(const char* function, ViStatus status, const std::string& elaboration = "");
+
+inline void sleepFor(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// A warning answered after the work: the test's switch of the name for the resource, else the
+// library's; recorded on the session.
+inline ViStatus warnAfter(const Switch& sw, const ResourceSwitch& rs, ViSession engine) {
+  const bool own = rs.set && rs.status > 0;
+  const ViStatus warning = own ? rs.status : (sw.status > 0 ? sw.status : 0);
+  if (warning > 0) {
+    fail(engine, warning, switched(sw.function, warning, own ? rs.elaboration : std::string()));
+  }
+  return warning;
+}
+
 // Runs body(state, elaboration) on an open session, one call at a time, and records its error.
-// A test's error status answers without acting; its warning is answered when the body succeeds.
-// An attached handle acts on the engine session it was attached to: vi (the caller's variable,
-// which body reads) names that engine session while body runs.
+// A test's error status (of the library, then of the session's resource) answers without acting;
+// its warning is answered when the body succeeds. Every non-zero status answered is recorded on
+// the session, but a positive size that a text query answers. An attached handle acts on the
+// engine session it was attached to: vi (the caller's variable, which body reads) names that
+// engine session while body runs.
 template <class Body>
 ViStatus onSession(const Switch& sw, ViSession& vi, Body body) {
-  if (sw.status < 0) return sw.status;
   std::shared_ptr<SessionState> s = findSession(vi);
+  if (sw.status < 0) {
+    if (s) fail(s->engine, sw.status, switched(sw.function, sw.status));
+    return sw.status;
+  }
   if (!s) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
+  const ResourceSwitch rs = resourceSwitch(s->resource, sw.function);
+  sleepFor(rs.sleep);
   std::lock_guard<std::mutex> lock(s->mutex);
   if (!s->open) return fail(vi, IVI_ERROR_INVALID_SESSION_HANDLE, kUnknownSession);
+  if (rs.set && rs.status < 0) {
+    return fail(s->engine, rs.status, switched(sw.function, rs.status, rs.elaboration));
+  }
   const ViSession handle = vi;
   vi = s->engine;
   std::string elaboration;
   const ViStatus status = body(*s, elaboration);
   if (status < 0) fail(vi, status, elaboration);
   vi = handle;
-  if (status < 0) return status;
-  return status != 0 ? status : sw.status;
+  if (status != 0) return status;
+  return warnAfter(sw, rs, s->engine);
 }
 
-// As onSession for a handle; for VI_NULL body runs without a session and its failure is recorded
-// for VI_NULL. body(elaboration) -> ViStatus.
+// As onSession for a handle; for VI_NULL body runs without a session (with the switches set for
+// every resource) and its failure is recorded for VI_NULL. body(elaboration) -> ViStatus.
 template <class Body>
 ViStatus onSessionOrNull(const Switch& sw, ViSession& vi, Body body) {
   if (vi != VI_NULL) {
     return onSession(sw, vi,
                      [&](SessionState&, std::string& elaboration) { return body(elaboration); });
   }
-  if (sw.status < 0) return sw.status;
+  if (sw.status < 0) return fail(VI_NULL, sw.status, switched(sw.function, sw.status));
+  const ResourceSwitch rs = resourceSwitch("", sw.function);
+  sleepFor(rs.sleep);
+  if (rs.set && rs.status < 0) {
+    return fail(VI_NULL, rs.status, switched(sw.function, rs.status, rs.elaboration));
+  }
   std::string elaboration;
   const ViStatus st = body(elaboration);
-  return st < 0 ? fail(VI_NULL, st, elaboration) : st;
+  if (st != 0) return st < 0 ? fail(VI_NULL, st, elaboration) : st;
+  return warnAfter(sw, rs, VI_NULL);
 }
 
 // -- channels and settings (simulated_sessions.cpp) ----------------------------------------------
@@ -113,14 +152,22 @@ struct Channel {
   int position;      // 0 .. 3
 };
 
+// The channel table of count channels: "0,1,...,count-1".
+std::string channelTable(ViInt32 count);
+
 // The channels of a comma-separated list, in list order.
 ViStatus channelsOf(ViSession vi, ViConstString list, std::vector<Channel>& out,
                     std::string& elaboration);
+
+// As channelsOf; an empty list names every channel of the session.
+ViStatus channelsOrAll(const SessionState& s, ViSession vi, ViConstString list,
+                       std::vector<Channel>& out, std::string& elaboration);
 
 struct Horizontal {
   double rate = 0.0;
   ViInt32 points = 0;
   double refPosition = 0.0;
+  ViInt32 records = 1;
 };
 ViStatus readHorizontal(ViSession vi, Horizontal& h);
 

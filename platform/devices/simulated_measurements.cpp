@@ -84,7 +84,10 @@ ViStatus fetchMeasurement(SessionState& s, ViSession vi, ViConstString channelLi
       return st;
     }
   }
-  std::copy(results.begin(), results.end(), result);
+  // One result per waveform: every record of a channel gives its channel's result.
+  for (size_t i = 0; i < results.size(); ++i) {
+    std::fill_n(result + i * static_cast<size_t>(h.records), h.records, results[i]);
+  }
   return 0;
 }
 

@@ -25,7 +25,7 @@ namespace {
   IviRangeTable id##_table = {IVI_VAL_DISCRETE, VI_FALSE, VI_FALSE, nullptr, id##_entries};
 #define VEXA_SIM_NO_TABLE(...)
 VEXA_SIM_ATTRIBUTES(VEXA_SIM_RANGED_TABLE, VEXA_SIM_DISCRETE_TABLE, VEXA_SIM_NO_TABLE,
-                    VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE)
+                    VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE)
 
 #define VEXA_SIM_RANGED_ROW(id, type, scope, low, high, unit, value)                            \
   {id,    #id, VEXA_SIM_VAL_##type, VEXA_SIM_##scope, 0, value, nullptr, &id##_table, id, #low, \
@@ -62,9 +62,24 @@ VEXA_SIM_ATTRIBUTES(VEXA_SIM_RANGED_TABLE, VEXA_SIM_DISCRETE_TABLE, VEXA_SIM_NO_
    nullptr,                                           \
    nullptr},
 
+#define VEXA_SIM_ANY_ROW(id, type, scope, value) \
+  {                                              \
+      id,                                        \
+      #id,                                       \
+      VEXA_SIM_VAL_##type,                       \
+      VEXA_SIM_##scope,                          \
+      0,                                         \
+      value,                                     \
+      nullptr,                                   \
+      nullptr,                                   \
+      id,                                        \
+      nullptr,                                   \
+      nullptr,                                   \
+      nullptr},
+
 const AttributeRow kAttributes[] = {VEXA_SIM_ATTRIBUTES(VEXA_SIM_RANGED_ROW, VEXA_SIM_DISCRETE_ROW,
                                                         VEXA_SIM_FLAG_ROW, VEXA_SIM_TEXT_ROW,
-                                                        VEXA_SIM_FOLLOWS_ROW)};
+                                                        VEXA_SIM_FOLLOWS_ROW, VEXA_SIM_ANY_ROW)};
 
 std::string limitsOf(const AttributeRow& row) {
   std::string text = row.low;

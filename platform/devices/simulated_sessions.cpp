@@ -1,4 +1,6 @@
 // The simulated digitizer's sessions: opening, closing, the settings and the acquisition.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ std::shared_ptr<SessionState> findSession(ViSession vi) {
   return it == all.byHandle.end() ? nullptr : it->second;
 }
 
+std::string switched(const char* function, ViStatus status, const std::string& elaboration) {
+  if (!elaboration.empty()) return elaboration;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(status));
+  return std::string("A test set the status ") + code + " for " +
+         (function != nullptr ? function : "this function") + ".";
+}
+
 ViStatus fail(ViSession vi, ViStatus code, const std::string& elaboration) {
   Ivi_SetErrorInfo(vi, VI_FALSE, code, 0, elaboration.empty() ? nullptr : elaboration.c_str());
   return code;
@@ -27,6 +37,12 @@ ViStatus fail(ViSession vi, ViStatus code, const std::string& elaboration) {
 ViStatus nullPointer(const char* parameter, std::string& elaboration) {
   elaboration = std::string(parameter) + " is NULL.";
   return IVI_ERROR_NULL_POINTER;
+}
+
+std::string channelTable(ViInt32 count) {
+  std::string names;
+  for (ViInt32 i = 0; i < count; ++i) names += (i == 0 ? "" : ",") + std::to_string(i);
+  return names;
 }
 
 ViStatus channelsOf(ViSession vi, ViConstString list, std::vector<Channel>& out,
@@ -45,13 +61,23 @@ ViStatus channelsOf(ViSession vi, ViConstString list, std::vector<Channel>& out,
     ViConstString coerced = nullptr;
     if (item.empty() || Ivi_GetChannelIndex(vi, item.c_str(), &index) < 0 ||
         Ivi_CoerceChannelName(vi, item.c_str(), &coerced) < 0) {
-      elaboration = "Channel \"" + item + "\" is not one of " VEXA_SIM_CHANNELS ".";
+      ViInt32 count = VEXA_SIM_CHANNEL_COUNT;
+      (void)Ivi_GetAttributeViInt32(vi, "", IVI_ATTR_CHANNEL_COUNT, 0, &count);
+      elaboration = "Channel \"" + item + "\" is not one of " + channelTable(count) + ".";
       return IVI_ERROR_UNKNOWN_CHANNEL_NAME;
     }
     out.push_back(Channel{coerced, index - 1});
     start = comma + 1;
   }
   return 0;
+}
+
+ViStatus channelsOrAll(const SessionState& s, ViSession vi, ViConstString list,
+                       std::vector<Channel>& out, std::string& elaboration) {
+  if (list != nullptr && *list == '\0') {
+    return channelsOf(vi, channelTable(s.channelCount).c_str(), out, elaboration);
+  }
+  return channelsOf(vi, list, out, elaboration);
 }
 
 ViStatus accessReal(ViSession vi, const char* channel, ViAttr id, ViReal64 value, bool checkOnly,
@@ -86,6 +112,7 @@ ViStatus readHorizontal(ViSession vi, Horizontal& h) {
   if (st == 0) {
     st = Ivi_GetAttributeViReal64(vi, "", VEXA_ATTR_HORZ_RECORD_REF_POSITION, 0, &h.refPosition);
   }
+  if (st == 0) st = Ivi_GetAttributeViInt32(vi, "", VEXA_ATTR_HORZ_NUM_RECORDS, 0, &h.records);
   return st;
 }
 
@@ -103,9 +130,83 @@ using namespace sim;
 
 // -- opening and closing -------------------------------------------------------------------------
 
-ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString, ViBoolean, ViBoolean,
-                                    ViConstString optionString, ViSession* vi) {
-  if (sw.status < 0) return sw.status;
+namespace {
+
+// The resource name of a handle, for the call log.
+std::string resourceOf(ViSession vi) {
+  std::shared_ptr<SessionState> s = findSession(vi);
+  return s ? s->resource : std::string();
+}
+
+const bool kResourcesLogged = (setResourceOfHandle(&resourceOf), true);
+
+// A preset value, read as the attribute's type: each type is tried until the engine takes it.
+ViStatus applyPreset(ViSession vi, const ResourcePreset& p, std::string& elaboration) {
+  const char* channel = p.channel.c_str();
+  const char* text = p.value.c_str();
+  const ViInt32 flags = IVI_VAL_DONT_MARK_AS_SET_BY_USER;
+  ViStatus st = Ivi_SetAttributeViInt32(vi, channel, p.id, flags,
+                                        static_cast<ViInt32>(std::strtol(text, nullptr, 0)));
+  if (st == IVI_ERROR_TYPES_DO_NOT_MATCH) {
+    st = Ivi_SetAttributeViReal64(vi, channel, p.id, flags, std::strtod(text, nullptr));
+  }
+  if (st == IVI_ERROR_TYPES_DO_NOT_MATCH) {
+    st = Ivi_SetAttributeViString(vi, channel, p.id, flags, text);
+  }
+  if (st == IVI_ERROR_TYPES_DO_NOT_MATCH) {
+    st = Ivi_SetAttributeViBoolean(vi, channel, p.id, flags,
+                                   std::strtol(text, nullptr, 0) != 0 ? VI_TRUE : VI_FALSE);
+  }
+  if (st == IVI_ERROR_TYPES_DO_NOT_MATCH) {
+    st = Ivi_SetAttributeViInt64(vi, channel, p.id, flags, std::strtoll(text, nullptr, 0));
+  }
+  if (st < 0) elaboration = refused(st, p.id, channel, "preset \"" + p.value + "\"");
+  return st;
+}
+
+// Builds the session of a resource as the test set it up.
+ViStatus setUp(ViSession session, const std::string& resource, const ResourceSetup& setup,
+               std::string& elaboration) {
+  const ViInt32 count = setup.channelCount > 0 ? setup.channelCount : VEXA_SIM_CHANNEL_COUNT;
+  ViStatus st = Ivi_BuildChannelTable(session, channelTable(count).c_str(), VI_FALSE);
+  if (st == 0) st = addAttributes(session);
+  if (st == 0) {
+    const ViInt32 code = setup.hasProductCode ? setup.productCode : VEXA_SIM_PRODUCT_CODE;
+    st = Ivi_AddAttributeViInt32(session, VEXA_ATTR_PRODUCT_CODE, "VEXA_ATTR_PRODUCT_CODE", code,
+                                 IVI_VAL_NOT_WRITABLE, nullptr, nullptr, nullptr);
+  }
+  if (st == 0) {
+    st = Ivi_SetAttributeViString(session, "", VEXA_ATTR_RESOURCE_DESCRIPTOR,
+                                  IVI_VAL_DONT_MARK_AS_SET_BY_USER, resource.c_str());
+  }
+  if (st < 0) {
+    elaboration = "The simulated digitizer could not set up its session.";
+    return st;
+  }
+  for (const ResourcePreset& p : setup.presets) {
+    if ((st = applyPreset(session, p, elaboration)) < 0) return st;
+  }
+  for (ViAttr id : setup.leftOut) {
+    ViInt32 flags = 0;
+    if (Ivi_GetAttributeFlags(session, id, &flags) == 0) {
+      Ivi_SetAttributeFlags(session, id, flags | IVI_VAL_NOT_SUPPORTED);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString resourceName, ViBoolean,
+                                    ViBoolean, ViConstString optionString, ViSession* vi) {
+  (void)kResourcesLogged;
+  if (sw.status < 0) return fail(VI_NULL, sw.status, switched(sw.function, sw.status));
+  const std::string resource = resourceName != nullptr ? resourceName : "";
+  const ResourceSwitch rs = resourceSwitch(resource, sw.function);
+  sleepFor(rs.sleep);
+  if (rs.set && rs.status < 0) {
+    return fail(VI_NULL, rs.status, switched(sw.function, rs.status, rs.elaboration));
+  }
   if (vi == nullptr) {
     return fail(VI_NULL, IVI_ERROR_NULL_POINTER, "vi, the address of the new handle, is NULL.");
   }
@@ -113,26 +214,36 @@ ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString, ViBoolean, 
   ViSession session = 0;
   const ViStatus opened = Ivi_SpecificDriverNew("vexa", options.c_str(), &session);
   if (opened < 0) return fail(VI_NULL, opened, "Option string \"" + options + "\".");
-  ViStatus st = Ivi_BuildChannelTable(session, VEXA_SIM_CHANNELS, VI_FALSE);
-  if (st == 0) st = addAttributes(session);
+  const ResourceSetup setup = resourceSetup(resource);
+  std::string elaboration;
+  const ViStatus st = setUp(session, resource, setup, elaboration);
   if (st < 0) {
     Ivi_Dispose(session);
-    return fail(VI_NULL, st, "The simulated digitizer could not set up its session.");
+    return fail(VI_NULL, st, elaboration);
   }
   {
     Sessions& all = sessions();
     std::lock_guard<std::mutex> lock(all.mutex);
     auto state = std::make_shared<SessionState>();
     state->engine = session;
+    state->resource = resource;
+    state->channelCount = setup.channelCount > 0 ? setup.channelCount : VEXA_SIM_CHANNEL_COUNT;
     all.byHandle[session] = state;
   }
   countSession(1);
   *vi = session;
-  return sw.status;
+  return warnAfter(sw, rs, session);
 }
 
 ViStatus Digitizer::close(const Switch& sw, ViSession vi) {
-  std::shared_ptr<SessionState> s;
+  std::shared_ptr<SessionState> s = findSession(vi);
+  // A resource's error answers instead of closing; the library's closes all the same.
+  const ResourceSwitch rs = resourceSwitch(s ? s->resource : std::string(), sw.function);
+  sleepFor(rs.sleep);
+  if (s && rs.set && rs.status < 0) {
+    return fail(s->engine, rs.status, switched(sw.function, rs.status, rs.elaboration));
+  }
+  s.reset();
   {
     Sessions& all = sessions();
     std::lock_guard<std::mutex> lock(all.mutex);
@@ -157,8 +268,34 @@ ViStatus Digitizer::close(const Switch& sw, ViSession vi) {
     s->attachTokens.clear();
   }
   countSession(-1);
-  if (sw.status < 0) return sw.status;
-  return disposed < 0 ? disposed : sw.status;
+  // The session is gone: what close answers lands on VI_NULL's record.
+  if (sw.status < 0) return fail(VI_NULL, sw.status, switched(sw.function, sw.status));
+  if (disposed < 0) return fail(VI_NULL, disposed, "The engine could not dispose of the session.");
+  if (rs.set && rs.status > 0) {
+    return fail(VI_NULL, rs.status, switched(sw.function, rs.status, rs.elaboration));
+  }
+  return sw.status > 0 ? fail(VI_NULL, sw.status, switched(sw.function, sw.status)) : 0;
+}
+
+ViStatus Digitizer::DisableParentSessionAutoClose(const Switch& sw, ViSession vi) {
+  return onSession(sw, vi, [](SessionState&, std::string&) { return 0; });
+}
+
+ViStatus Digitizer::GetChannelName(const Switch& sw, ViSession vi, ViInt32 index,
+                                   ViInt32 bufferSize, ViChar channelString[]) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
+    if (index < 1 || index > s.channelCount) {
+      elaboration = "index " + std::to_string(index) + " is not a channel index from 1 to " +
+                    std::to_string(s.channelCount) + ".";
+      return IVI_ERROR_INVALID_VALUE;
+    }
+    if (bufferSize != 0 && channelString == nullptr) {
+      return nullPointer("channelString", elaboration);
+    }
+    ViConstString name = nullptr;
+    if (const ViStatus st = Ivi_GetNthChannelString(vi, index, &name)) return st;
+    return copyText(name, bufferSize, channelString);
+  });
 }
 
 // -- configuration -------------------------------------------------------------------------------
@@ -287,8 +424,20 @@ ViStatus Digitizer::SampleRate(const Switch& sw, ViSession vi, ViReal64* sampleR
 }
 
 ViStatus Digitizer::unsupported(const Switch& sw, ViSession vi) {
-  const ViStatus code = sw.set ? sw.status : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
-  if (code < 0 && vi != VI_NULL && findSession(vi)) return fail(vi, code, "");
+  std::shared_ptr<SessionState> s = vi != VI_NULL ? findSession(vi) : nullptr;
+  const ResourceSwitch rs = resourceSwitch(s ? s->resource : std::string(), sw.function);
+  sleepFor(rs.sleep);
+  ViStatus code = IVI_ERROR_FUNCTION_NOT_SUPPORTED;
+  std::string elaboration = std::string("The simulated digitizer does not implement ") +
+                            (sw.function != nullptr ? sw.function : "this function") + ".";
+  if (sw.set) {
+    code = sw.status;
+    elaboration = switched(sw.function, code);
+  } else if (rs.set) {
+    code = rs.status;
+    elaboration = switched(sw.function, code, rs.elaboration);
+  }
+  if (code != 0 && s) return fail(s->engine, code, elaboration);
   return code;
 }
 

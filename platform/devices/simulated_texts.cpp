@@ -44,6 +44,24 @@ void pendingError(ViSession vi, ViStatus& primary, std::string& elaboration) {
   }
 }
 
+// A text answer under the "unterminated" switch: n characters, no NUL (simulated_digitizer.h).
+ViStatus unterminated(std::string text, int n, ViInt32 bufferSize, ViChar* buffer) {
+  text.resize(static_cast<size_t>(n), '.');
+  if (bufferSize == 0) return n + 1;
+  if (buffer == nullptr) return IVI_ERROR_NULL_POINTER;
+  const int written = bufferSize < 0 ? n : std::min(n, static_cast<int>(bufferSize));
+  std::memcpy(buffer, text.data(), static_cast<size_t>(written));
+  return bufferSize > n ? 0 : n + 1;
+}
+
+// text into buffer, as the resource's switch for the name has it.
+ViStatus answerText(const std::string& text, const std::string& resource, const char* function,
+                    ViInt32 bufferSize, ViChar* buffer) {
+  const ResourceSwitch rs = resourceSwitch(resource, function);
+  if (rs.unterminated >= 0) return unterminated(text, rs.unterminated, bufferSize, buffer);
+  return copyText(text, bufferSize, buffer);
+}
+
 std::string withElaboration(ViStatus code, const std::string& elaboration) {
   std::string text = describe(code);
   if (!elaboration.empty()) text += " " + elaboration;
@@ -90,7 +108,7 @@ std::string describe(ViStatus code) {
 
 ViStatus Digitizer::GetError(const Switch& sw, ViSession vi, ViStatus* errorCode,
                              ViInt32 bufferSize, ViChar description[]) {
-  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
     // As on the session-less road: a size query needs neither pointer, a read needs both.
     if (bufferSize != 0 && errorCode == nullptr) return nullPointer("errorCode", elaboration);
     if (bufferSize != 0 && description == nullptr) return nullPointer("description", elaboration);
@@ -99,17 +117,20 @@ ViStatus Digitizer::GetError(const Switch& sw, ViSession vi, ViStatus* errorCode
     pendingError(vi, primary, pending);
     if (errorCode != nullptr) *errorCode = primary;
     if (bufferSize != 0) Ivi_ClearErrorInfo(vi);
-    return copyText(withElaboration(primary, pending), bufferSize, description);
+    return answerText(withElaboration(primary, pending), s.resource, sw.function, bufferSize,
+                      description);
   });
 }
 
 ViStatus Digitizer::GetErrorMessage(const Switch& sw, ViSession vi, ViStatus errorCode,
                                     ViInt32 bufferSize, ViChar errorMessage[]) {
+  std::shared_ptr<SessionState> s = vi != VI_NULL ? findSession(vi) : nullptr;
+  const std::string resource = s ? s->resource : std::string();
   auto body = [&](std::string& elaboration) -> ViStatus {
     if (bufferSize != 0 && errorMessage == nullptr) {
       return nullPointer("errorMessage", elaboration);
     }
-    return copyText(describe(errorCode), bufferSize, errorMessage);
+    return answerText(describe(errorCode), resource, sw.function, bufferSize, errorMessage);
   };
   return onSessionOrNull(sw, vi, body);
 }

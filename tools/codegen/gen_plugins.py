@@ -307,7 +307,11 @@ MISCASED_AS = "Error_Message"
 
 CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_countOf",
             "standin_callAt", "standin_callTime", "standin_closeFunction", "standin_setSleep",
-            "standin_setThrow", "standin_openSessionCount", "standin_setCalibrationPassword"]
+            "standin_setThrow", "standin_openSessionCount", "standin_setCalibrationPassword",
+            "standin_callInfo", "standin_setResourceStatus", "standin_setResourceSleep",
+            "standin_setResourceUnterminated", "standin_setResourceProductCode",
+            "standin_setResourceChannelCount", "standin_setResourceLeftOut",
+            "standin_setResourcePreset", "standin_setResourceFillPattern"]
 
 
 def device_map(doc, variant, prefix, decoy):
