@@ -12,8 +12,10 @@
 #include "cxp/dispatch/ChildParamsAllocator.h"
 #include "cxp/dispatch/Dispatcher.h"
 #include "cxp/dispatch/ParamKinds.h"
+#include "cxp/dispatch/SignatureCheck.h"
 #include "cxp/dispatch/VexaFetchParam.h"
 #include "cxp/dispatch/WorkQueue.h"
+#include "cxp_dispatch/DispatchFamilies.h"
 #include "foundation/StatusCodes.h"
 #include "zuslid/testPayload.h"
 
@@ -44,13 +46,13 @@ struct Call {
 class FakeLibrary {
  public:
   ViStatus vexa_ConfigureVertical(ViSession vi, ViConstString channelList, ViReal64 /*range*/,
-                                  ViReal64 /*offset*/, ViInt32 /*coupling*/,
-                                  ViReal64 /*probe*/, ViBoolean /*enabled*/) const {
+                                  ViReal64 /*offset*/, ViInt32 /*coupling*/, ViReal64 /*probe*/,
+                                  ViBoolean /*enabled*/) const {
     return record({"ConfigureVertical", vi, {}, channelList ? channelList : "<null>"});
   }
   ViStatus vexa_ConfigureTriggerEdge(ViSession vi, ViConstString source, ViReal64 /*level*/,
-                                     ViInt32 /*slope*/, ViInt32 /*coupling*/,
-                                     ViReal64 /*holdoff*/, ViReal64 /*delay*/) const {
+                                     ViInt32 /*slope*/, ViInt32 /*coupling*/, ViReal64 /*holdoff*/,
+                                     ViReal64 /*delay*/) const {
     return record({"ConfigureTriggerEdge", vi, {}, {}, source});
   }
   ViStatus vexa_SampleRate(ViSession vi, ViReal64* rate) const {
@@ -115,6 +117,31 @@ std::vector<int> dispatchAll(const FakeLibrary& library, Fn fn, Tuples& tuples) 
   dispatcher.dispatch(fn, tuples.begin(), tuples.end());
   return dispatcher.results();
 }
+
+// The check behind every generated family row tells a wrong, a missing and a surplus kind apart
+// from the right ones.
+using family::Library;
+static_assert(
+    signatureMatches<decltype(&Library::vexa_ConfigureVertical), false, RepeatedCapabilityParam,
+                     InputScalarParam<double>, InputScalarParam<double>, InputScalarParam<int>,
+                     InputScalarParam<double>, InputScalarParam<unsigned short>>());
+static_assert(
+    !signatureMatches<decltype(&Library::vexa_ConfigureVertical), false, RepeatedCapabilityParam,
+                      InputScalarParam<double>, InputScalarParam<double>, InputScalarParam<int>,
+                      InputScalarParam<double>, InputScalarParam<int>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_ConfigureVertical), false,
+                                RepeatedCapabilityParam, InputScalarParam<double>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_SampleRate), false,
+                                OutputScalarParam<double>, InputScalarParam<int>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_GetErrorMessage), false,
+                                InputScalarParam<int>, OutputArrayParam<int, double>>());
+// The cached fetch's untyped array takes any sample type, only where the row says so.
+static_assert(signatureMatches<decltype(&Library::vexa_CachedFetch), true, RepeatedCapabilityParam,
+                               InputScalarParam<int>, InputScalarParam<int>,
+                               vexacxp::VexaFetchParam<short>>());
+static_assert(!signatureMatches<decltype(&Library::vexa_CachedFetch), false,
+                                RepeatedCapabilityParam, InputScalarParam<int>,
+                                InputScalarParam<int>, vexacxp::VexaFetchParam<short>>());
 
 const Targets kTwo{{1, "DuvidA", "0"}, {2, "DuvidB", "1"}};
 
@@ -183,7 +210,8 @@ TEST(Dispatch, ChildErrorsAreResultsAndStopNoOtherChild) {
 
 TEST(Dispatch, EmptyChildListReachesTheChildAsEmptyText) {
   FakeLibrary library;
-  auto tuples = verticalTuples(Targets{{1, "DuvidA", ""}});
+  const Targets targets{{1, "DuvidA", ""}};  // the tuples borrow the targets' lists
+  auto tuples = verticalTuples(targets);
   dispatchAll<SerialWorkQueue>(library, kVertical, tuples);
   EXPECT_EQ(library.calls().at(0).channel, "");  // "<null>" for a null pointer
 }
@@ -204,10 +232,10 @@ TEST(Dispatch, UnconvertibleChannelListThrowsBeforeAnyChildIsCalled) {
 TEST(Dispatch, TriggerSourceReachesEveryChildAsTheCallersPointer) {
   FakeLibrary library;
   const char* source = "/DuvidA/PFI0";
-  auto tuples = Allocator<InputScalarParam<const char*>, InputScalarParam<double>,
-                          InputScalarParam<int>, InputScalarParam<int>, InputScalarParam<double>,
-                          InputScalarParam<double>>()
-                    .allocate(kTwo.begin(), kTwo.end(), {source}, {0.5}, {1}, {1}, {0.0}, {0.0});
+  auto tuples =
+      Allocator<InputScalarParam<const char*>, InputScalarParam<double>, InputScalarParam<int>,
+                InputScalarParam<int>, InputScalarParam<double>, InputScalarParam<double>>()
+          .allocate(kTwo.begin(), kTwo.end(), {source}, {0.5}, {1}, {1}, {0.0}, {0.0});
   dispatchAll<ParallelWorkQueue>(library, std::mem_fn(&FakeLibrary::vexa_ConfigureTriggerEdge),
                                  tuples);
   for (const auto& call : library.calls()) EXPECT_EQ(call.pointer, source);
@@ -270,10 +298,10 @@ TEST(Allocate, TextTemporariesAreZeroFilledAndSizedLikeTheCallers) {
 TEST(Allocate, NegativeSizeWithAnArrayIsTheStandardAllocationFailure) {
   int actual = 0;
   vexa_coefficientInfo info[1];
-  EXPECT_THROW(
-      (Allocator<RepeatedCapabilityParam, OutputArrayWithActualParam<int, vexa_coefficientInfo, int>>()
-           .allocate(kTwo.begin(), kTwo.end(), {}, {-1, info, &actual, false})),
-      std::bad_alloc);
+  EXPECT_THROW((Allocator<RepeatedCapabilityParam,
+                          OutputArrayWithActualParam<int, vexa_coefficientInfo, int>>()
+                    .allocate(kTwo.begin(), kTwo.end(), {}, {-1, info, &actual, false})),
+               std::bad_alloc);
   double a[1];
   EXPECT_THROW((Allocator<OutputArrayParam<int, double>>().allocate(
                    kTwo.begin(), kTwo.end(), OutputArrayParam<int, double>{-1, a, {}})),
@@ -320,10 +348,10 @@ class Fetch : public ::testing::Test {
   using FetchAllocator =
       Allocator<RepeatedCapabilityParam, InputScalarParam<double>, InputScalarParam<int>, Param>;
 
-  auto allocate(const Targets& targets, int samples, int factor, double* wfm,
-                vexa_wfmInfo* info) {
-    return FetchAllocator().allocate(targets.begin(), targets.end(), {}, {1.0}, {samples},
-                                     Param{library, handler, samples, factor, wfm, info, calculator});
+  auto allocate(const Targets& targets, int samples, int factor, double* wfm, vexa_wfmInfo* info) {
+    return FetchAllocator().allocate(
+        targets.begin(), targets.end(), {}, {1.0}, {samples},
+        Param{library, handler, samples, factor, wfm, info, calculator});
   }
   std::vector<Call> askedCounts() const {
     std::vector<Call> asked;
@@ -391,15 +419,18 @@ TEST_F(Fetch, BadInputFailsBeforeAnyChildCall) {
   // Null arrays: nothing is asked.
   expectFailure(thrownBy([&] { allocate(targets, 1000, 1, nullptr, info); }),
                 ivierrors::ERR_NULL_POINTER, "ivierrors::ERR_NULL_POINTER",
-                "hedera/parameterValidation/utilities", usage("kUsageTypeParameterName", "waveform"));
+                "hedera/parameterValidation/utilities",
+                usage("kUsageTypeParameterName", "waveform"));
   expectFailure(thrownBy([&] { allocate(targets, 1000, 1, waveform.data(), nullptr); }),
                 ivierrors::ERR_NULL_POINTER, "ivierrors::ERR_NULL_POINTER",
-                "hedera/parameterValidation/utilities", usage("kUsageTypeParameterName", "wfmInfo"));
+                "hedera/parameterValidation/utilities",
+                usage("kUsageTypeParameterName", "wfmInfo"));
   EXPECT_TRUE(library.calls().empty());
 
   // Asked children that disagree on their count, both named.
   library.numWfmsOf = [](ViSession vi) { return vi == 2 ? 1 : 2; };
-  const Targets three{{1, "DuvidA", "DuvidA/0"}, {2, "DuvidB", "DuvidB/1"}, {3, "DuvidC", "DuvidB/0"}};
+  const Targets three{
+      {1, "DuvidA", "DuvidA/0"}, {2, "DuvidB", "DuvidB/1"}, {3, "DuvidC", "DuvidB/0"}};
   const auto failure = thrownBy([&] { allocate(three, 1000, 1, waveform.data(), info); });
   expectFailure(failure, static_cast<int32_t>(0xBFFA4028u), "kErrorChildOutputsDiffer",
                 "cxp/dispatch/VexaFetchParam",

@@ -33,10 +33,9 @@ using Targets = std::vector<DispatchTarget>;
 const Targets kThree{{1, "DuvidA", ""}, {2, "DuvidB", ""}, {3, "DuvidC", ""}};
 
 template <class Param>
-using EqualMerger =
-    cxp::EnsureEqualOutputMerger<Targets::const_iterator, Param,
-                                 typename std::vector<Param>::const_iterator,
-                                 cxp::kErrorChildOutputsDiffer>;
+using EqualMerger = cxp::EnsureEqualOutputMerger<Targets::const_iterator, Param,
+                                                 typename std::vector<Param>::const_iterator,
+                                                 cxp::kErrorChildOutputsDiffer>;
 
 // Per-child scalar outputs holding the given values.
 template <class T>
@@ -165,8 +164,9 @@ TEST(CompareWithTolerance, SignFollowsTheOrder) {
 TEST(EnsureEqual, BooleansAndPlainIntsUseTheirOwnLinesAndTypes) {
   unsigned short flag = 0;
   const auto failure = mergeScalars<unsigned short>({1, 0}, &flag);
-  EXPECT_NE(testpayload::orderedData(failure.payload).find(item("kUsageTypeValue", "1", "uint32_t")),
-            std::string::npos)
+  EXPECT_NE(
+      testpayload::orderedData(failure.payload).find(item("kUsageTypeValue", "1", "uint32_t")),
+      std::string::npos)
       << failure.payload;
 
   const std::vector<int> sizes{12, 12, 13};
@@ -202,9 +202,8 @@ TEST(EnsureEqual, TextsCompareByteForByteWithinTheCallersSize) {
   OutputArrayParam<int, char> out{8, buffer, {}};
 
   auto differ = texts({"ABC", "abc"}, 8);
-  const auto failure = thrownBy([&] {
-    Merger().merge("", kThree.begin(), kThree.end(), differ.begin(), differ.end(), out);
-  });
+  const auto failure = thrownBy(
+      [&] { Merger().merge("", kThree.begin(), kThree.end(), differ.begin(), differ.end(), out); });
   expectFailure(failure, static_cast<int32_t>(0xBFFA4028u), "errorCode",
                 "cxp/output/EnsureEqualOutputMerger",
                 "[" + device("DuvidA") + "," + item("kUsageTypeValue", "ABC", "string") +
@@ -215,7 +214,8 @@ TEST(EnsureEqual, TextsCompareByteForByteWithinTheCallersSize) {
 
   // Size 0: not compared, nothing written.
   OutputArrayParam<int, char> query{0, buffer, {}};
-  EXPECT_NO_THROW(Merger().merge("", kThree.begin(), kThree.end(), differ.begin(), differ.end(), query));
+  EXPECT_NO_THROW(
+      Merger().merge("", kThree.begin(), kThree.end(), differ.begin(), differ.end(), query));
 
   // Children that filled the whole buffer without a NUL: compared and copied within the size,
   // and the caller gets a NUL in its last byte.
@@ -279,8 +279,8 @@ TEST_F(OrderedArray, SizeQueriesAndBadInput) {
     int actual = -5;
     Param caller(c.size, c.nullArray ? nullptr : out, &actual, false);
     const auto failure = failureOf([&] {
-      Merger(resolver).merge("DuvidB/1,DuvidA/0", targets.begin(), targets.end(),
-                             children.begin(), children.end(), caller);
+      Merger(resolver).merge("DuvidB/1,DuvidA/0", targets.begin(), targets.end(), children.begin(),
+                             children.end(), caller);
     });
     EXPECT_EQ(failure.code, c.code) << c.size;
     EXPECT_EQ(actual, 2) << c.size;

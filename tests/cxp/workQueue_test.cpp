@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "cxp/dispatch/WorkQueue.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -10,8 +11,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include "cxp/dispatch/WorkQueue.h"
 
 namespace {
 

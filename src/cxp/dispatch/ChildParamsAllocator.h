@@ -39,10 +39,6 @@ T* newArray(Size size, bool zeroFill) {
   const auto count = static_cast<std::size_t>(size);
   return zeroFill ? new T[count]() : new T[count];
 }
-template <class Actual>
-Actual* newActual(const Actual* caller) {
-  return caller ? new Actual() : nullptr;
-}
 }  // namespace detail
 
 template <class T, class Target>
@@ -89,15 +85,30 @@ OutputArrayParam<Size, T> makeChildParam(const OutputArrayParam<Size, T>& proto,
   return child;
 }
 
+namespace detail {
+// A zero-filled temporary of size elements owned by storage, or null for a null caller array.
+// A failure to make the ownership block frees the array.
+template <class T, class Size>
+T* ownedArray(const T* caller, Size size, std::shared_ptr<T[]>& storage) {
+  if (!caller) return nullptr;
+  storage = std::shared_ptr<T[]>(newArray<T>(size, true));
+  return storage.get();
+}
+template <class Actual>
+Actual* ownedActual(const Actual* caller, std::shared_ptr<Actual>& storage) {
+  if (!caller) return nullptr;
+  storage = std::make_shared<Actual>();
+  return storage.get();
+}
+}  // namespace detail
+
 template <class Size, class T, class Actual, class Target>
 OutputArrayWithActualParam<Size, T, Actual> makeChildParam(
     const OutputArrayWithActualParam<Size, T, Actual>& proto, NoPlan /*plan*/,
     std::size_t /*index*/, const Target& /*target*/) {
-  std::unique_ptr<Actual> actual(detail::newActual(proto.actual));
-  std::unique_ptr<T[]> array(proto.array ? detail::newArray<T>(proto.size, true) : nullptr);
-  OutputArrayWithActualParam<Size, T, Actual> child(proto.size, array.get(), actual.get(), true);
-  array.release();
-  actual.release();
+  OutputArrayWithActualParam<Size, T, Actual> child(proto.size, nullptr, nullptr, false);
+  child.actual = detail::ownedActual(proto.actual, child.actualStorage);
+  child.array = detail::ownedArray(proto.array, proto.size, child.arrayStorage);
   return child;
 }
 
@@ -105,16 +116,12 @@ template <class Size, class T1, class T2, class T3, class Actual, class Target>
 ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual> makeChildParam(
     const ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual>& proto, NoPlan /*plan*/,
     std::size_t /*index*/, const Target& /*target*/) {
-  std::unique_ptr<Actual> actual(detail::newActual(proto.actual));
-  std::unique_ptr<T1[]> a1(proto.array1 ? detail::newArray<T1>(proto.size, true) : nullptr);
-  std::unique_ptr<T2[]> a2(proto.array2 ? detail::newArray<T2>(proto.size, true) : nullptr);
-  std::unique_ptr<T3[]> a3(proto.array3 ? detail::newArray<T3>(proto.size, true) : nullptr);
-  ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual> child(
-      proto.size, a1.get(), a2.get(), a3.get(), actual.get(), true);
-  a1.release();
-  a2.release();
-  a3.release();
-  actual.release();
+  ThreeOutputArraysWithActualParam<Size, T1, T2, T3, Actual> child(proto.size, nullptr, nullptr,
+                                                                   nullptr, nullptr, false);
+  child.actual = detail::ownedActual(proto.actual, child.actualStorage);
+  child.array1 = detail::ownedArray(proto.array1, proto.size, child.storage1);
+  child.array2 = detail::ownedArray(proto.array2, proto.size, child.storage2);
+  child.array3 = detail::ownedArray(proto.array3, proto.size, child.storage3);
   return child;
 }
 
@@ -139,9 +146,9 @@ class ChildParamsAllocator {
 
  private:
   template <class Plans, class Target, std::size_t... I>
-  static void build(std::vector<Tuple>& tuples, const Plans& plans, std::size_t index,
-                    const Target& target, std::index_sequence<I...> /*unused*/,
-                    const Params&... prototypes) {
+  static void build(std::vector<Tuple>& tuples, [[maybe_unused]] const Plans& plans,
+                    [[maybe_unused]] std::size_t index, const Target& target,
+                    std::index_sequence<I...> /*unused*/, const Params&... prototypes) {
     // Braced initialisation: the parameters are made in argument order.
     tuples.push_back(Tuple{InputScalarParam<unsigned int>{target.vi},
                            makeChildParam(prototypes, std::get<I>(plans), index, target)...});

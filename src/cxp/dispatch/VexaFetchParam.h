@@ -111,12 +111,11 @@ Slices askChildren(const Library& library, Handler& handler,
       handler.handleErrorsAndWarnings(status, it->vi, false);
       if (reference == last) {
         reference = it;
-      } else if (numWfms != slices.numWfms[static_cast<std::size_t>(
-                                std::distance(first, reference))]) {
-        throwCountsDiffer(
-            reference->deviceName.c_str(),
-            slices.numWfms[static_cast<std::size_t>(std::distance(first, reference))],
-            it->deviceName.c_str(), numWfms);
+      } else if (numWfms !=
+                 slices.numWfms[static_cast<std::size_t>(std::distance(first, reference))]) {
+        throwCountsDiffer(reference->deviceName.c_str(),
+                          slices.numWfms[static_cast<std::size_t>(std::distance(first, reference))],
+                          it->deviceName.c_str(), numWfms);
       }
     }
     slices.positions.push_back(position);
@@ -172,8 +171,8 @@ VexaFetchScalarMeasurementParam<T, L, H> makeChildParam(
     const VexaFetchScalarMeasurementParam<T, L, H>& proto, const fetchdetail::Slices& slices,
     std::size_t index, const Target& /*target*/) {
   VexaFetchScalarMeasurementParam<T, L, H> child = proto;
-  child.result = proto.result + fetchdetail::checkedOffset(slices.positions[index],
-                                                           slices.numWfms[index], 1);
+  child.result =
+      proto.result + fetchdetail::checkedOffset(slices.positions[index], slices.numWfms[index], 1);
   return child;
 }
 

@@ -78,9 +78,9 @@ struct EqualTraits<OutputArrayParam<int, char>> {
   };
   static bool skip(const Param& caller) { return caller.size <= 0 || caller.array == nullptr; }
   static Text value(const Param& child) {
-    return child.array == nullptr ? Text{"", 0}
-                                  : Text{child.array, strnlen(child.array,
-                                                              static_cast<std::size_t>(child.size))};
+    return child.array == nullptr
+               ? Text{"", 0}
+               : Text{child.array, strnlen(child.array, static_cast<std::size_t>(child.size))};
   }
   static bool equal(Text a, Text reference) {
     return a.length == reference.length && std::memcmp(a.data, reference.data, a.length) == 0;
@@ -100,7 +100,8 @@ struct EqualTraits<OutputArrayParam<int, char>> {
 }  // namespace mergedetail
 
 template <class TargetIterator, class Param, class OutputIterator, int32_t errorCode>
-class EnsureEqualOutputMerger : public OutputMergerInterface<TargetIterator, Param, OutputIterator> {
+class EnsureEqualOutputMerger
+    : public OutputMergerInterface<TargetIterator, Param, OutputIterator> {
  public:
   void merge(const char* /*channels*/, TargetIterator targetsFirst, TargetIterator /*targetsLast*/,
              OutputIterator valuesFirst, OutputIterator valuesLast, Param& caller) override {
@@ -112,8 +113,8 @@ class EnsureEqualOutputMerger : public OutputMergerInterface<TargetIterator, Par
       const auto value = Traits::value(*it);
       if (Traits::equal(value, reference)) continue;
       // A text that cannot be converted raises the conversion failure instead.
-      static const zuerr::SourceLocation kLocation = {
-          "cxp/output/EnsureEqualOutputMerger", Traits::kLine, VEXA_COMPONENT, "errorCode"};
+      static const zuerr::SourceLocation kLocation = {"cxp/output/EnsureEqualOutputMerger",
+                                                      Traits::kLine, VEXA_COMPONENT, "errorCode"};
       const auto& first = *targetsFirst;
       const auto& differing = *target;
       zuerr::Exception local;

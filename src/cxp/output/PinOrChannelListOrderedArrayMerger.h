@@ -58,10 +58,9 @@ class PinOrChannelListOrderedArrayMerger
     OutputIterator value = valuesFirst;
     for (TargetIterator target = targetsFirst; target != targetsLast && value != valuesLast;
          ++target, ++value) {
-      const std::string list =
-          resolver_.passesChannelListUnchanged() || target->channelList.empty()
-              ? resolver_.getChildChannelList(target->deviceName)
-              : target->channelList;
+      const std::string list = resolver_.passesChannelListUnchanged() || target->channelList.empty()
+                                   ? resolver_.getChildChannelList(target->deviceName)
+                                   : target->channelList;
       const std::vector<std::string> items = splitCommaSeparatedList(list.c_str());
       const auto given = value->size > 0 ? static_cast<std::size_t>(value->size) : 0;
       for (std::size_t k = 0; k < items.size() && k < given && value->array; ++k) {
