@@ -1,5 +1,6 @@
 #include "cxp/error/MeldStatusHandler.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ void MeldStatusHandler::handle(int32_t status, ViIterator first, ViIterator last
     zuerr::throwError(status, kBare,
                       [](zuerr::Status& s) { zuerr::openOrderedData(zuerr::kTranslatorName, s); });
   }
-  std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-  meld_.zuMeld_GetExtendedErrorInfo(buffer.data(), size + 1);
-  buffer.back() = '\0';
+  // The text and its NUL, plus a spare byte that stays NUL whatever the library writes; the
+  // size it is told never overflows.
+  const ViInt32 room = size < INT32_MAX ? size + 1 : size;
+  std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
+  meld_.zuMeld_GetExtendedErrorInfo(buffer.data(), room);
   const std::string text = zusstutf8::mbsToUtf8OrThrow(buffer.data(), 0);
   static const zuerr::SourceLocation kText{"cxp/error/MeldStatusHandler", 85, VEXA_COMPONENT,
                                            "statusCode"};

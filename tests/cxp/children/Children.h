@@ -71,6 +71,7 @@ class Digitizer {
     if (p == nullptr) throw std::runtime_error(std::string("no control ") + name);
     return reinterpret_cast<F>(p);
   }
+  void* handle() const { return handle_; }
   int openSessions() const { return control<int (*)()>("openSessionCount")(); }
   void reset() const { control<void (*)()>("reset")(); }
 

@@ -1,4 +1,6 @@
 // The status of one synchronisation-library call over real children and a parent session.
+#include "cxp/error/MeldStatusHandler.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "Children.h"
 #include "LibraryEntry.h"
-#include "cxp/error/MeldStatusHandler.h"
 #include "zumeld_wrapper/ZUMeldLibrary.h"
 
 namespace {
@@ -24,8 +25,8 @@ class MeldStatusHandler : public children::Family {
   void SetUp() override {
     Family::SetUp();
     vis = {open("DuvidA"), open("DuvidB")};
-    handler = std::make_unique<cxp::MeldStatusHandler>(
-        children::ivi(), zumeld_wrapper::getZUMeldLibrary(), parent);
+    handler = std::make_unique<cxp::MeldStatusHandler>(children::ivi(),
+                                                       zumeld_wrapper::getZUMeldLibrary(), parent);
     void* meld = dlopen("libzumeld.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(meld, nullptr);
     setText = libraryEntry<void (*)(const char*)>(meld, "zumeldstandin_SetExtendedErrorText");

@@ -48,10 +48,10 @@ class StatusesHandler : public children::Family {
   void merge(const std::vector<ViStatus>& statuses, bool keepWarnings, bool append = false) {
     if (keepWarnings)
       handler->handleErrorsAndWarnings(statuses.cbegin(), statuses.cend(), targets.cbegin(),
-                                      targets.cbegin() + statuses.size(), append);
+                                       targets.cbegin() + statuses.size(), append);
     else
       handler->handleErrors(statuses.cbegin(), statuses.cend(), targets.cbegin(),
-                           targets.cbegin() + statuses.size(), append);
+                            targets.cbegin() + statuses.size(), append);
   }
 
   ViSession a = 0, b = 0, c = 0;
@@ -69,7 +69,8 @@ TEST_F(StatusesHandler, WarningsMoveToTheParentOnlyWhenKept) {
     merge({kW1, kW2, 0}, keep);
     EXPECT_EQ(record(a), Record{});
     EXPECT_EQ(record(b), Record{});
-    EXPECT_EQ(record(c), (Record{kW2, "untouched"})) << "a child whose status is 0 keeps its record";
+    EXPECT_EQ(record(c), (Record{kW2, "untouched"}))
+        << "a child whose status is 0 keeps its record";
     EXPECT_EQ(record(parent).primary, keep ? kW1 : 0);
   }
 }
@@ -125,9 +126,7 @@ TEST_F(StatusesHandler, NoChildRecordWithAnErrorThrowsTheMergedStatus) {
 TEST_F(StatusesHandler, AnUnreadableRecordThrowsTheMergedStatus) {
   // A handle the engine does not know: its primary error cannot be read.
   setRecord(b, kE2, "not reached");
-  const testpayload::Failure f = thrownBy([&] {
-    handler->handleErrors(kE1, 0x7FFFFFF0u, false);
-  });
+  const testpayload::Failure f = thrownBy([&] { handler->handleErrors(kE1, 0x7FFFFFF0u, false); });
   EXPECT_EQ(f.code, kE1);
   EXPECT_EQ(member(f.payload, "line"), "420");
   EXPECT_EQ(orderedData(f.payload), "[]");
@@ -143,9 +142,6 @@ TEST_F(StatusesHandler, AnElaborationThatNamesItsChildStandsAlone) {
 }
 
 TEST_F(StatusesHandler, AnElaborationThatDoesNotNameItsChildGetsItsDevice) {
-  char descriptor[256] = {};
-  children::vexa().vexa_GetAttributeViString(b, "", 1050304, 256, descriptor);
-  if (descriptor[0] == '\0') GTEST_SKIP() << "TEMPORARY: the digitizer names no resource yet";
   struct Case {
     bool append;
     const char* device;
@@ -179,6 +175,15 @@ TEST_F(StatusesHandler, ALongElaborationIsReadWithinItsBuffer) {
   EXPECT_EQ(f.code, kE2);
   EXPECT_NE(orderedData(f.payload).find(elaborationItem(std::string(1023, 'x'))),
             std::string::npos);
+}
+
+TEST_F(StatusesHandler, ALongResourceNameIsReadWithinItsBuffer) {
+  const std::string name(300, 'L');
+  const ViSession longName = open(name.c_str());
+  setRecord(longName, kE2, "failed");
+  const testpayload::Failure f = thrownBy([&] { handler->handleErrors(kE1, longName, false); });
+  EXPECT_EQ(orderedData(f.payload), "[" + deviceItem(name.substr(0, 255)) + "," + kEmpty + "," +
+                                        elaborationItem("failed") + "]");
 }
 
 TEST_F(StatusesHandler, ARangeStatusConcernsEveryChildOfTheRange) {

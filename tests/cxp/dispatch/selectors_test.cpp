@@ -95,8 +95,9 @@ TEST_F(Selectors, ChooseTheirTargets) {
       {&device, "duvidb, DUVIDA", {"2:DuvidB:", "1:DuvidA:"}},
       {&device, "DuvidA,DuvidA", {"1:DuvidA:", "1:DuvidA:"}},
       {&device, "   ", {"1:DuvidA:", "2:DuvidB:"}},
-      {&discrete, "DuvidB/1,DuvidA/0,DuvidB/0", {"1:DuvidA:DuvidA/0", "2:DuvidB:DuvidB/1",
-                                                 "2:DuvidB:DuvidB/0"}},
+      {&discrete,
+       "DuvidB/1,DuvidA/0,DuvidB/0",
+       {"1:DuvidA:DuvidA/0", "2:DuvidB:DuvidB/1", "2:DuvidB:DuvidB/0"}},
       {&first, "anything at all", {"1:DuvidA:anything at all"}},
       {&first, "", {"1:DuvidA:"}},
       {&masterSelector, "", {"1:DuvidA:"}},
@@ -183,11 +184,10 @@ TEST_F(Selectors, SingleChannelNeedsExactlyOne) {
 }
 
 TEST_F(Selectors, TerminalItemsMustNameTheirInstrument) {
-  for (const char* bad : {"PFI0", "/ab", "/DuvidA", " VAL_IMMEDIATE", "/DuvidA/PFI0,PFI1",
-                          "/DuvidA/PFI0,", "//"}) {
+  for (const char* bad :
+       {"PFI0", "/ab", "/DuvidA", " VAL_IMMEDIATE", "/DuvidA/PFI0,PFI1", "/DuvidA/PFI0,", "//"}) {
     SCOPED_TRACE(bad);
-    expectFailure(thrownBy([&] { select(terminal, bad); }),
-                  static_cast<std::int32_t>(0xBFFA8BF6u),
+    expectFailure(thrownBy([&] { select(terminal, bad); }), static_cast<std::int32_t>(0xBFFA8BF6u),
                   "cxp::errors::kErrorNoInstrumentSpecifiedInTerminalName",
                   "cxp/dispatch/TerminalDispatchTargetSelector",
                   "[" + usageItem("kUsageTypeString", bad) + "]");
@@ -204,9 +204,8 @@ TEST_F(Selectors, ResolverFailuresPassUnchanged) {
 }
 
 TEST(FindChildByDeviceName, IgnoresCaseAndAnswersLastWhenAbsent) {
-  const std::vector<cxp::ChildSessionInfo> children = {{1, "DuvidA", "", ""},
-                                                       {2, "DuvidB", "", ""},
-                                                       {3, "duvidb", "", ""}};
+  const std::vector<cxp::ChildSessionInfo> children = {
+      {1, "DuvidA", "", ""}, {2, "DuvidB", "", ""}, {3, "duvidb", "", ""}};
   EXPECT_EQ(cxp::findChildByDeviceName(children.cbegin(), children.cend(), "duvida")->vi, 1u);
   EXPECT_EQ(cxp::findChildByDeviceName(children.cbegin(), children.cend(), "DUVIDB")->vi, 2u);
   EXPECT_EQ(cxp::findChildByDeviceName(children.cbegin(), children.cend(), "DuvidC"),

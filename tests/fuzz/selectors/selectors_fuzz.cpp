@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto last = session.children.cend();
 
   std::vector<cxp::DispatchTarget> devices;
-  const int32_t deviceCode = outcome([&] { return devices = session.device.select(first, last, text); });
+  const int32_t deviceCode =
+      outcome([&] { return devices = session.device.select(first, last, text); });
   check(deviceCode == 0 || deviceCode == static_cast<int32_t>(0xBFFA8BFCu) ||
         deviceCode == static_cast<int32_t>(0xBFFA917Fu));
   if (deviceCode == 0 && !text.empty()) {
@@ -82,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(devices.size() == items.size() || (items.size() == 1 && devices.size() == 2));
   }
 
-  const int32_t terminalCode =
-      outcome([&] { return session.terminal.select(first, last, text); });
+  const int32_t terminalCode = outcome([&] { return session.terminal.select(first, last, text); });
   check(terminalCode == 0 || terminalCode == static_cast<int32_t>(0xBFFA8BF6u));
   const int32_t checkCode = outcome([&] {
     cxp::throwIfAmbiguousTerminals(text.c_str(), vexacxp::startup::specialTerminalValuesBegin(),
