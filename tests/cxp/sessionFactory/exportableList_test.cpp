@@ -11,6 +11,7 @@
 #include "cxp/children/Children.h"
 #include "cxp/impexp/ImporterExporterFactory.h"
 #include "cxp/utilities/ChannelNameGetter.h"
+#include "device_standin.h"
 #include "impexp/importexport/names.h"
 
 namespace {
@@ -32,6 +33,10 @@ struct Unused {};
 class ExportableListTest : public children::Family {};
 
 TEST_F(ExportableListTest, EveryChannelOfEveryChildThatHasTheAttributeInTableOrder) {
+  children::Digitizer digitizer;
+  digitizer.reset();
+  // DuvidA opens without the vertical range.
+  digitizer.control<vexa_device_setResourceLeftOut_fn>("setResourceLeftOut")("DuvidA", 1250001);
   const ViSession a = open("DuvidA");
   const ViSession b = open("DuvidB");
   Opened children({{a, "DuvidA", "", ""}, {b, "DuvidB", "", ""}});
@@ -50,7 +55,8 @@ TEST_F(ExportableListTest, EveryChannelOfEveryChildThatHasTheAttributeInTableOrd
   }
   const std::vector<std::string> all{"DuvidA/0", "DuvidA/1", "DuvidA/2", "DuvidA/3",
                                      "DuvidB/0", "DuvidB/1", "DuvidB/2", "DuvidB/3"};
-  EXPECT_EQ(all, byId[1250001]);                           // VEXA_ATTR_VERTICAL_RANGE, per channel
+  // VEXA_ATTR_VERTICAL_RANGE: DuvidB's channels only, the session's names 5 to 8.
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 4, all.end()), byId[1250001]);
   EXPECT_EQ(all, byId[1250005]);                           // VEXA_ATTR_CHANNEL_ENABLED
   EXPECT_EQ(std::vector<std::string>{""}, byId[1250013]);  // VEXA_ATTR_TRIGGER_SOURCE
   EXPECT_EQ(0u, byId.count(1150310));                      // not a digitizer attribute
@@ -63,6 +69,7 @@ TEST_F(ExportableListTest, EveryChannelOfEveryChildThatHasTheAttributeInTableOrd
   EXPECT_LT(first(1250005), first(1250001));
   EXPECT_LT(first(1250001), first(1250013));
   EXPECT_EQ("DuvidA,DuvidB", factory.getDescription().resourceName);
+  digitizer.reset();
 }
 
 TEST(RegisterRetargeters, OneSharedRetargeterPerFormInRegistrationOrder) {

@@ -1,7 +1,7 @@
 // The session factory over real children: libvexa of the build opening the simulated digitizer,
 // the IVI engine and the synchronisation library stand-ins reached through the plug-in's
 // bindings, and a simulated engine record for the new handle. What create refuses, and that a
-// refused create leaves no child open and nothing registered.
+// refused create leaves no child open and nothing registered, and what a created session holds.
 #include "source/vexaCXP/sessionManagement/SessionFactory.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "DigitizerLog.h"
 #include "cxp/children/Children.h"
+#include "cxp/utilities/ChannelNameGetter.h"
 #include "foundation/Exception.h"
 #include "miivi/iviwrapper/IviWrapper.h"
 #include "source/vexaCXP/session/Session.h"
@@ -70,7 +72,20 @@ class SessionFactoryTest : public ::testing::Test {
     EXPECT_EQ(searches, zusysStandin_searchCount());  // a simulated record asks no settings
   }
 
+  template <class F>
+  F control(const char* name) const {
+    return digitizer.control<F>(name);
+  }
+  // The resources that close was called for, in call order.
+  std::vector<std::string> closedResources() const {
+    std::vector<std::string> out;
+    for (const DigitizerCall& c : log.calls())
+      if (c.function == "close") out.push_back(c.resource);
+    return out;
+  }
+
   children::Digitizer digitizer;
+  DigitizerLog log{dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL), "vexaDMF_"};
   ViSession vi = 0;
   int opened = 0;
   std::uint32_t searches = 0;
@@ -145,6 +160,62 @@ TEST_F(SessionFactoryTest, OnlyResetDeviceOneOpensTheChildrenWithReset) {
       EXPECT_NE(std::string::npos, open.args.find(expected)) << open.args;
     expectNothingLeft();
   }
+}
+
+TEST_F(SessionFactoryTest, ChildrenOfDifferentModelsAreRefusedAndClosedFirstToLast) {
+  const auto productCode = control<vexa_device_setResourceProductCode_fn>("setResourceProductCode");
+  productCode("DuvidA", 0x1234);
+  productCode("DuvidB", 0x1235);
+  try {
+    create("DuvidA,DuvidB");
+    ADD_FAILURE() << "no exception";
+  } catch (const zuerr::Exception& e) {
+    EXPECT_EQ(static_cast<std::int32_t>(0xBFFA9178u), e.status.code);
+    const std::string payload = e.what();
+    EXPECT_NE(std::string::npos,
+              payload.find(R"("file":"sessionManagement/SessionFactory","line":326,)"
+                           R"("component":"vexacxp")"))
+        << payload;
+    EXPECT_NE(
+        std::string::npos,
+        payload.find(R"({"type":"comment","comment":"All model numbers should be the same"})"))
+        << payload;
+  }
+  EXPECT_EQ((std::vector<std::string>{"DuvidA", "DuvidB"}), closedResources());
+  expectNothingLeft();
+}
+
+TEST_F(SessionFactoryTest, ACreatedSessionIsRegisteredWithTheChildrensChannelsInOrder) {
+  create(" DuvidA , DuvidB ");
+  EXPECT_EQ(opened + 2, digitizer.openSessions());
+  EXPECT_EQ(searches, zusysStandin_searchCount());
+  zuhtl::SharedPtr<vexacxp::Session> session = vexacxp::getSessionRegistry().get(vi);
+  ASSERT_TRUE(session);
+  std::vector<std::string> names;
+  for (ViInt32 index = 1; index <= 8; ++index) {
+    char name[256] = {};
+    EXPECT_EQ(0, session->GetChannelName(index, sizeof name, name));
+    names.push_back(name);
+  }
+  EXPECT_EQ((std::vector<std::string>{"DuvidA/0", "DuvidA/1", "DuvidA/2", "DuvidA/3", "DuvidB/0",
+                                      "DuvidB/1", "DuvidB/2", "DuvidB/3"}),
+            names);
+  // The children were opened with the trimmed names.
+  EXPECT_FALSE(log.ofResource("DuvidA").empty());
+  EXPECT_FALSE(log.ofResource("DuvidB").empty());
+  // Taken out and its children closed, nothing of it is left.
+  session = vexacxp::takeSessionFromRegistry(vi);
+  session->closeChildSessions();
+  session.reset();
+  EXPECT_EQ((std::vector<std::string>{"DuvidB", "DuvidA"}), closedResources());
+  expectNothingLeft();
+}
+
+TEST(DescribedChannels, EveryNameJoinedOrNothing) {
+  EXPECT_EQ("A/0,A/1,B/0",
+            vexacxp::describedChannels(cxp::ChannelNameGetter({"A/0", "A/1", "B/0"})));
+  EXPECT_EQ("A/0", vexacxp::describedChannels(cxp::ChannelNameGetter({"A/0"})));
+  EXPECT_EQ("", vexacxp::describedChannels(cxp::ChannelNameGetter({})));
 }
 
 }  // namespace

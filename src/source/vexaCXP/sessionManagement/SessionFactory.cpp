@@ -123,6 +123,18 @@ std::vector<std::string> channelNamesOf(const vexa_wrapper::VexaLibraryInterface
 
 }  // namespace
 
+std::string describedChannels(const cxp::ChannelNameGetterInterface& names) {
+  // No channel at all gives an empty list, not the index text of -1.
+  if (names.size() == 0) return std::string();
+  char indices[48];
+  const unsigned long last = static_cast<unsigned long>(names.size() - 1);
+  if (last > 0)
+    std::snprintf(indices, sizeof indices, "0-%lu", last);
+  else
+    std::snprintf(indices, sizeof indices, "%lu", last);
+  return names.getChannelNameFromString(indices);
+}
+
 void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
                             const zumeld_wrapper::ZUMeldLibraryInterface& meldLibrary,
                             const ivi_wrapper::IVILibraryInterface& iviLibrary,
@@ -204,17 +216,7 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
   std::vector<impexp::DeviceDescription> devices;
   devices.reserve(instruments.size());
   for (const std::string& name : instruments) devices.push_back({name, codes.front()});
-  // Children that report no channel give an empty list, not an index text of -1.
-  std::string channels;
-  if (names->size() > 0) {
-    char indices[48];
-    const unsigned long last = static_cast<unsigned long>(names->size() - 1);
-    if (last > 0)
-      std::snprintf(indices, sizeof indices, "0-%lu", last);
-    else
-      std::snprintf(indices, sizeof indices, "%lu", last);
-    channels = names->getChannelNameFromString(indices);
-  }
+  const std::string channels = describedChannels(*names);
   auto description = std::make_unique<impexp::SessionDescription>(
       resource.c_str(), channels.c_str(), options.c_str(), devices, 1, 1);
 

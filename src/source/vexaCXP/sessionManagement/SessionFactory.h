@@ -7,13 +7,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "cxp/utilities/ChannelNameGetterInterface.h"
 #include "ivi_wrapper/IVILibrary.h"
 #include "miivi/iviwrapper/IviWrapperInterface.h"
 #include "vexa_wrapper/VexaLibrary.h"
 #include "zumeld_wrapper/ZUMeldLibrary.h"
 
 namespace vexacxp {
+
+// Every channel name of the session joined by "," (the channels of its description); "" when the
+// children reported none.
+std::string describedChannels(const cxp::ChannelNameGetterInterface& names);
 
 class SessionFactoryInterface {
  public:
