@@ -232,10 +232,12 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
                   std::move(meld), std::move(autoSetup), std::move(importerExporter), vi,
                   std::move(resolver), std::move(names), std::move(selectors), std::move(tables),
                   language, openedThroughQuivera, debugFlags.first, debugFlags.second);
-  zuhtl::SharedPtr<Session> shared;
-  {
-    zuerr::ThrowingStatus status;  // memory full when the count cannot be allocated
-    shared = zuhtl::SharedPtr<Session>(session, status);
+  zuerr::Status status;
+  zuhtl::SharedPtr<Session> shared(session, status);  // deletes the session when it fails
+  if (!shared) {
+    static const zuerr::SourceLocation kMemoryFull =
+        ZUERR_SOURCE_LOCATION("zuapal/quarks/memory", 393, zuapalerr_memoryFull);
+    zuerr::throwError(zuapalerr_memoryFull, kMemoryFull);
   }
   getSessionRegistry().add(vi, std::move(shared));
 }
