@@ -21,4 +21,5 @@ vexa_layer(clients FOLDERS zusstutf8 CodeMart sysapicpp miSysAPIAccessor hedera 
 vexa_layer(translator FOLDERS zuxlator zumxl zuxlatorlua atat telemetry kalpRuntimeFeatureToggles)
 vexa_layer(session FOLDERS miivi)
 vexa_layer(vexa FLAVOURS vexa FOLDERS source/vexa_32 dvl_error_logic)
+vexa_layer(impexp FLAVOURS vexacxp FOLDERS impexp)
 vexa_layer(vexacxp FLAVOURS vexacxp FOLDERS source/vexaCXP cxp)

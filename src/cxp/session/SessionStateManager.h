@@ -46,12 +46,9 @@ class SessionStateManager : public SessionStateManagerInterface<Session> {
   void initiate(Session& session, const Replacement& replacement) override {
     const std::int32_t state = transition->getState(session);
     switch (state) {
-      case 4:
-        break;
+      case 4: break;
       case 1:
-      case 2:
-        commitOrUndo(session);
-        break;
+      case 2: commitOrUndo(session); break;
       case 8:
         if (!transition->isAcquisitionDone(session)) {
           static const zuerr::SourceLocation kRunning = ZUERR_SOURCE_LOCATION(
@@ -62,8 +59,7 @@ class SessionStateManager : public SessionStateManagerInterface<Session> {
         }
         transition->abort(session);
         break;
-      default:
-        return;
+      default: return;
     }
     try {
       transition->initiate(session, Replacement(replacement));

@@ -34,11 +34,11 @@ struct TestSession {
 };
 
 template <class T>
-using Registry = vexacxp::registry::CreatedOnce<miivi::SessionRegistry<T>,
-                                                vexacxp::registry::RegistryTag>;
+using Registry =
+    vexacxp::registry::CreatedOnce<miivi::SessionRegistry<T>, vexacxp::registry::RegistryTag>;
 template <class T>
-using Accessor = vexacxp::registry::CreatedOnce<miivi::LanguageAccessor<T>,
-                                                vexacxp::registry::AccessorTag>;
+using Accessor =
+    vexacxp::registry::CreatedOnce<miivi::LanguageAccessor<T>, vexacxp::registry::AccessorTag>;
 
 template <class F>
 void expectMutexRefused(F call) {

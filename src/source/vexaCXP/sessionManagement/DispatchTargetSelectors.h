@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "cxp/dispatch/DispatchTargetSelectorInterface.h"
+#include "cxp/resolver/RepCapResolverInterface.h"
 #include "cxp/session/ChildSessionInfo.h"
+#include "cxp/trigger/MigratableTriggerMasterInterface.h"
 
 namespace vexacxp {
 
@@ -21,5 +23,12 @@ struct DispatchTargetSelectors {
   std::unique_ptr<DispatchTargetSelector> singleChannel;
   std::unique_ptr<DispatchTargetSelector> terminal;
 };
+
+// The eight selectors of a session, made in field order: All and First without state, Device,
+// DiscreteChannel, PinOrChannel and SingleChannel over the resolver, Master over the trigger
+// master, Terminal over the special terminal values of start-up. Both arguments must outlive the
+// selectors.
+DispatchTargetSelectors makeDispatchTargetSelectors(cxp::RepCapResolverInterface& resolver,
+                                                    cxp::MigratableTriggerMasterInterface& master);
 
 }  // namespace vexacxp

@@ -2,10 +2,10 @@
 //
 // Each is built on first use under its creation lock (startup::sessionRegistryCreationLock,
 // startup::languageAccessorCreationLock): a creation lock that start-up failed to make raises its
-// status without locking; a build that fails (its mutex -52003, or its semaphore's own code) raises,
-// leaves nothing behind and is tried again by the next call. The accessor builds the registry
-// while it holds its own creation lock; nothing takes the two in the other order. A built object
-// is destroyed by an exit handler registered when it was built.
+// status without locking; a build that fails (its mutex -52003, or its semaphore's own code)
+// raises, leaves nothing behind and is tried again by the next call. The accessor builds the
+// registry while it holds its own creation lock; nothing takes the two in the other order. A built
+// object is destroyed by an exit handler registered when it was built.
 //
 // The templates serve any session type; the plug-in's instances are the three functions below.
 #pragma once
@@ -66,10 +66,13 @@ class CreatedOnce {
   }
 
   static bool exists() noexcept { return built; }
+  // The built object; only when exists() (under the creation lock).
+  static Object& object() noexcept {
+    return std::launder(reinterpret_cast<Built*>(&storage))->object;
+  }
 
  private:
   using Built = WithMutex<Object>;
-  static Object& object() noexcept { return std::launder(reinterpret_cast<Built*>(&storage))->object; }
   static void destroy() noexcept {
     built = false;
     std::launder(reinterpret_cast<Built*>(&storage))->~Built();
@@ -104,7 +107,7 @@ miivi::LanguageAccessor<T>& languageAccessorOf() {
   }
   // The accessor's creation lock is held while the registry is made, as the lock order wants.
   nZUAPAL000::tMutexGuard guard(lock.mutex);
-  if (Accessor::exists()) return Accessor::get(lock);
+  if (Accessor::exists()) return Accessor::object();
   miivi::SessionRegistry<T>& sessions = sessionRegistryOf<T>();
   const std::uint32_t language = zumxl::getHostLanguage();
   return Accessor::get(lock, static_cast<miivi::SessionRegistryInterface<T>&>(sessions), language);

@@ -1,0 +1,68 @@
+#include "impexp/importexport/names.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/zucheckname/splitCommaSeparated.h"
+#include "zusstutf8/utf8CaseInsensitiveCompare.h"
+
+namespace impexp {
+namespace {
+
+bool isTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string trimmed(const std::string& text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && isTrimmed(text[first])) ++first;
+  while (last > first && isTrimmed(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()) ==
+         0;
+}
+
+}  // namespace
+
+bool isInherentOptionAttribute(std::uint32_t id) {
+  return (id >= 1050002u && id <= 1050007u) || id == 1050021u;
+}
+
+bool isFullyQualifiedChannelName(const std::string& text) {
+  return std::count(text.begin(), text.end(), '/') == 1;
+}
+
+std::string instrumentPart(const std::string& text) {
+  const std::string name = trimmed(text);
+  const std::size_t slash = name.find('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+bool isSingleInstrumentChannelList(const std::string& text) {
+  if (text.empty()) return false;
+  const std::vector<std::string> items = splitCommaSeparated(text.c_str(), false);
+  std::string first;
+  for (const std::string& item : items) {
+    if (!isFullyQualifiedChannelName(item)) return false;
+    const std::string instrument = item.substr(0, item.find('/'));
+    if (first.empty())
+      first = instrument;
+    else if (!instrument.empty() && !equalIgnoringCase(first, instrument))
+      return false;
+  }
+  return !items.empty();
+}
+
+int classifyTerminalName(const std::string& text) {
+  const std::string name = trimmed(text);
+  if (name.size() <= 3 || name[0] != '/') return 0;
+  const std::size_t second = name.find('/', 1);
+  if (second == std::string::npos) return 0;
+  if (name.find('/', second + 1) == std::string::npos) return 1;
+  const std::string engine = name.substr(second + 1, 6);
+  return equalIgnoringCase(engine, "Engine") ? 2 : 1;
+}
+
+}  // namespace impexp

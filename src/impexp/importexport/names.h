@@ -1,0 +1,27 @@
+// Splitting and classifying the channel and terminal names of configuration documents. Trimming
+// removes bytes 0x20 and 0x09 to 0x0D at both ends. Names compare case-insensitively as UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace impexp {
+
+// The IVI inherent options (1050002 to 1050007 and 1050021): never part of a configuration.
+bool isInherentOptionAttribute(std::uint32_t id);
+
+// Exactly one "/" anywhere; no trimming.
+bool isFullyQualifiedChannelName(const std::string& text);
+
+// The trimmed text before its first "/"; "" when it has none.
+std::string instrumentPart(const std::string& text);
+
+// Not empty, and every comma-separated item is a fully qualified channel name, all of one
+// instrument (ignoring case).
+bool isSingleInstrumentChannelList(const std::string& text);
+
+// 0: not "/instrument/rest"; 1: "/instrument/terminal"; 2: "/instrument/Engine.../terminal"
+// ("Engine" in any case).
+int classifyTerminalName(const std::string& text);
+
+}  // namespace impexp

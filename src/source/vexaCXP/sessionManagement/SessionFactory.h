@@ -1,0 +1,49 @@
+// Turns a checked open request into a registered multi-instrument session: opens one child per
+// instrument of the resource list through libvexa, builds every component of the session, checks
+// that all children report one product code, and registers the session under the new handle.
+// Every failure is thrown; nothing that create built survives it (the children it opened are
+// closed again, in opening order), and the registry is changed only by the final add.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cxp/utilities/ChannelNameGetterInterface.h"
+#include "ivi_wrapper/IVILibrary.h"
+#include "miivi/iviwrapper/IviWrapperInterface.h"
+#include "vexa_wrapper/VexaLibrary.h"
+#include "zumeld_wrapper/ZUMeldLibrary.h"
+
+namespace vexacxp {
+
+// Every channel name of the session joined by "," (the channels of its description); "" when the
+// children reported none.
+std::string describedChannels(const cxp::ChannelNameGetterInterface& names);
+
+class SessionFactoryInterface {
+ public:
+  virtual ~SessionFactoryInterface() = default;
+  // resourceName and childOptionString in the locale's multibyte encoding. resetDevice opens the
+  // children with reset only when it is exactly 1. A resource list without an instrument name
+  // raises 0xBFFA9085 with kUsageTypeInvalidIdentifier = the text, before any child opens.
+  virtual void create(const vexa_wrapper::VexaLibraryInterface& library,
+                      const zumeld_wrapper::ZUMeldLibraryInterface& meldLibrary,
+                      const ivi_wrapper::IVILibraryInterface& iviLibrary,
+                      std::unique_ptr<miivi::IviWrapperInterface> wrapper, const char* resourceName,
+                      ViUInt16 idQuery, ViUInt16 resetDevice, const char* childOptionString,
+                      std::uint32_t language, bool openedThroughQuivera) = 0;
+};
+
+class SessionFactory : public SessionFactoryInterface {
+ public:
+  ~SessionFactory() override {}
+  void create(const vexa_wrapper::VexaLibraryInterface& library,
+              const zumeld_wrapper::ZUMeldLibraryInterface& meldLibrary,
+              const ivi_wrapper::IVILibraryInterface& iviLibrary,
+              std::unique_ptr<miivi::IviWrapperInterface> wrapper, const char* resourceName,
+              ViUInt16 idQuery, ViUInt16 resetDevice, const char* childOptionString,
+              std::uint32_t language, bool openedThroughQuivera) override;
+};
+
+}  // namespace vexacxp
