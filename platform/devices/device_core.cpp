@@ -118,12 +118,12 @@ void Call::keepText(const char* name, const char* text) {
   }
 }
 
-void Call::keepNumber(const char* name, double value, bool floating) {
+void Call::keepNumber(const char* name, double value, const char* integerText) {
   char text[40];
-  if (floating) {
+  if (integerText[0] == '\0') {
     std::snprintf(text, sizeof text, "%.17g", value);
   } else {
-    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    std::snprintf(text, sizeof text, "%s", integerText);
   }
   if (std::strcmp(name, "vi") == 0) {
     fields_.vi = static_cast<ViSession>(value);

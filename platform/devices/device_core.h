@@ -55,7 +55,11 @@ class Call {
   // Integers in decimal; floating-point values in hexadecimal ("%a"), so that every bit shows.
   template <class T>
   typename std::enable_if<std::is_arithmetic<T>::value>::type arg(const char* name, T value) {
-    keepNumber(name, static_cast<double>(value), std::is_floating_point<T>::value);
+    // Integers are shown exactly, whatever their width: a 64-bit value may not fit a double's
+    // conversion back to long long.
+    const std::string shown =
+        std::is_floating_point<T>::value ? std::string() : std::to_string(value);
+    keepNumber(name, static_cast<double>(value), shown.c_str());
     args_ += name;
     args_ += '=';
     if (std::is_floating_point<T>::value) {
@@ -100,7 +104,8 @@ class Call {
 
  private:
   void keepText(const char* name, const char* text);
-  void keepNumber(const char* name, double value, bool floating);
+  // integerText is the integer's decimal text, or "" for a floating-point value.
+  void keepNumber(const char* name, double value, const char* integerText);
 
   const char* name_;
   std::string args_;
