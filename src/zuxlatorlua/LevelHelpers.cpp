@@ -9,7 +9,6 @@ extern "C" {
 
 #include "foundation/Status.h"
 #include "foundation/zuhtl/BasicString.h"
-#include "jsonz/jsonz.h"
 #include "zuxlator/SearchMemo.h"
 #include "zuxlator/errorFiles.h"
 
@@ -18,67 +17,116 @@ namespace {
 
 const char kNested[] = "nested_error";
 
-// Whether the object at text has exactly one member that a decoder can read as "nested_error",
-// and no member name with escapes (which could decode to it).
-bool singleNestedMember(const char* text) {
-  jsonz_Value object;
-  if (jsonz_parseValue(text, &object) == nullptr || object.kind != jsonz_object) return false;
-  const char* p = object.position + 1;
-  int found = 0;
-  for (;;) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    if (*p == '}') return found == 1;
-    jsonz_Value name;
-    const char* afterName = jsonz_parseValue(p, &name);
-    if (afterName == nullptr || name.kind != jsonz_string) return false;
-    if (std::memchr(name.position, '\\', name.length) != nullptr) return false;
-    if (name.length == sizeof kNested - 1 && std::memcmp(name.position, kNested, name.length) == 0)
-      ++found;
-    p = afterName;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    if (*p != ':') return false;
-    jsonz_Value value;
-    p = jsonz_parseValue(p + 1, &value);
-    if (p == nullptr) return false;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    if (*p == ',') ++p;
+// Scanning of a text that has already decoded without error: only strings and brackets matter.
+// A null position stays null; the end of the text gives null.
+const char* skipSpace(const char* p, const char* end) {
+  while (p != nullptr && p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
+  return p != nullptr && p < end ? p : nullptr;
+}
+
+const char* skipString(const char* p, const char* end) {
+  for (++p; p < end; ++p) {
+    if (*p == '\\')
+      ++p;
+    else if (*p == '"')
+      return p + 1;
   }
+  return nullptr;
 }
 
-void pushContainer(lua_State* L, const char* open) {
-  const char* close = jsonz_containerEnd(open);
-  lua_pushlstring(L, open, static_cast<size_t>(close - open) + 1);
+const char* skipValue(const char* p, const char* end) {
+  if (*p == '"') return skipString(p, end);
+  if (*p != '{' && *p != '[') {
+    while (p < end && *p != ',' && *p != '}' && *p != ']' && static_cast<unsigned char>(*p) > ' ')
+      ++p;
+    return p;
+  }
+  int depth = 0;
+  while (p != nullptr && p < end) {
+    const char c = *p;
+    if (c == '"') {
+      p = skipString(p, end);
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return p + 1;
+    }
+    ++p;
+  }
+  return nullptr;
 }
 
-// The same steps as the layout of nested errors: the first "nested_error" member, an object or
-// an array of objects, each taken from its opening to its closing brace. Pushes "object" or
+// The value of the one member of the object at text that a decoder reads as "nested_error", with
+// the position after it; null when there is none, more than one, or a member name with escapes
+// (which could decode to it).
+const char* onlyNestedMember(const char* text, const char* end, const char** after) {
+  const char* p = skipSpace(text, end);
+  if (p == nullptr || *p != '{') return nullptr;
+  const char* found = nullptr;
+  for (p = skipSpace(p + 1, end); p != nullptr && *p != '}';) {
+    if (*p != '"') return nullptr;
+    const char* nameEnd = skipString(p, end);
+    if (nameEnd == nullptr) return nullptr;
+    const size_t nameLength = static_cast<size_t>(nameEnd - p) - 2;
+    if (std::memchr(p + 1, '\\', nameLength) != nullptr) return nullptr;
+    const bool nested =
+        nameLength == sizeof kNested - 1 && std::memcmp(p + 1, kNested, nameLength) == 0;
+    if (nested && found != nullptr) return nullptr;
+    p = skipSpace(nameEnd, end);
+    if (p == nullptr || *p != ':') return nullptr;
+    const char* value = skipSpace(p + 1, end);
+    if (value == nullptr) return nullptr;
+    p = skipValue(value, end);
+    if (nested) {
+      found = value;
+      *after = p;
+    }
+    p = skipSpace(p, end);
+    if (p != nullptr && *p == ',') p = skipSpace(p + 1, end);
+  }
+  return p != nullptr ? found : nullptr;
+}
+
+// The texts that the layout of nested errors takes from a payload: the "nested_error" member, an
+// object or an array of objects, each from its opening to its closing brace. Pushes "object" or
 // "array", then the texts.
 int nestedTexts(lua_State* L) {
-  const char* payload = luaL_checkstring(L, 1);
+  size_t length = 0;
+  const char* payload = luaL_checklstring(L, 1, &length);
+  const char* end = payload + length;
   lua_settop(L, 1);
-  const char* nested = jsonz_findMember(payload, kNested);
-  jsonz_Value v;
-  if (nested == nullptr || jsonz_parseValue(nested, &v) == nullptr) return 0;
-  if (v.kind != jsonz_object && v.kind != jsonz_array) return 0;
-  if (!singleNestedMember(payload)) return 0;
-  if (v.kind == jsonz_object) {
+  const char* after = nullptr;
+  const char* nested = onlyNestedMember(payload, end, &after);
+  if (nested == nullptr || after == nullptr) return 0;
+  if (*nested == '{') {
     lua_pushliteral(L, "object");
-    pushContainer(L, nested);
+    lua_pushlstring(L, nested, static_cast<size_t>(after - nested));
     return 2;
   }
+  if (*nested != '[') return 0;
   lua_pushliteral(L, "array");
   int count = 1;
-  for (const char* e = jsonz_firstElement(nested); e != nullptr;) {
-    jsonz_Value element;
-    const char* after = jsonz_parseValue(e, &element);
-    if (after == nullptr || element.kind != jsonz_object) {
+  for (const char* e = skipSpace(nested + 1, end); e != nullptr && *e != ']';) {
+    if (*e != '{') {
+      lua_settop(L, 1);
+      return 0;
+    }
+    const char* elementEnd = skipValue(e, end);
+    if (elementEnd == nullptr) {
       lua_settop(L, 1);
       return 0;
     }
     luaL_checkstack(L, 2, nullptr);
-    pushContainer(L, e);
+    lua_pushlstring(L, e, static_cast<size_t>(elementEnd - e));
     ++count;
-    e = jsonz_nextElement(after);
+    e = skipSpace(elementEnd, end);
+    if (e != nullptr && *e == ',') e = skipSpace(e + 1, end);
+    if (e == nullptr) {
+      lua_settop(L, 1);
+      return 0;
+    }
   }
   return count;
 }
@@ -89,7 +137,7 @@ bool searchQuietly(const char* directory, int32_t code, zuhtl::String& text) {
   int error = 0;
   if (memo && memo->unlisted(directory, &error)) return false;
   zuerr::Status status;
-  zuxlator::searchDir(directory, code, text, status);
+  zuxlator::searchDir(directory, code, text, status, false);
   return !status.isError();
 }
 

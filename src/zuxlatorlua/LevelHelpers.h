@@ -3,8 +3,9 @@
 //   nestedTexts(payload)     "object" or "array", then the texts of the payload's nested errors,
 //                            one per level that the layout will ask for, in order; nothing when
 //                            they cannot be matched with the decoded payload with certainty (the
-//                            member repeated, a member name with escapes, a text the layout would
-//                            not recurse into)
+//                            member repeated, a member name with escapes, an element that is not
+//                            an object). The payload must be a text that decoded without error:
+//                            it is only scanned for strings and brackets.
 //   findInDir(dir, code)     the description of the code in the directory, or nil
 //   findInErrorsDir(dir, code, lang)
 //                            the same through the language directory first, or nil
