@@ -1,8 +1,16 @@
 -- The driver's translator module: the description of a status code in a language, and the
 -- display items of a status payload in the json1 format.
 local cjson = require("cjson")
-local levels = require("zuxlatorlua_levels")
 require("zumxl_utilities")
+
+-- What a translation's later levels reuse of the earlier ones; loaded when first needed.
+local levels = nil
+local function levelHelpers()
+  if levels == nil then
+    levels = require("zuxlatorlua_levels")
+  end
+  return levels
+end
 
 local mxlator = {}
 
@@ -78,97 +86,37 @@ function mxlator.getStaticDesc(code, lang, ade)
     desc = errors.getString(code)
   end
 
+  local finders = levelHelpers()
   local driverName = settings["driverName"]
   if desc == nil and settings["MIErrorsDir"] ~= nil and driverName ~= nil then
     local driverDir = zuxlatorluautils.expandPath(zuxlatorlua_name, settings["MIErrorsDir"]) ..
                           separator .. driverName .. separator
-    desc = search(levels.findInDir, lang, driverDir .. langDir, code)
+    desc = search(finders.findInDir, lang, driverDir .. langDir, code)
     if desc == nil and langDir ~= "English" then
-      desc = search(levels.findInDir, 0, driverDir .. "English", code)
+      desc = search(finders.findInDir, 0, driverDir .. "English", code)
     end
   end
   if desc == nil then
-    desc = search(levels.findInErrorsDir, lang, sharedDir, code, lang)
+    desc = search(finders.findInErrorsDir, lang, sharedDir, code, lang)
   end
   if desc == nil then
-    desc = search(levels.findInErrorsDir, 0, sharedDir, code, 0)
+    desc = search(finders.findInErrorsDir, 0, sharedDir, code, 0)
   end
   return desc or kNotFound
 end
 
 -- One translation lays out a payload and then, level by level, the nested errors inside it, each
--- from its own text. The payload is decoded once: the nested errors' tables wait here under the
--- texts that their levels will pass, and a level takes its table out, since it changes it.
-local pendingPayloads = {}
--- The encoded text of a decoded table that no level has taken yet.
-local encodedTables = {}
-
--- Stands in for a nested error while its parent is encoded; its encoded form is searched for.
-local kNestedMarker = "\1zuxlatorlua nested error\1"
-local kEncodedMarker = cjson.encode(kNestedMarker)
-
-local function rememberNested(errjson, err)
-  local nested = err["nested_error"]
-  if type(nested) ~= "table" then
-    return
-  end
-  local texts = { levels.nestedTexts(errjson) }
-  local kind = table.remove(texts, 1)
-  if kind == "object" then
-    pendingPayloads[texts[1]] = nested
-  elseif kind == "array" and #texts == #nested then
-    for i, text in ipairs(texts) do
-      if type(nested[i]) == "table" then
-        pendingPayloads[text] = nested[i]
-      end
-    end
-  end
-end
-
+-- from its own text. The helpers decode the payload once and hand each level its table; they are
+-- loaded with the first payload that has nested errors.
 local function decodePayload(errjson)
-  local err = pendingPayloads[errjson]
-  if err ~= nil then
-    pendingPayloads[errjson] = nil
-    encodedTables[err] = nil
-  else
-    err = cjson.decode(errjson)
+  if levels ~= nil then
+    return levels.decode(errjson)
   end
-  if type(err) == "table" then
-    rememberNested(errjson, err)
+  local err = cjson.decode(errjson)
+  if type(err) == "table" and type(err["nested_error"]) == "table" then
+    levelHelpers().remember(errjson, err)
   end
   return err
-end
-
-local encodeWhole
-
--- cjson.encode(t), with a nested error's text taken from what its parent's level encoded.
-local function encode(t)
-  local child = t["nested_error"]
-  if type(child) == "table" then
-    local ok, childText = pcall(encodeWhole, child)
-    if ok then
-      t["nested_error"] = kNestedMarker
-      local encoded, text = pcall(cjson.encode, t)
-      t["nested_error"] = child
-      if encoded then
-        local first, last = string.find(text, kEncodedMarker, 1, true)
-        if first ~= nil and string.find(text, kEncodedMarker, last + 1, true) == nil then
-          return string.sub(text, 1, first - 1) .. childText .. string.sub(text, last + 1)
-        end
-      end
-    end
-  end
-  return cjson.encode(t)
-end
-
--- The encoded text of a table that is not changed before its level takes it.
-encodeWhole = function(t)
-  local text = encodedTables[t]
-  if text == nil then
-    text = encode(t)
-    encodedTables[t] = text
-  end
-  return text
 end
 
 function mxlator.getDynamicDesc(errjson, lang, ade, format)
@@ -311,7 +259,11 @@ function mxlator.getDynamicDesc(errjson, lang, ade, format)
   err["component"] = nil
   err["file"] = nil
   err["line"] = nil
-  addDebug("rest_of_input_json", encode(err))
+  if levels ~= nil then
+    addDebug("rest_of_input_json", levels.encode(err))
+  else
+    addDebug("rest_of_input_json", cjson.encode(err))
+  end
 
   return cjson.encode({ dynamic = dynamic, debug = debugItems })
 end
