@@ -5,12 +5,6 @@ require("zumxl_utilities")
 
 -- What a translation's later levels reuse of the earlier ones; loaded when first needed.
 local levels = nil
-local function levelHelpers()
-  if levels == nil then
-    levels = require("zuxlatorlua_levels")
-  end
-  return levels
-end
 
 local mxlator = {}
 
@@ -86,44 +80,42 @@ function mxlator.getStaticDesc(code, lang, ade)
     desc = errors.getString(code)
   end
 
-  local finders = levelHelpers()
+  levels = levels or require("zuxlatorlua_levels")
   local driverName = settings["driverName"]
   if desc == nil and settings["MIErrorsDir"] ~= nil and driverName ~= nil then
     local driverDir = zuxlatorluautils.expandPath(zuxlatorlua_name, settings["MIErrorsDir"]) ..
                           separator .. driverName .. separator
-    desc = search(finders.findInDir, lang, driverDir .. langDir, code)
+    desc = search(levels.findInDir, lang, driverDir .. langDir, code)
     if desc == nil and langDir ~= "English" then
-      desc = search(finders.findInDir, 0, driverDir .. "English", code)
+      desc = search(levels.findInDir, 0, driverDir .. "English", code)
     end
   end
   if desc == nil then
-    desc = search(finders.findInErrorsDir, lang, sharedDir, code, lang)
+    desc = search(levels.findInErrorsDir, lang, sharedDir, code, lang)
   end
   if desc == nil then
-    desc = search(finders.findInErrorsDir, 0, sharedDir, code, 0)
+    desc = search(levels.findInErrorsDir, 0, sharedDir, code, 0)
   end
   return desc or kNotFound
-end
-
--- One translation lays out a payload and then, level by level, the nested errors inside it, each
--- from its own text. The helpers decode the payload once and hand each level its table; they are
--- loaded with the first payload that has nested errors.
-local function decodePayload(errjson)
-  if levels ~= nil then
-    return levels.decode(errjson)
-  end
-  local err = cjson.decode(errjson)
-  if type(err) == "table" and type(err["nested_error"]) == "table" then
-    levelHelpers().remember(errjson, err)
-  end
-  return err
 end
 
 function mxlator.getDynamicDesc(errjson, lang, ade, format)
   if format ~= "json1" then
     return kUnsupportedFormat
   end
-  local err = decodePayload(errjson)
+  -- One translation lays out a payload and then, level by level, the nested errors inside it,
+  -- each from its own text. The helpers decode the payload once and hand each level its table;
+  -- they are loaded with the first payload that has nested errors.
+  local err
+  if levels ~= nil then
+    err = levels.decode(errjson)
+  else
+    err = cjson.decode(errjson)
+    if type(err) == "table" and type(err["nested_error"]) == "table" then
+      levels = require("zuxlatorlua_levels")
+      levels.remember(errjson, err)
+    end
+  end
   local lng = languageCode(lang)
   local adeName = mxlator.Ades[ade + 1]
   local settings = zuxlatorlua_settings
