@@ -1,9 +1,14 @@
 // One translation creates its own Lua translator (state, libraries, preloaded sources, set-up) and
-// runs the scripts once per nesting level. The yardstick is a bare Lua state with its libraries.
+// runs the scripts once per nesting level. The yardstick is a bare Lua state with its libraries;
+// the nested translations are also set against one level.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bare_lua_state.h"
 #include "zumxl/translateErrorStatus.h"
@@ -108,6 +113,52 @@ void DynamicDescOnly(benchmark::State& state) {
 }
 BENCHMARK(DynamicDescOnly);
 
+// The figures against their yardsticks, printed after the table from the runs of this process, in
+// CPU time: the benchmarks are single-threaded, and CPU time shows less of the other processes.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the median of each benchmark.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0)
+        times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_.insert(run.run_name.str());
+        times_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double* bare = find("BareLuaState");
+    const double* one = find("TranslateErrorStatus/1");
+    const double* two = find("TranslateErrorStatus/2");
+    const double* four = find("TranslateErrorStatus/4");
+    if (bare && one)
+      std::printf("one translation against a bare Lua state: %.2f x\n", *one / *bare);
+    if (one && two) std::printf("2 levels against 1 level: %.2f x\n", *two / *one);
+    if (one && four) std::printf("4 levels against 1 level: %.2f x\n", *four / *one);
+  }
+
+ private:
+  const double* find(const std::string& name) const {
+    const auto it = times_.find(name);
+    return it == times_.end() ? nullptr : &it->second;
+  }
+  std::map<std::string, double> times_;
+  std::set<std::string> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -90,4 +90,16 @@ void SearchMemo::rememberExpansion(const char* path, size_t length, const char* 
   add(kExpanded, path, length, 0, 0, value, valueLength);
 }
 
+const char* SearchMemo::variable(const char* name, size_t* valueLength) const noexcept {
+  const Entry* e = find(kVariable, name, std::strlen(name), 0);
+  if (!e) return nullptr;
+  *valueLength = e->valueLength;
+  return e->value;
+}
+
+void SearchMemo::rememberVariable(const char* name, const char* value,
+                                  size_t valueLength) noexcept {
+  add(kVariable, name, std::strlen(name), 0, 0, value, valueLength);
+}
+
 }  // namespace zuxlator

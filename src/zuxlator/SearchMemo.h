@@ -1,8 +1,8 @@
 // What one translation has learnt about the error-text files and paths, so that its nested
 // levels do not search again: the directories that could not be listed, the outcome of a
-// directory's search for a code, and expanded paths. A session keeps one and makes it current on
-// its thread while it calls a translator; outside such a call there is none, and every search
-// goes to the file system.
+// directory's search for a code, expanded paths and the values of path variables. A session keeps
+// one and makes it current on its thread while it calls a translator; outside such a call there is
+// none, and every search goes to the file system.
 //
 // Entries are allocated with malloc directly and bounded in number: a memo that cannot remember
 // something simply searches again.
@@ -49,6 +49,9 @@ class SearchMemo {
   const char* expanded(const char* path, size_t length, size_t* valueLength) const noexcept;
   void rememberExpansion(const char* path, size_t length, const char* value,
                          size_t valueLength) noexcept;
+  // The value of a path variable (several paths name the same one); null when not remembered.
+  const char* variable(const char* name, size_t* valueLength) const noexcept;
+  void rememberVariable(const char* name, const char* value, size_t valueLength) noexcept;
 
  private:
   struct Entry {
@@ -60,7 +63,7 @@ class SearchMemo {
     char* key;  // both in the entry's own allocation
     char* value;
   };
-  enum Kind { kUnlisted, kSearched, kExpanded, kKinds };
+  enum Kind { kUnlisted, kSearched, kExpanded, kVariable, kKinds };
   static constexpr size_t kMaxEntries = 64;
 
   const Entry* find(Kind kind, const char* key, size_t length, int32_t code) const noexcept;

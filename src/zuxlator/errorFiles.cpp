@@ -201,8 +201,8 @@ void searchErrorFile(const char* path, int32_t code, zuhtl::String& text,
   std::fclose(file);
 }
 
-void searchDir(const char* directory, int32_t code, zuhtl::String& text,
-               zuerr::Status& status) noexcept {
+void searchDir(const char* directory, int32_t code, zuhtl::String& text, zuerr::Status& status,
+               bool describeFailure) noexcept {
   text.erase(0, text.size());
   if (status.isError()) return;
   // The entry path is built in a record of its own, allocated without throwing.
@@ -233,7 +233,10 @@ void searchDir(const char* directory, int32_t code, zuhtl::String& text,
     if (listing == nullptr && memo) memo->rememberUnlisted(directory, error);
   }
   if (listing == nullptr) {
-    recordErrno(status, kOpenDir, error, "debug", "open dir failed", directory ? directory : "");
+    if (describeFailure)
+      recordErrno(status, kOpenDir, error, "debug", "open dir failed", directory ? directory : "");
+    else
+      status.setCode(zuapalerr_resourceNotFound);
     zuerr::freeMemory(path);
     return;
   }

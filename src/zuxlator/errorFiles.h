@@ -39,8 +39,10 @@ const char* languageDirName(uint32_t language, zuerr::Status& status) noexcept;
 // Each search empties the text first and then does nothing while the status holds an error.
 void searchErrorFile(const char* path, int32_t code, zuhtl::String& text,
                      zuerr::Status& status) noexcept;
-void searchDir(const char* directory, int32_t code, zuhtl::String& text,
-               zuerr::Status& status) noexcept;
+// Without describeFailure a directory that cannot be listed sets the code alone, for callers that
+// only need to know that the search failed.
+void searchDir(const char* directory, int32_t code, zuhtl::String& text, zuerr::Status& status,
+               bool describeFailure = true) noexcept;
 // The language directory first, then the errors directory itself; a missing language directory
 // ends the search with its failure.
 void searchErrorsDir(const char* errorsDirectory, int32_t code, uint32_t language,

@@ -197,7 +197,8 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
   if (!(flags & kNested) || status.isError() || payload == nullptr) return;
   const char* nested = jsonz_findMember(payload, "nested_error");
   jsonz_Value v;
-  if (nested == nullptr || jsonz_parseValue(nested, &v) == nullptr) return;
+  const char* afterNested = nested == nullptr ? nullptr : jsonz_parseValue(nested, &v);
+  if (afterNested == nullptr) return;
   const uint32_t nestedFlags = (flags & kDebug) ? 15 : 11;
   if (v.kind != jsonz_object && v.kind != jsonz_array) {
     recordInvalid(status, kNestedKind, "translateErrStatusToFormattedText",
@@ -210,18 +211,18 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
                   jsonz_invalid);
     return;
   }
-  // One nested error: its own text from brace to brace, laid out one level deeper.
-  auto layoutNested = [&](const char* object) {
-    const char* end = jsonz_containerEnd(object);
+  // One nested error: its own text from brace to brace (the brace before the position that its
+  // parse ended at), laid out one level deeper.
+  auto layoutNested = [&](const char* object, const char* after) {
     zuhtl::String nestedText;
-    nestedText.assign(object, static_cast<size_t>(end - object) + 1, status);
+    nestedText.assign(object, static_cast<size_t>(after - object), status);
     if (status.isError()) return;
     const int32_t nestedCode = jsonz_getInt(jsonz_findMember(object, "code"), 0);
     formatLevel(session, report, items, formatter, level + 1, nestedCode, nestedText.c_str(),
                 language, nestedFlags, out, status);
   };
   if (v.kind == jsonz_object) {
-    layoutNested(nested);
+    layoutNested(nested, afterNested);
     return;
   }
   for (const char* e = jsonz_firstElement(nested); e != nullptr && !status.isError();) {
@@ -233,7 +234,7 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
                     payload, "invalid json_type", element.kind);
       return;
     }
-    layoutNested(e);
+    layoutNested(e, after);
     e = jsonz_nextElement(after);
   }
 }

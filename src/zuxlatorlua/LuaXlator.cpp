@@ -14,6 +14,7 @@ extern "C" {
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
 #include "zuxlatorlua/CompiledRows.h"
+#include "zuxlatorlua/LevelHelpers.h"
 #include "zuxlatorlua/LuaArena.h"
 #include "zuxlatorlua/stdintModule.h"
 #include "zuxlatorlua/utils.h"
@@ -299,11 +300,14 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
     closeArenaState(L);
     return;
   }
-  // The table modules read their rows from the library through this module.
+  // The table modules read their rows from the library through this module; the translator
+  // module reuses the work of a translation's earlier levels through the other.
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "preload");
   lua_pushcfunction(L, &luaopen_compiledRows);
   lua_setfield(L, -2, "zuxlatorlua_rows");
+  lua_pushcfunction(L, &luaopen_levelHelpers);
+  lua_setfield(L, -2, "zuxlatorlua_levels");
   lua_pop(L, 2);
   SetupArgs args{name ? name : "", registrationInfo ? registrationInfo : ""};
   const int rc = lua_cpcall(L, &callSetupEnv, &args);

@@ -40,6 +40,19 @@ bool blocked(const std::vector<Inserted>& inserted, size_t position, const PathV
   return false;
 }
 
+// A variable's value; within a translation the paths that name the same variable read it once.
+void variableValue(const PathVariable& row, zuhtl::String& value, zuerr::Status& status) {
+  zuxlator::SearchMemo* memo = zuxlator::SearchMemo::current();
+  size_t length = 0;
+  const char* known = memo ? memo->variable(row.name, &length) : nullptr;
+  if (known) {
+    value.assign(known, length, status);
+    return;
+  }
+  row.value(value, status);
+  if (memo && !status.isError()) memo->rememberVariable(row.name, value.c_str(), value.size());
+}
+
 // Pushes the status's JSON text (nil without payload) as the error message.
 void pushStatusMessage(lua_State* L, const zuerr::Status& status) {
   if (status.json)
@@ -206,7 +219,7 @@ void expandPath(zuhtl::String& s, zuerr::Status& status) noexcept {
     zuerr::Status valueStatus;  // a failing routine gives the empty value and the error
     zuhtl::String value;
     if (row) {
-      row->value(value, valueStatus);
+      variableValue(*row, value, valueStatus);
       if (valueStatus.isError()) {
         status.merge(valueStatus);
         value.erase(0, value.size());

@@ -3,6 +3,9 @@
 local cjson = require("cjson")
 require("zumxl_utilities")
 
+-- What a translation's later levels reuse of the earlier ones; loaded when first needed.
+local levels = nil
+
 local mxlator = {}
 
 -- Indexed by language + 1 and by development environment + 1.
@@ -47,7 +50,9 @@ local function checkEncoding(tbl)
   assert(tbl.encoding == "utf-8", "Unsupported encoding")
 end
 
--- A description from a protected search, converted for the language; nil when none.
+-- A description from a protected search, converted for the language; nil when none. The finders
+-- answer nil where the utility functions would raise, so that a directory missing at every level
+-- of a translation costs no error message.
 local function search(finder, lang, ...)
   local ok, text = pcall(finder, ...)
   if ok and text ~= nil then
@@ -75,20 +80,21 @@ function mxlator.getStaticDesc(code, lang, ade)
     desc = errors.getString(code)
   end
 
+  levels = levels or require("zuxlatorlua_levels")
   local driverName = settings["driverName"]
   if desc == nil and settings["MIErrorsDir"] ~= nil and driverName ~= nil then
     local driverDir = zuxlatorluautils.expandPath(zuxlatorlua_name, settings["MIErrorsDir"]) ..
                           separator .. driverName .. separator
-    desc = search(zuxlatorluautils.findErrorDescriptionFromDir, lang, driverDir .. langDir, code)
+    desc = search(levels.findInDir, lang, driverDir .. langDir, code)
     if desc == nil and langDir ~= "English" then
-      desc = search(zuxlatorluautils.findErrorDescriptionFromDir, 0, driverDir .. "English", code)
+      desc = search(levels.findInDir, 0, driverDir .. "English", code)
     end
   end
   if desc == nil then
-    desc = search(zuxlatorluautils.findErrorDescriptionFromErrorsDir, lang, sharedDir, code, lang)
+    desc = search(levels.findInErrorsDir, lang, sharedDir, code, lang)
   end
   if desc == nil then
-    desc = search(zuxlatorluautils.findErrorDescriptionFromErrorsDir, 0, sharedDir, code, 0)
+    desc = search(levels.findInErrorsDir, 0, sharedDir, code, 0)
   end
   return desc or kNotFound
 end
@@ -97,7 +103,19 @@ function mxlator.getDynamicDesc(errjson, lang, ade, format)
   if format ~= "json1" then
     return kUnsupportedFormat
   end
-  local err = cjson.decode(errjson)
+  -- One translation lays out a payload and then, level by level, the nested errors inside it,
+  -- each from its own text. The helpers decode the payload once and hand each level its table;
+  -- they are loaded with the first payload that has nested errors.
+  local err
+  if levels ~= nil then
+    err = levels.decode(errjson)
+  else
+    err = cjson.decode(errjson)
+    if type(err) == "table" and type(err["nested_error"]) == "table" then
+      levels = require("zuxlatorlua_levels")
+      levels.remember(errjson, err)
+    end
+  end
   local lng = languageCode(lang)
   local adeName = mxlator.Ades[ade + 1]
   local settings = zuxlatorlua_settings
@@ -233,7 +251,11 @@ function mxlator.getDynamicDesc(errjson, lang, ade, format)
   err["component"] = nil
   err["file"] = nil
   err["line"] = nil
-  addDebug("rest_of_input_json", cjson.encode(err))
+  if levels ~= nil then
+    addDebug("rest_of_input_json", levels.encode(err))
+  else
+    addDebug("rest_of_input_json", cjson.encode(err))
+  end
 
   return cjson.encode({ dynamic = dynamic, debug = debugItems })
 end

@@ -1,0 +1,384 @@
+#include "zuxlatorlua/LevelHelpers.h"
+
+#include <cstring>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "foundation/Status.h"
+#include "foundation/zuhtl/BasicString.h"
+#include "zuxlator/SearchMemo.h"
+#include "zuxlator/errorFiles.h"
+
+namespace zuxlatorlua {
+namespace {
+
+const char kNested[] = "nested_error";
+
+// Scanning of a text that has already decoded without error: only strings and brackets matter.
+// A null position stays null; the end of the text gives null.
+const char* skipSpace(const char* p, const char* end) {
+  while (p != nullptr && p < end && static_cast<unsigned char>(*p) <= ' ') ++p;
+  return p != nullptr && p < end ? p : nullptr;
+}
+
+const char* skipString(const char* p, const char* end) {
+  for (++p; p < end; ++p) {
+    if (*p == '\\')
+      ++p;
+    else if (*p == '"')
+      return p + 1;
+  }
+  return nullptr;
+}
+
+const char* skipValue(const char* p, const char* end) {
+  if (*p == '"') return skipString(p, end);
+  if (*p != '{' && *p != '[') {
+    while (p < end && *p != ',' && *p != '}' && *p != ']' && static_cast<unsigned char>(*p) > ' ')
+      ++p;
+    return p;
+  }
+  int depth = 0;
+  while (p != nullptr && p < end) {
+    const char c = *p;
+    if (c == '"') {
+      p = skipString(p, end);
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return p + 1;
+    }
+    ++p;
+  }
+  return nullptr;
+}
+
+// The value of the one member of the object at text that a decoder reads as "nested_error", with
+// the position after it; null when there is none, more than one, or a member name with escapes
+// (which could decode to it).
+const char* onlyNestedMember(const char* text, const char* end, const char** after) {
+  const char* p = skipSpace(text, end);
+  if (p == nullptr || *p != '{') return nullptr;
+  const char* found = nullptr;
+  for (p = skipSpace(p + 1, end); p != nullptr && *p != '}';) {
+    if (*p != '"') return nullptr;
+    const char* nameEnd = skipString(p, end);
+    if (nameEnd == nullptr) return nullptr;
+    const size_t nameLength = static_cast<size_t>(nameEnd - p) - 2;
+    if (std::memchr(p + 1, '\\', nameLength) != nullptr) return nullptr;
+    const bool nested =
+        nameLength == sizeof kNested - 1 && std::memcmp(p + 1, kNested, nameLength) == 0;
+    if (nested && found != nullptr) return nullptr;
+    p = skipSpace(nameEnd, end);
+    if (p == nullptr || *p != ':') return nullptr;
+    const char* value = skipSpace(p + 1, end);
+    if (value == nullptr) return nullptr;
+    p = skipValue(value, end);
+    if (nested) {
+      found = value;
+      *after = p;
+    }
+    p = skipSpace(p, end);
+    if (p != nullptr && *p == ',') p = skipSpace(p + 1, end);
+  }
+  return p != nullptr ? found : nullptr;
+}
+
+enum class NestedKind { none, object, array };
+
+// Pushes the texts that the layout of nested errors takes from a payload: the "nested_error"
+// member, an object or an array of objects, each from its opening to its closing brace. Returns
+// how many were pushed (none when the kind is none).
+int pushNestedTexts(lua_State* L, const char* payload, size_t length, NestedKind* kind) {
+  const char* end = payload + length;
+  *kind = NestedKind::none;
+  const char* after = nullptr;
+  const char* nested = onlyNestedMember(payload, end, &after);
+  if (nested == nullptr || after == nullptr) return 0;
+  if (*nested == '{') {
+    if (!lua_checkstack(L, 1)) return 0;
+    lua_pushlstring(L, nested, static_cast<size_t>(after - nested));
+    *kind = NestedKind::object;
+    return 1;
+  }
+  if (*nested != '[') return 0;
+  const int base = lua_gettop(L);
+  for (const char* e = skipSpace(nested + 1, end); e == nullptr || *e != ']';) {
+    const char* elementEnd = e != nullptr && *e == '{' ? skipValue(e, end) : nullptr;
+    if (elementEnd == nullptr || !lua_checkstack(L, 1)) {
+      lua_settop(L, base);
+      return 0;
+    }
+    lua_pushlstring(L, e, static_cast<size_t>(elementEnd - e));
+    e = skipSpace(elementEnd, end);
+    if (e != nullptr && *e == ',') e = skipSpace(e + 1, end);
+  }
+  *kind = NestedKind::array;
+  return lua_gettop(L) - base;
+}
+
+// The closures of the module share: the nested errors' tables waiting under their texts, the
+// encoded texts of tables that no level has taken yet, cjson's decode and encode, the marker that
+// stands in for a nested error while its parent is encoded, and the marker's encoded form.
+enum Upvalue { kPending = 1, kEncoded, kDecode, kEncode, kMarker, kEncodedMarker, kUpvalues };
+
+int upvalue(int which) { return lua_upvalueindex(which); }
+
+// Files the nested errors of the decoded payload at tableIndex under their texts.
+void rememberNested(lua_State* L, int payloadIndex, int tableIndex) {
+  const int base = lua_gettop(L);
+  lua_getfield(L, tableIndex, kNested);
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, base);
+    return;
+  }
+  const int nested = lua_gettop(L);
+  size_t length = 0;
+  const char* payload = lua_tolstring(L, payloadIndex, &length);
+  NestedKind kind = NestedKind::none;
+  const int count = payload != nullptr ? pushNestedTexts(L, payload, length, &kind) : 0;
+  if (kind == NestedKind::object) {
+    lua_pushvalue(L, nested + 1);
+    lua_pushvalue(L, nested);
+    lua_rawset(L, upvalue(kPending));
+  } else if (kind == NestedKind::array && static_cast<int>(lua_objlen(L, nested)) == count) {
+    for (int i = 1; i <= count; ++i) {
+      lua_pushvalue(L, nested + i);
+      lua_rawgeti(L, nested, i);
+      if (lua_istable(L, -1))
+        lua_rawset(L, upvalue(kPending));
+      else
+        lua_pop(L, 2);
+    }
+  }
+  lua_settop(L, base);
+}
+
+// decode(text): the table waiting under the text, taken out, or cjson's decoding of it; either
+// way its own nested errors are filed.
+int decode(lua_State* L) {
+  lua_settop(L, 1);
+  lua_pushvalue(L, 1);
+  lua_rawget(L, upvalue(kPending));
+  if (lua_istable(L, 2)) {
+    lua_pushvalue(L, 1);
+    lua_pushnil(L);
+    lua_rawset(L, upvalue(kPending));
+    lua_pushvalue(L, 2);
+    lua_pushnil(L);
+    lua_rawset(L, upvalue(kEncoded));
+  } else {
+    lua_pop(L, 1);
+    lua_pushvalue(L, upvalue(kDecode));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+  }
+  if (lua_istable(L, 2)) rememberNested(L, 1, 2);
+  return 1;
+}
+
+// remember(text, decoded): files the nested errors of a payload decoded elsewhere.
+int remember(lua_State* L) {
+  lua_settop(L, 2);
+  if (lua_isstring(L, 1) && lua_istable(L, 2)) rememberNested(L, 1, 2);
+  return 0;
+}
+
+// Encodes the table at index and pushes the text, or pushes nothing and returns false.
+bool protectedEncode(lua_State* L, int index) {
+  lua_pushvalue(L, upvalue(kEncode));
+  lua_pushvalue(L, index);
+  if (lua_pcall(L, 1, 1, 0) != 0 || !lua_isstring(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  return true;
+}
+
+// cjson's text of the table at index, built from the bottom of its chain of nested errors up:
+// each table is encoded with the marker in place of its nested error, which the text of that
+// error then replaces. Pushes the text, or nothing and returns false when the plain encoding must
+// decide (no nested error, or any step failed).
+bool encodeChain(lua_State* L, int index) {
+  const int base = lua_gettop(L);
+  lua_pushvalue(L, index);
+  bool known = false;
+  for (;;) {
+    if (!lua_checkstack(L, 3)) {
+      lua_settop(L, base);
+      return false;
+    }
+    lua_getfield(L, -1, kNested);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      break;
+    }
+    lua_pushvalue(L, -1);
+    lua_rawget(L, upvalue(kEncoded));
+    if (lua_isstring(L, -1)) {
+      known = true;
+      break;
+    }
+    lua_pop(L, 1);
+  }
+  // The tables from base + 1 to last; with known, the last one's text above them.
+  const int last = known ? lua_gettop(L) - 1 : lua_gettop(L);
+  if (last == base + 1) {
+    lua_settop(L, base);
+    return false;
+  }
+  if (!known) {
+    if (!protectedEncode(L, last)) {
+      lua_settop(L, base);
+      return false;
+    }
+    lua_pushvalue(L, last);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, upvalue(kEncoded));
+  }
+  if (!lua_checkstack(L, 6)) {
+    lua_settop(L, base);
+    return false;
+  }
+  size_t markerLength = 0;
+  const char* marker = lua_tolstring(L, upvalue(kEncodedMarker), &markerLength);
+  for (int table = last - 1; table > base; --table) {
+    // The child's text is on top.
+    lua_pushvalue(L, upvalue(kMarker));
+    lua_setfield(L, table, kNested);
+    const bool encoded = protectedEncode(L, table);
+    lua_pushvalue(L, table + 1);
+    lua_setfield(L, table, kNested);
+    if (!encoded) {
+      lua_settop(L, base);
+      return false;
+    }
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    const char* found = static_cast<const char*>(memmem(text, length, marker, markerLength));
+    const char* rest = found != nullptr ? found + markerLength : nullptr;
+    if (found == nullptr ||
+        memmem(rest, static_cast<size_t>(text + length - rest), marker, markerLength) != nullptr) {
+      lua_settop(L, base);
+      return false;
+    }
+    lua_pushlstring(L, text, static_cast<size_t>(found - text));
+    lua_pushvalue(L, -3);
+    lua_pushlstring(L, rest, static_cast<size_t>(text + length - rest));
+    lua_concat(L, 3);
+    lua_replace(L, -3);
+    lua_pop(L, 1);
+    if (table > base + 1) {
+      lua_pushvalue(L, table);
+      lua_pushvalue(L, -2);
+      lua_rawset(L, upvalue(kEncoded));
+    }
+  }
+  lua_replace(L, base + 1);
+  lua_settop(L, base + 1);
+  return true;
+}
+
+// encode(t): cjson.encode(t), with the texts of nested errors that earlier levels encoded.
+int encode(lua_State* L) {
+  lua_settop(L, 1);
+  if (lua_istable(L, 1) && encodeChain(L, 1)) return 1;
+  lua_pushvalue(L, upvalue(kEncode));
+  lua_pushvalue(L, 1);
+  lua_call(L, 1, 1);
+  return 1;
+}
+
+// A search of one directory; false when it failed.
+bool searchQuietly(const char* directory, int32_t code, zuhtl::String& text) {
+  zuxlator::SearchMemo* memo = *directory != '\0' ? zuxlator::SearchMemo::current() : nullptr;
+  int error = 0;
+  if (memo && memo->unlisted(directory, &error)) return false;
+  zuerr::Status status;
+  zuxlator::searchDir(directory, code, text, status, false);
+  return !status.isError();
+}
+
+void pushText(lua_State* L, bool found, const zuhtl::String& text) {
+  if (found && !text.empty())
+    lua_pushlstring(L, text.c_str(), text.size());
+  else
+    lua_pushnil(L);
+}
+
+bool findInDirInto(const char* directory, int32_t code, zuhtl::String& text) {
+  return searchQuietly(directory, code, text);
+}
+
+bool findInErrorsDirInto(const char* directory, int32_t code, uint32_t language,
+                         zuhtl::String& text) {
+  zuerr::Status status;
+  const char* name = zuxlator::languageDirName(language, status);
+  zuhtl::String languageDir(directory, status);
+  languageDir.append("/", status);
+  languageDir.append(name, status);
+  if (status.isError()) return false;
+  if (!searchQuietly(languageDir.c_str(), code, text)) return false;
+  return !text.empty() || searchQuietly(directory, code, text);
+}
+
+int findInDir(lua_State* L) {
+  const char* directory = luaL_checkstring(L, 1);
+  const int32_t code = static_cast<int32_t>(luaL_checkinteger(L, 2));
+  zuhtl::String text;
+  const bool found = findInDirInto(directory, code, text);
+  pushText(L, found, text);
+  return 1;
+}
+
+int findInErrorsDir(lua_State* L) {
+  const char* directory = luaL_checkstring(L, 1);
+  const int32_t code = static_cast<int32_t>(luaL_checkinteger(L, 2));
+  const uint32_t language = static_cast<uint32_t>(luaL_checkinteger(L, 3));
+  zuhtl::String text;
+  const bool found = findInErrorsDirInto(directory, code, language, text);
+  pushText(L, found, text);
+  return 1;
+}
+
+const luaL_Reg kSharing[] = {
+    {"decode", decode}, {"remember", remember}, {"encode", encode}, {nullptr, nullptr}};
+const luaL_Reg kFinders[] = {
+    {"findInDir", findInDir}, {"findInErrorsDir", findInErrorsDir}, {nullptr, nullptr}};
+
+const char kMarkerText[] = "\1zuxlatorlua nested error\1";
+
+}  // namespace
+
+int luaopen_levelHelpers(lua_State* L) {
+  lua_newtable(L);
+  const int module = lua_gettop(L);
+  luaL_register(L, nullptr, kFinders);
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_getglobal(L, "require");
+  lua_pushliteral(L, "cjson");
+  lua_call(L, 1, 1);
+  lua_getfield(L, -1, "decode");
+  lua_getfield(L, -2, "encode");
+  lua_remove(L, -3);
+  lua_pushlstring(L, kMarkerText, sizeof kMarkerText - 1);
+  lua_pushvalue(L, -2);
+  lua_pushvalue(L, -2);
+  lua_call(L, 1, 1);
+  const int first = module + 1;
+  for (const luaL_Reg* row = kSharing; row->name != nullptr; ++row) {
+    for (int i = 0; i < kUpvalues - 1; ++i) lua_pushvalue(L, first + i);
+    lua_pushcclosure(L, row->func, kUpvalues - 1);
+    lua_setfield(L, module, row->name);
+  }
+  lua_settop(L, module);
+  return 1;
+}
+
+}  // namespace zuxlatorlua

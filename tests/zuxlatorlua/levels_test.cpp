@@ -1,0 +1,232 @@
+// The later levels of one translation reuse the earlier ones: a payload is decoded once and each
+// nested level gets its table, its "rest of input" text comes out exactly as a separate decoding
+// and encoding gives it, and the quiet searches answer like the protected utility functions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "jsonz/jsonz.h"
+#include "translator_fixture.h"
+#include "zuxlator/SearchMemo.h"
+
+namespace {
+
+using testsupport::Translator;
+
+// The texts that the layout passes to the levels of a payload, depth first: the payload, then
+// each "nested_error" object (or element of an array of them) from brace to brace.
+void collectLevels(const std::string& payload, std::vector<std::string>& out) {
+  out.push_back(payload);
+  const char* nested = jsonz_findMember(payload.c_str(), "nested_error");
+  jsonz_Value v;
+  const char* after = nested ? jsonz_parseValue(nested, &v) : nullptr;
+  if (after == nullptr) return;
+  if (v.kind == jsonz_object) {
+    collectLevels(std::string(nested, after), out);
+    return;
+  }
+  if (v.kind != jsonz_array) return;
+  for (const char* e = jsonz_firstElement(nested); e != nullptr;) {
+    jsonz_Value element;
+    const char* end = jsonz_parseValue(e, &element);
+    if (end == nullptr || element.kind != jsonz_object) return;
+    collectLevels(std::string(e, end), out);
+    e = jsonz_nextElement(end);
+  }
+}
+
+// Counts the decodings of the helpers (which keep the decoder they find when first loaded), and
+// compares, level by level, the helpers' "rest of input" text with a separate decoding and
+// encoding of the level's own text. Answers "<decodings> ok" or the differences.
+const char kCompareLevels[] = R"(
+local cjson = require('cjson')
+local plainDecode = cjson.decode
+decodings = 0
+cjson.decode = function(text) decodings = decodings + 1 return plainDecode(text) end
+local levels = require('zuxlatorlua_levels')
+cjson.decode = plainDecode
+local function rest(t)
+  t.translator_info = nil t.component = nil t.file = nil t.line = nil
+  return t
+end
+function compareLevels(texts)
+  local differences = {}
+  for i, text in ipairs(texts) do
+    local expected = cjson.encode(rest(plainDecode(text)))
+    local got = levels.encode(rest(levels.decode(text)))
+    if got ~= expected then
+      differences[#differences + 1] = 'level ' .. i .. ': ' .. got .. ' instead of ' .. expected
+    end
+  end
+  if #differences > 0 then return table.concat(differences, '\n') end
+  return decodings .. ' ok'
+end
+)";
+
+std::string level(const std::string& code, const std::string& extra) {
+  return "{\"code\":" + code +
+         ",\"error_constant\":\"zuapalerr_resourceNotFound\",\"file\":\"a/b.cpp\",\"line\":30,"
+         "\"component\":\"vexa\",\"translator\":\"mxlator_vexa\",\"translator_info\":{"
+         "\"ordered_data\":[{\"type\":\"usage\",\"usage\":\"kUsageTypeDevice\",\"value\":"
+         "\"Dev1\"}]}" +
+         extra + "}";
+}
+
+TEST_F(Translator, NestedLevelsShareOneDecoding) {
+  const std::string deepest = level("-52006", ",\"limits\":[2.5,-1e-7,1e300,0.1,123456789012]");
+  const std::string middle = level("-52005", ",\"nested_error\":" + deepest);
+  const std::string plain = level("-50150", "");
+  struct Case {
+    const char* name;
+    std::string payload;
+    int decodings;  // how often the helpers decode for all levels
+  } const cases[] = {
+      {"nested objects", level("-52000", ",\"nested_error\":" + middle), 1},
+      {"escapes and text in other scripts",
+       level(
+           "-52000",
+           ",\"text\":\"q\\\" b\\\\ s\\/ \\u00e9 \\ud83d\\ude00 \\n\",\"nested_error\":" + middle),
+       1},
+      {"an array of nested errors",
+       level("-52000", ",\"nested_error\":[" + middle + "," + plain + ",{}]"), 1},
+      {"the same text twice in an array",
+       level("-52000", ",\"nested_error\":[" + plain + "," + plain + "]"), 2},
+      {"blanks between the members",
+       "{ \"nested_error\" :\n\t" + middle + " ,\r\n \"code\" : -1 , \"x\" : [ ] }", 1},
+      {"a nested error that is not last",
+       level("-52000", ",\"nested_error\":" + middle + ",\"after\":{\"k\":[1,{}]}"), 1},
+      {"a value that looks like the helpers' marker",
+       level("-52000",
+             ",\"m\":\"\\u0001zuxlatorlua nested error\\u0001\",\"nested_error\":" + deepest),
+       1},
+      {"an empty nested error", level("-52000", ",\"nested_error\":{}"), 1},
+      // The layout takes the first member, a decoder keeps the last: no sharing.
+      {"a repeated member",
+       level("-52000", ",\"nested_error\":" + plain + ",\"nested_error\":" + deepest), 2},
+      // A member name with escapes may name the nested error: no sharing.
+      {"an escaped member name", level("-52000", ",\"nested\\u005ferror\":" + middle), 2},
+      // The layout stops at an element that is no object: no sharing.
+      {"an element that is not an object", level("-52000", ",\"nested_error\":[" + middle + ",3]"),
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A translator of its own per case: the helpers are loaded afresh and count from zero.
+    zuerr::Status status;
+    zuxlator::Xlator* x =
+        zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
+    ASSERT_NE(x, nullptr);
+    lua_State* L = reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state;
+    ASSERT_EQ(luaL_dostring(L, kCompareLevels), 0) << lua_tostring(L, -1);
+    std::vector<std::string> texts;
+    collectLevels(c.payload, texts);
+    lua_getglobal(L, "compareLevels");
+    lua_createtable(L, static_cast<int>(texts.size()), 0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      lua_pushlstring(L, texts[i].data(), texts[i].size());
+      lua_rawseti(L, -2, static_cast<int>(i) + 1);
+    }
+    ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), std::to_string(c.decodings) + " ok");
+    lua_settop(L, 0);
+    x->destroy(x);
+  }
+}
+
+// Each level of one translator gives the document that a translator of its own gives the level.
+TEST_F(Translator, NestedLevelDocumentsAsAlone) {
+  const std::string inner = level("-52006", "");
+  const std::string payload =
+      level("-52000", ",\"nested_error\":[" + level("-52005", ",\"nested_error\":" + inner) + "," +
+                          inner + "]");
+  std::vector<std::string> texts;
+  collectLevels(payload, texts);
+  ASSERT_EQ(texts.size(), 4u);
+  for (const std::string& text : texts) {
+    zuerr::Status shared;
+    const std::string document = dynamicDesc(text, 0, "json1", shared);
+    zuerr::Status aloneStatus;
+    zuxlator::Xlator* alone =
+        zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &aloneStatus);
+    ASSERT_NE(alone, nullptr);
+    const std::string expected = testsupport::take(alone->getDynamicDesc(
+        alone, text.c_str(), 0, "json1", &testsupport::testAllocate, nullptr, &aloneStatus));
+    alone->destroy(alone);
+    EXPECT_EQ(shared.code, 0);
+    EXPECT_EQ(document, expected) << text;
+  }
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+std::string errorFile(int code, const char* text) {
+  return "<?xml version=\"1.0\">\n<zudocument>\n<zuerror code=\"" + std::to_string(code) + "\">\n" +
+         text + "\n</zuerror>\n</zudocument>\n";
+}
+
+// The quiet searches answer what a protected call of the utility functions answers, outside a
+// translation and, twice over, inside one (where failed listings are remembered).
+TEST_F(Translator, QuietSearchesAnswerLikeProtectedCalls) {
+  char pattern[] = "/tmp/vexa_levels_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  ASSERT_EQ(mkdir((root + "/errors").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root + "/errors/English").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root + "/errors/German").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root + "/plain").c_str(), 0700), 0);
+  writeFile(root + "/errors/English/a.txt", errorFile(7, "English seven"));
+  writeFile(root + "/errors/b.err", errorFile(8, "Shared eight"));
+  writeFile(root + "/plain/c.txt", errorFile(9, "Plain nine"));
+  lua("finders = require('zuxlatorlua_levels')");
+  struct Case {
+    const char* quiet;    // Lua call of the quiet finder, with root as R
+    const char* raising;  // the utility function with the same arguments
+  } const cases[] = {
+      {"finders.findInDir(R .. '/plain', 9)",
+       "zuxlatorluautils.findErrorDescriptionFromDir, R .. '/plain', 9"},
+      {"finders.findInDir(R .. '/plain', 10)",
+       "zuxlatorluautils.findErrorDescriptionFromDir, R .. '/plain', 10"},
+      {"finders.findInDir(R .. '/missing', 9)",
+       "zuxlatorluautils.findErrorDescriptionFromDir, R .. '/missing', 9"},
+      {"finders.findInDir('', 9)", "zuxlatorluautils.findErrorDescriptionFromDir, '', 9"},
+      {"finders.findInErrorsDir(R .. '/errors', 7, 0)",
+       "zuxlatorluautils.findErrorDescriptionFromErrorsDir, R .. '/errors', 7, 0"},
+      {"finders.findInErrorsDir(R .. '/errors', 8, 0)",
+       "zuxlatorluautils.findErrorDescriptionFromErrorsDir, R .. '/errors', 8, 0"},
+      {"finders.findInErrorsDir(R .. '/errors', 8, 2)",
+       "zuxlatorluautils.findErrorDescriptionFromErrorsDir, R .. '/errors', 8, 2"},
+      {"finders.findInErrorsDir(R .. '/errors', 7, 1)",
+       "zuxlatorluautils.findErrorDescriptionFromErrorsDir, R .. '/errors', 7, 1"},
+      {"finders.findInErrorsDir(R .. '/errors', 7, 9)",
+       "zuxlatorluautils.findErrorDescriptionFromErrorsDir, R .. '/errors', 7, 9"},
+      {"finders.findInErrorsDir(R .. '/missing', 7, 0)",
+       "zuxlatorluautils.findErrorDescriptionFromErrorsDir, R .. '/missing', 7, 0"},
+  };
+  lua("R = '" + root + "'");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quiet);
+    const std::string expected =
+        lua(std::string("local ok, text = pcall(") + c.raising + ") return ok and text or nil");
+    EXPECT_EQ(lua(std::string("return ") + c.quiet), expected);
+    zuxlator::SearchMemo memo;
+    zuxlator::SearchMemo::Scope scope(memo);
+    EXPECT_EQ(lua(std::string("return ") + c.quiet), expected);
+    EXPECT_EQ(lua(std::string("return ") + c.quiet), expected);
+  }
+  EXPECT_EQ(lua("return finders.findInDir(R .. '/plain', 9)"), "Plain nine");
+  EXPECT_EQ(lua("return finders.findInErrorsDir(R .. '/errors', 8, 2)"), "Shared eight");
+  const std::string remove = "rm -rf '" + root + "'";
+  EXPECT_EQ(std::system(remove.c_str()), 0);
+}
+
+}  // namespace
