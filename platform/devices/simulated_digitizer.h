@@ -21,8 +21,8 @@
  *
  * Functions that act (every other name answers 0xBFFA0011, recorded on the session):
  *   ConfigureVertical          range, offset, coupling, probe attenuation, enabled of every
- *                              channel of a comma-separated list; all values are checked before
- *                              any is set, so a bad value changes nothing
+ *                              channel of a comma-separated list ("": every channel); all values
+ *                              are checked before any is set, so a bad value changes nothing
  *   ConfigureHorizontalTiming  minimum sample rate, minimum number of points, reference position,
  *                              number of records (enforceRealtime is accepted and ignored)
  *   ConfigureTriggerEdge       trigger type edge, source, level, slope (coupling, holdoff and
@@ -119,28 +119,48 @@
  *                              answers 0xBFFA0058 and writes nothing
  *   error_message              as GetErrorMessage into 256 bytes
  *
- * Waveform of channel c (its position in the channel table, from 0), sample k = 0 .. N-1, with
- * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
- * offset of the channel:
- *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,
- * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; every record of a channel is the same. With R
- * records (VEXA_ATTR_HORZ_NUM_RECORDS, 1 .. 100) a fetch of a list of channels writes R waveforms
- * per channel, the records of the first channel of the list one after the other, then those of
- * the next: waveform w = i*R + r (the i-th channel, record r) gets min(numSamples, N) samples from
- * waveform[w*numSamples] and wfmInfo[w]:
- *   absoluteInitialX = relativeInitialX = -(refPosition/100) * N / F, xIncrement = 1/F,
- *   actualSamples = min(numSamples, N), offset 0, gain 1.
- * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read and
- * Fetch write sample k of record r of channel c (its position in the table) as
+ * Channel lists: names of the channel table, or names qualified by the session's own resource
+ * name ("DevA/0" on a session opened as "DevA"), as a multi-instrument session passes them on.
+ *
+ * Waveform of channel c (its position in the channel table, from 0), record r, sample
+ * k = 0 .. N-1, with N the actual record length, F the actual sample rate, R the vertical range,
+ * O the vertical offset of the channel:
+ *   v(k, r) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2 + r*pi/8),
+ *   D = O for DC, 0 for AC,
+ * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; each record advances its phase by pi/8. Its
+ * quadrature sample is q(k, r) = v(k + VEXA_SIM_PERIOD_SAMPLES/4, r). A fetch computes one period
+ * of each and repeats it (copies of what it wrote already), so that it costs about a copy.
+ * Records: R' = VEXA_ATTR_FETCH_NUM_RECORDS when that is 1 or more (default -1), else
+ * VEXA_ATTR_HORZ_NUM_RECORDS (1 .. 100). A fetch of a list of channels writes R' waveforms per
+ * channel, the records of the first channel of the list one after the other, then those of the
+ * next. The interleave factor I is 2 when VEXA_ATTR_FETCH_INTERLEAVED_DATA is true, or when
+ * VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA is true for a fetch of real or integer elements (not
+ * FetchComplex, FetchComplexBinary16); else 1. Waveform w = i*R' + r (the i-th channel, record r)
+ * gets n = min(numSamples, N) samples, I*n elements, from waveform[w*numSamples*I], and wfmInfo[w]:
+ *   relativeInitialX = -(refPosition/100) * N / F, absoluteInitialX = relativeInitialX + r*N/F,
+ *   xIncrement = 1/F, actualSamples = n, offset 0, gain 1 (the integer fetches: below).
+ * With I = 2 a real or integer fetch writes v(k, r) and q(k, r) alternately for k = 0 .. n-1;
+ * a complex fetch writes 2n complex elements, element j = (v(j, r), q(j, r)).
+ *   Fetch, Read, CachedFetch 8          the values
+ *   FetchBinary8, FetchBinary16, FetchBinary32, CachedFetch 1, 2, 4
+ *                                      codes round((x - D) * 2^b / R), clamped to the type, with
+ *                                      b = 8, 16, 32; offset D and gain R/2^b
+ *   FetchComplex                       (v, q) per element, FetchComplexBinary16 their 16-bit codes
+ *   CachedFetch                        dataType VEXA_SIM_CACHED_*: as the fetch of that type;
+ *                                      another answers 0xBFFA0010
+ *   FetchArrayMeasurement              every function: the waveforms as Fetch writes them with
+ *                                      numSamples = measWfmSize
+ * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read, Fetch
+ * and the one-channel fetches below write element k of record r of channel c (its position in the
+ * table) as
  *   m*1e6 + c*1e4 + r*1e3 + k
- * instead of the sine; FetchBinary16, the measurements and the one-channel fetches below keep
- * the sine. FetchWaveform and QVGenericFetch write the first record only.
- * FetchBinary16 writes round((v - D) * 65536 / R), with offset D and gain R/65536.
+ * instead of the sine; the other fetches and the measurements keep the sine. FetchWaveform and
+ * QVGenericFetch write the first record only, never interleaved.
  * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
  * neither writes anything.
  *
- * Measurements over the N samples of each channel of the list, one result per channel, written
- * once per record (R results per channel, in the order of the waveforms of a fetch)
+ * Measurements over the N samples of each record of each channel of the list, one result per
+ * waveform, in the order of the waveforms of a fetch (R' results per channel)
  * (scalarMeasFunction; any other number answers 0xBFFA0010):
  *   2 frequency  from the rising crossings of the mean, interpolated between samples: the
  *                number of whole periods between the first and the last crossing over their
@@ -149,6 +169,8 @@
  *   4 Vrms       root of the mean square
  *   5 Vpp        maximum - minimum
  *   6 maximum, 7 minimum, 10 average
+ * FetchMeasurementStats writes each waveform's result as its result, mean, min and max, stdev 0
+ * and numInStats 1 (statistics of that one result); a NULL array answers 0xBFFA0058.
  *
  * The graphical host (the QV names; also built as the gRPC plug-in libvexagrpc.so, prefix
  * vexaGRPC_, which talks to no server: the "server" is this process):
@@ -321,7 +343,10 @@
   TEXT(VEXA_ATTR_MODEL, SESSION, VEXA_SIM_MODEL, nullptr)                                          \
   ANY(VEXA_ATTR_INPUT_IMPEDANCE, ViReal64, CHANNEL, VEXA_SIM_INPUT_IMPEDANCE)                      \
   ANY(VEXA_ATTR_MAX_INPUT_FREQUENCY, ViReal64, CHANNEL, VEXA_SIM_MAX_INPUT_FREQUENCY)              \
-  ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)
+  ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)                                                  \
+  ANY(VEXA_ATTR_FETCH_NUM_RECORDS, ViInt32, SESSION, -1)                                           \
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_DATA, SESSION, VI_FALSE)                                        \
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, SESSION, VI_FALSE)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -339,6 +364,12 @@
 #define VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION ((ViStatus)0xBFFA4F03) /* no session of that name */
 #define VEXA_SIM_ERROR_NAME_IN_USE ((ViStatus)0xBFFA4F04) /* a session is filed under the name */
 
+// CachedFetch: the data types, by the size of their elements.
+#define VEXA_SIM_CACHED_INT8 1
+#define VEXA_SIM_CACHED_INT16 2
+#define VEXA_SIM_CACHED_INT32 4
+#define VEXA_SIM_CACHED_REAL64 8
+
 // QVGenericFetch: the one dataType, whose wfm addresses a ViReal64 array.
 #define VEXA_SIM_QV_DATA_REAL64 0
 
@@ -353,7 +384,8 @@ namespace vexadevice {
 std::string describe(ViStatus code);
 
 // Sample k of channel c as the formula above gives it.
-double simulatedSample(int channel, long long k, double range, double offset, int coupling);
+double simulatedSample(int channel, long long k, double range, double offset, int coupling,
+                       int record = 0);
 // Sample k of record r of channel c under the fill pattern with factor m.
 double fillSample(double m, int channel, int record, long long k);
 
@@ -476,6 +508,29 @@ struct Digitizer : Recorder {
   static ViStatus FetchBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
                                 ViReal64 timeout, ViInt32 numSamples, ViInt16 waveform[],
                                 vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary8(const Switch& sw, ViSession vi, ViConstString channelList,
+                               ViReal64 timeout, ViInt32 numSamples, ViInt8 waveform[],
+                               vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary32(const Switch& sw, ViSession vi, ViConstString channelList,
+                                ViReal64 timeout, ViInt32 numSamples, ViInt32 waveform[],
+                                vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchComplex(const Switch& sw, ViSession vi, ViConstString channelList,
+                               ViReal64 timeout, ViInt32 numSamples,
+                               ZUComplexNumber_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchComplexBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
+                                       ViReal64 timeout, ViInt32 numSamples,
+                                       ZUComplexI16_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus CachedFetch(const Switch& sw, ViSession vi, ViConstString channelList,
+                              ViInt32 numSamples, ViInt32 dataType, ViAddr waveform,
+                              vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchMeasurementStats(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViReal64 timeout, ViInt32 scalarMeasFunction,
+                                        ViReal64 result[], ViReal64 mean[], ViReal64 stdev[],
+                                        ViReal64 min[], ViReal64 max[], ViInt32 numInStats[]);
+  static ViStatus FetchArrayMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViReal64 timeout, ViInt32 arrayMeasFunction,
+                                        ViInt32 measWfmSize, ViReal64 measWfm[],
+                                        vexa_wfmInfo wfmInfo[]);
   static ViStatus ReadMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                   ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
   static ViStatus FetchMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,

@@ -196,6 +196,10 @@ ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
 // horizontal settings it used.
 ViStatus acquiredRecord(const SessionState& s, ViSession vi, ViConstString channelList,
                         std::vector<Channel>& channels, Horizontal& h, std::string& elaboration);
+// The waveforms of a list of channels as Fetch writes them.
+ViStatus fetchWaveforms(SessionState& s, ViSession vi, ViConstString channelList,
+                        ViInt32 numSamples, ViReal64 waveform[], vexa_wfmInfo wfmInfo[],
+                        std::string& elaboration);
 // The samples of the one channel a name gives.
 ViStatus fetchOne(SessionState& s, ViSession vi, ViConstString channel, ViInt32 numSamples,
                   ViReal64 waveform[], vexa_wfmInfo& info, std::string& elaboration);

@@ -57,6 +57,12 @@ ViStatus channelsOf(ViSession vi, ViConstString list, std::vector<Channel>& out,
     const size_t b = item.find_first_not_of(" \t");
     item = b == std::string::npos ? std::string()
                                   : item.substr(b, item.find_last_not_of(" \t") - b + 1);
+    // A name qualified by the session's own resource ("DevA/0") names the channel after it.
+    const size_t slash = item.find('/');
+    if (slash != std::string::npos) {
+      std::shared_ptr<SessionState> s = findSession(vi);
+      if (s && item.compare(0, slash, s->resource) == 0) item = item.substr(slash + 1);
+    }
     ViInt32 index = 0;
     ViConstString coerced = nullptr;
     if (item.empty() || Ivi_GetChannelIndex(vi, item.c_str(), &index) < 0 ||
@@ -113,6 +119,10 @@ ViStatus readHorizontal(ViSession vi, Horizontal& h) {
     st = Ivi_GetAttributeViReal64(vi, "", VEXA_ATTR_HORZ_RECORD_REF_POSITION, 0, &h.refPosition);
   }
   if (st == 0) st = Ivi_GetAttributeViInt32(vi, "", VEXA_ATTR_HORZ_NUM_RECORDS, 0, &h.records);
+  // A fetch delivers VEXA_ATTR_FETCH_NUM_RECORDS records when that is 1 or more.
+  ViInt32 fetched = -1;
+  if (st == 0) st = Ivi_GetAttributeViInt32(vi, "", VEXA_ATTR_FETCH_NUM_RECORDS, 0, &fetched);
+  if (st == 0 && fetched >= 1) h.records = fetched;
   return st;
 }
 
@@ -309,9 +319,9 @@ ViStatus Digitizer::GetChannelName(const Switch& sw, ViSession vi, ViInt32 index
 ViStatus Digitizer::ConfigureVertical(const Switch& sw, ViSession vi, ViConstString channelList,
                                       ViReal64 range, ViReal64 offset, ViInt32 coupling,
                                       ViReal64 probeAttenuation, ViBoolean enabled) {
-  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) {
     std::vector<Channel> channels;
-    if (const ViStatus st = channelsOf(vi, channelList, channels, elaboration)) return st;
+    if (const ViStatus st = channelsOrAll(s, vi, channelList, channels, elaboration)) return st;
     return checkThenSet(vi, [&](bool checkOnly) -> ViStatus {
       for (const Channel& c : channels) {
         const char* name = c.name.c_str();

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,13 @@ F fn(const std::string& name) {
 }
 
 #define SIM(name) fn<decltype(&vexa_##name)>(#name)
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Sample k of record r of the channel at position c, range R, AC coupled, offset 0.
+double formula(int c, long long k, double range, int r) {
+  return range / 4.0 * std::sin(2.0 * kPi * k / 100.0 + c * kPi / 2.0 + r * kPi / 8.0);
+}
 #define CONTROL(name) fn<vexa_device_##name##_fn>("standin_" #name)
 
 class Instrument : public ::testing::Test {
@@ -365,6 +373,189 @@ TEST_F(Instrument, EqualizationCoefficientsAndFrequencyResponsePerChannel) {
     }
     EXPECT_EQ(f[written], -9.0);
   }
+}
+
+// Waveforms of several records: each record advances the phase and the absolute start; the
+// fetch delivers VEXA_ATTR_FETCH_NUM_RECORDS records when that is set; long records repeat the
+// period exactly.
+TEST_F(Instrument, RecordsAdvanceThePhaseAndTheStartAndFetchNumRecordsLimitsThem) {
+  const ViSession vi = open("DevA");
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(vi, 1e6, 1000, 50.0, 3, VI_TRUE), 0);
+  ASSERT_EQ(SIM(ConfigureVertical)(vi, "", 2.0, 0.0, VEXA_SIM_COUPLING_AC, 1.0, VI_TRUE), 0);
+  ASSERT_EQ(SIM(InitiateAcquisition)(vi), 0);
+  struct Case {
+    ViInt32 fetchRecords;
+    ViInt32 delivered;
+  } cases[] = {{-1, 3}, {2, 2}, {0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fetchRecords);
+    ASSERT_EQ(SIM(SetAttributeViInt32)(vi, "", VEXA_ATTR_FETCH_NUM_RECORDS, c.fetchRecords), 0);
+    ViInt32 n = 0;
+    EXPECT_EQ(SIM(ActualNumWfms)(vi, "DevA/1,2", &n), 0);
+    EXPECT_EQ(n, 2 * c.delivered);
+    std::vector<ViReal64> w(2 * 4 * 1000, -9.0);
+    std::vector<vexa_wfmInfo> info(8);
+    ASSERT_EQ(SIM(Fetch)(vi, "DevA/1,2", 5.0, 1000, w.data(), info.data()), 0);
+    for (int i = 0; i < 2; ++i) {
+      for (int r = 0; r < c.delivered; ++r) {
+        const size_t at = static_cast<size_t>((i * c.delivered + r) * 1000);
+        for (long long k : {0LL, 37LL, 999LL}) {
+          EXPECT_NEAR(w[at + static_cast<size_t>(k)], formula(1 + i, k, 2.0, r), 1e-12);
+        }
+        const vexa_wfmInfo& f = info[static_cast<size_t>(i * c.delivered + r)];
+        EXPECT_DOUBLE_EQ(f.relativeInitialX, -5e-4);
+        EXPECT_DOUBLE_EQ(f.absoluteInitialX, -5e-4 + r * 1e-3);
+        EXPECT_EQ(f.actualSamples, 1000);
+      }
+    }
+    EXPECT_EQ(w[static_cast<size_t>(2 * c.delivered * 1000)], -9.0);
+  }
+  // A name qualified by another resource is no channel of this session.
+  ViInt32 n = 0;
+  EXPECT_EQ(SIM(ActualNumWfms)(vi, "DevB/1", &n), kUnknownChannel);
+
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(vi, 1e6, 250000, 50.0, 1, VI_TRUE), 0);
+  std::vector<ViReal64> w(250000);
+  vexa_wfmInfo info{};
+  ASSERT_EQ(SIM(Fetch)(vi, "3", 5.0, 250000, w.data(), &info), 0);
+  for (long long k : {0LL, 99LL, 100LL, 12345LL, 249999LL}) {
+    EXPECT_NEAR(w[static_cast<size_t>(k)], formula(3, k, 2.0, 0), 1e-9) << k;
+  }
+}
+
+// Elements per waveform under the two interleave attributes, and what interleaved elements hold.
+TEST_F(Instrument, InterleavedFetchesWriteTwoElementsPerSample) {
+  const ViSession vi = open("DevA");
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(vi, 1e6, 100, 50.0, 2, VI_TRUE), 0);
+  ASSERT_EQ(SIM(InitiateAcquisition)(vi), 0);
+  enum Kind { kReal, kBinary16, kComplex };
+  struct Case {
+    ViBoolean data;
+    ViBoolean iq;
+    Kind kind;
+    size_t perWaveform;  // elements
+  } cases[] = {
+      {VI_FALSE, VI_FALSE, kReal, 10},    {VI_FALSE, VI_TRUE, kReal, 20},
+      {VI_FALSE, VI_TRUE, kBinary16, 20}, {VI_FALSE, VI_TRUE, kComplex, 10},
+      {VI_TRUE, VI_FALSE, kComplex, 20},  {VI_TRUE, VI_FALSE, kReal, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.data) + std::to_string(c.iq) + std::to_string(c.kind));
+    ASSERT_EQ(SIM(SetAttributeViBoolean)(vi, "", VEXA_ATTR_FETCH_INTERLEAVED_DATA, c.data), 0);
+    ASSERT_EQ(SIM(SetAttributeViBoolean)(vi, "", VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, c.iq), 0);
+    std::vector<vexa_wfmInfo> info(2);
+    const size_t total = 2 * c.perWaveform;
+    if (c.kind == kReal) {
+      std::vector<ViReal64> w(total + 1, -9.0);
+      ASSERT_EQ(SIM(Fetch)(vi, "0", 5.0, 10, w.data(), info.data()), 0);
+      EXPECT_NE(w[total - 1], -9.0);
+      EXPECT_EQ(w[total], -9.0);
+      if (c.perWaveform == 20) {
+        // In-phase and quadrature (a quarter period later) alternate.
+        EXPECT_NEAR(w[2], formula(0, 1, 1.0, 0), 1e-12);
+        EXPECT_NEAR(w[3], formula(0, 26, 1.0, 0), 1e-12);
+        EXPECT_NEAR(w[20], formula(0, 0, 1.0, 1), 1e-12);
+      }
+    } else if (c.kind == kBinary16) {
+      std::vector<ViInt16> w(total + 1, -9);
+      ASSERT_EQ(SIM(FetchBinary16)(vi, "0", 5.0, 10, w.data(), info.data()), 0);
+      EXPECT_EQ(w[total], -9);
+      EXPECT_EQ(w[3], static_cast<ViInt16>(std::round(formula(0, 26, 1.0, 0) * 65536.0)));
+    } else {
+      std::vector<ZUComplexNumber_struct> w(total + 1, ZUComplexNumber_struct{-9.0, -9.0});
+      ASSERT_EQ(SIM(FetchComplex)(vi, "0", 5.0, 10, w.data(), info.data()), 0);
+      EXPECT_EQ(w[total].real, -9.0);
+      EXPECT_NE(w[total - 1].real, -9.0);
+      EXPECT_NEAR(w[1].real, formula(0, 1, 1.0, 0), 1e-12);
+      EXPECT_NEAR(w[1].imaginary, formula(0, 26, 1.0, 0), 1e-12);
+    }
+    EXPECT_EQ(info[1].actualSamples, 10);
+  }
+}
+
+// The integer fetches, their complex forms and the cached fetch by data type.
+TEST_F(Instrument, IntegerComplexAndCachedFetchesCodeTheSamples) {
+  const ViSession vi = open("DevA");
+  ASSERT_EQ(SIM(ConfigureVertical)(vi, "1", 4.0, 0.5, VEXA_SIM_COUPLING_DC, 1.0, VI_TRUE), 0);
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(vi, 1e6, 100, 50.0, 1, VI_TRUE), 0);
+  ASSERT_EQ(SIM(InitiateAcquisition)(vi), 0);
+  auto code = [](long long k, double bits) {
+    return std::round(formula(1, k, 4.0, 0) * std::ldexp(1.0, static_cast<int>(bits)) / 4.0);
+  };
+  vexa_wfmInfo info{};
+  std::vector<ViInt8> b8(100);
+  ASSERT_EQ(SIM(FetchBinary8)(vi, "1", 5.0, 100, b8.data(), &info), 0);
+  EXPECT_EQ(info.offset, 0.5);
+  EXPECT_EQ(info.gain, 4.0 / 256.0);
+  std::vector<ViInt32> b32(100);
+  ASSERT_EQ(SIM(FetchBinary32)(vi, "1", 5.0, 100, b32.data(), &info), 0);
+  EXPECT_EQ(info.gain, 4.0 / 4294967296.0);
+  std::vector<ZUComplexI16_struct> c16(100);
+  ASSERT_EQ(SIM(FetchComplexBinary16)(vi, "1", 5.0, 100, c16.data(), &info), 0);
+  for (long long k : {0LL, 13LL, 99LL}) {
+    const size_t i = static_cast<size_t>(k);
+    EXPECT_EQ(b8[i], std::max(-128.0, std::min(127.0, code(k, 8)))) << k;
+    EXPECT_EQ(b32[i], std::max(-2147483648.0, std::min(2147483647.0, code(k, 32)))) << k;
+    EXPECT_EQ(c16[i].real, code(k, 16)) << k;
+    EXPECT_EQ(c16[i].imaginary, code(k + 25, 16)) << k;
+  }
+
+  // CachedFetch writes as the typed fetch of its data type.
+  std::vector<ViInt16> b16(100);
+  ASSERT_EQ(SIM(FetchBinary16)(vi, "1", 5.0, 100, b16.data(), &info), 0);
+  std::vector<ViReal64> real(100);
+  ASSERT_EQ(SIM(Fetch)(vi, "1", 5.0, 100, real.data(), &info), 0);
+  struct Case {
+    ViInt32 dataType;
+    const void* expected;
+    size_t bytes;
+  } cases[] = {{VEXA_SIM_CACHED_INT8, b8.data(), 100},
+               {VEXA_SIM_CACHED_INT16, b16.data(), 200},
+               {VEXA_SIM_CACHED_INT32, b32.data(), 400},
+               {VEXA_SIM_CACHED_REAL64, real.data(), 800}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> out(c.bytes + 1, 0xEE);
+    EXPECT_EQ(SIM(CachedFetch)(vi, "1", 100, c.dataType, out.data(), &info), 0) << c.dataType;
+    EXPECT_EQ(std::memcmp(out.data(), c.expected, c.bytes), 0) << c.dataType;
+    EXPECT_EQ(out[c.bytes], 0xEE) << c.dataType;
+  }
+  for (ViInt32 dataType : {0, 3, 1001}) {
+    std::vector<ViReal64> out(100, -9.0);
+    EXPECT_EQ(SIM(CachedFetch)(vi, "1", 100, dataType, out.data(), &info), kInvalidValue);
+    EXPECT_EQ(out[0], -9.0);
+  }
+}
+
+TEST_F(Instrument, MeasurementStatsAndArrayMeasurementsPerRecord) {
+  const ViSession vi = open("DevA");
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(vi, 1e6, 1000, 50.0, 3, VI_TRUE), 0);
+  ASSERT_EQ(SIM(InitiateAcquisition)(vi), 0);
+  std::vector<ViReal64> result(6), mean(6), stdev(6, -1), low(6), high(6);
+  std::vector<ViInt32> count(6);
+  ASSERT_EQ(
+      SIM(FetchMeasurementStats)(vi, "0,1", 5.0, VEXA_SIM_MEAS_MAX, result.data(), mean.data(),
+                                 stdev.data(), low.data(), high.data(), count.data()),
+      0);
+  for (size_t w = 0; w < 6; ++w) {
+    EXPECT_NEAR(result[w], 0.25, 1e-3) << w;
+    EXPECT_EQ(mean[w], result[w]);
+    EXPECT_EQ(low[w], result[w]);
+    EXPECT_EQ(high[w], result[w]);
+    EXPECT_EQ(stdev[w], 0.0);
+    EXPECT_EQ(count[w], 1);
+  }
+  EXPECT_EQ(SIM(FetchMeasurementStats)(vi, "0", 5.0, VEXA_SIM_MEAS_MAX, result.data(), nullptr,
+                                       stdev.data(), low.data(), high.data(), count.data()),
+            kNullPointer);
+  // Record r's first sample carries its phase: the minimum of record 0 differs from record 1's
+  // first sample only through the formula.
+  std::vector<ViReal64> array(3 * 1000), fetched(3 * 1000);
+  std::vector<vexa_wfmInfo> info(3), fetchedInfo(3);
+  ASSERT_EQ(SIM(FetchArrayMeasurement)(vi, "2", 5.0, 1, 1000, array.data(), info.data()), 0);
+  ASSERT_EQ(SIM(Fetch)(vi, "2", 5.0, 1000, fetched.data(), fetchedInfo.data()), 0);
+  EXPECT_EQ(array, fetched);
+  EXPECT_NEAR(array[1000], formula(2, 0, 1.0, 1), 1e-12);
+  EXPECT_EQ(info[2].absoluteInitialX, fetchedInfo[2].absoluteInitialX);
 }
 
 }  // namespace
