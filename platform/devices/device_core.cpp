@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -411,6 +412,15 @@ ViStatus setResourceState(const char* resource, ViInt32 sessionState) {
 ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete) {
   std::lock_guard<std::mutex> lock(state().mutex);
   setupOf(state(), resource).acquisitionsComplete = complete != VI_FALSE;
+  return 0;
+}
+
+ViStatus setResourceSilent(const char* resource, const char* channel, ViBoolean silent) {
+  if (channel == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  std::vector<std::string>& names = setupOf(state(), resource).silenced;
+  names.erase(std::remove(names.begin(), names.end(), channel), names.end());
+  if (silent != VI_FALSE) names.push_back(channel);
   return 0;
 }
 

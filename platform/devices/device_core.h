@@ -145,6 +145,7 @@ struct ResourceSetup {
   bool hasSelfTest = false;
   ViInt16 selfTestResult = 0;
   std::string selfTestMessage;
+  std::vector<std::string> silenced;  // channel names whose samples equal their offset
 };
 ResourceSetup resourceSetup(const std::string& resource);
 
@@ -210,6 +211,7 @@ ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 fac
 ViStatus setResourceState(const char* resource, ViInt32 state);
 ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete);
 ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message);
+ViStatus setResourceSilent(const char* resource, const char* channel, ViBoolean silent);
 }  // namespace control
 
 }  // namespace vexadevice
@@ -265,4 +267,7 @@ ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* m
                       (const char* resource, ViBoolean complete), (resource, complete))          \
   VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSelfTest,                                     \
                       (const char* resource, ViInt16 result, const char* message),               \
-                      (resource, result, message))
+                      (resource, result, message))                                               \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSilent,                                       \
+                      (const char* resource, const char* channel, ViBoolean silent),             \
+                      (resource, channel, silent))

@@ -140,6 +140,10 @@
  *   ViStatus <prefix>standin_setResourceSelfTest(const char* resource, ViInt16 result,
  *                                   const char* message)  what self_test of its sessions
  *                                   answers (read at opening); -1 for a NULL message
+ *   ViStatus <prefix>standin_setResourceSilent(const char* resource, const char* channel,
+ *                                   ViBoolean silent)  the channel (as the table spells it) of
+ *                                   its sessions is silent: every sample equals its vertical
+ *                                   offset (read at opening); -1 for a NULL channel
  */
 #ifndef VEXA_DEVICE_STANDIN_H
 #define VEXA_DEVICE_STANDIN_H
@@ -188,6 +192,8 @@ typedef ViStatus (*vexa_device_setResourceAcquisitionsComplete_fn)(const char* r
                                                                    ViBoolean complete);
 typedef ViStatus (*vexa_device_setResourceSelfTest_fn)(const char* resource, ViInt16 result,
                                                        const char* message);
+typedef ViStatus (*vexa_device_setResourceSilent_fn)(const char* resource, const char* channel,
+                                                     ViBoolean silent);
 
 #define VEXA_DEVICE_THROW_NOTHING 0
 #define VEXA_DEVICE_THROW_RUNTIME_ERROR 1

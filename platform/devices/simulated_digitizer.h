@@ -169,6 +169,13 @@
  *   4 Vrms       root of the mean square
  *   5 Vpp        maximum - minimum
  *   6 maximum, 7 minimum, 10 average
+ *   1008 the signal's frequency (as 2), 1009 its amplitude ((maximum - minimum) / 2)
+ * A channel silenced for its resource (standin_setResourceSilent) has every sample equal to its
+ * vertical offset O (its codes accordingly), whatever its coupling.
+ * ClearWaveformMeasurementStats checks the list ("": every channel) and answers 0 for any
+ * function (VEXA_SIM_MEAS_ALL_STATISTICS names them all): the statistics hold one result only.
+ * InitiateAcquisition sets VEXA_ATTR_POINTS_DONE (not marked as set by the user) to the actual
+ * record length, or to 0 when the acquisition never completes.
  * FetchMeasurementStats writes each waveform's result as its result, mean, min and max, stdev 0
  * and numInStats 1 (statistics of that one result); a NULL array answers 0xBFFA0058.
  *
@@ -262,6 +269,27 @@
 #define VEXA_SIM_MAX_INPUT_FREQUENCY 1e8               /* VEXA_ATTR_MAX_INPUT_FREQUENCY, Hz */
 #define VEXA_SIM_FREQUENCY_POINTS 4                    /* what GetFrequencyResponse reports */
 #define VEXA_SIM_SELF_TEST_MESSAGE "Self test passed." /* self_test's message by default */
+#define VEXA_SIM_POLL_INTERVAL 1                       /* VEXA_ATTR_POLL_INTERVAL, ms */
+#define VEXA_SIM_MAX_REAL_TIME_RATE                          \
+  1e9 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, the top of \
+         VEXA_ATTR_MIN_SAMPLE_RATE's range */
+
+/* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
+ * selects the first row of the driver's model table (api/plugins.api) with that model name that
+ * the lookup by name sees: the session opens with that row's product identifier as
+ * VEXA_ATTR_PRODUCT_CODE (unless standin_setResourceProductCode set one), VEXA_ATTR_MODEL = the
+ * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the model's
+ * auto-setup record below (by the model name's first word), never above
+ * VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
+#define VEXA_SIM_MODEL_RATES(X)                                                                   \
+  X("3640", 2.5e8)                                                                                \
+  X("3620R", 2.5e8) X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9) X("3430", 1e9) X("3610", 1e9) \
+      X("3590", 1e9) X("3490", 5e7) X("3510", 1e8) X("3570", 5e10) X("3580", 1e11)                \
+          X("3650", 1.25e11) X("3660", 1.25e11) X("3670", 1.25e11) X("3460", 2.5e9)               \
+              X("3550", 2e10) X("3540", 2e10) X("3540EX", 2e10) X("3550EX", 2e10) X("3530", 2e10) \
+                  X("3530EX", 2e10) X("3470", 2e9) X("3470EX", 2e9) X("3520", 2e9) X("3480", 4e9) \
+                      X("3480EX", 4e9) X("3560", 4e10) X("3710", 1.5e7) X("3710EX", 1.5e7)        \
+                          X("Vorrelin", 1e8) X("3420", 6e7) X("3680", 1.5e8)
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
@@ -346,7 +374,11 @@
   ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)                                                  \
   ANY(VEXA_ATTR_FETCH_NUM_RECORDS, ViInt32, SESSION, -1)                                           \
   FLAG(VEXA_ATTR_FETCH_INTERLEAVED_DATA, SESSION, VI_FALSE)                                        \
-  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, SESSION, VI_FALSE)
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, SESSION, VI_FALSE)                                     \
+  ANY(VEXA_ATTR_POINTS_DONE, ViReal64, SESSION, 0)                                                 \
+  ANY(VEXA_ATTR_POLL_INTERVAL, ViInt32, SESSION, VEXA_SIM_POLL_INTERVAL)                           \
+  FLAG(VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, SESSION, VI_FALSE)                                      \
+  ANY(VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, ViReal64, SESSION, VEXA_SIM_MAX_REAL_TIME_RATE)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -356,6 +388,9 @@
 #define VEXA_SIM_MEAS_MAX 6
 #define VEXA_SIM_MEAS_MIN 7
 #define VEXA_SIM_MEAS_AVERAGE 10
+#define VEXA_SIM_MEAS_SIGNAL_FREQUENCY 1008 /* as 2 */
+#define VEXA_SIM_MEAS_SIGNAL_AMPLITUDE 1009 /* (maximum - minimum) / 2 */
+#define VEXA_SIM_MEAS_ALL_STATISTICS 10000  /* ClearWaveformMeasurementStats: every measurement */
 
 // The digitizer's own errors.
 #define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
@@ -527,6 +562,9 @@ struct Digitizer : Recorder {
                                         ViReal64 timeout, ViInt32 scalarMeasFunction,
                                         ViReal64 result[], ViReal64 mean[], ViReal64 stdev[],
                                         ViReal64 min[], ViReal64 max[], ViInt32 numInStats[]);
+  static ViStatus ClearWaveformMeasurementStats(const Switch& sw, ViSession vi,
+                                                ViConstString channelList,
+                                                ViInt32 clearableMeasurementFunction);
   static ViStatus FetchArrayMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                         ViReal64 timeout, ViInt32 arrayMeasFunction,
                                         ViInt32 measWfmSize, ViReal64 measWfm[],

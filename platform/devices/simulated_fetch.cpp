@@ -27,6 +27,11 @@ Period periodOf(const Channel& c, ViInt32 record, const Vertical& v) {
   Period p;
   p.inPhase.resize(VEXA_SIM_PERIOD_SAMPLES);
   p.quadrature.resize(VEXA_SIM_PERIOD_SAMPLES);
+  if (v.silent) {
+    std::fill(p.inPhase.begin(), p.inPhase.end(), v.offset);
+    std::fill(p.quadrature.begin(), p.quadrature.end(), v.offset);
+    return p;
+  }
   for (int k = 0; k < VEXA_SIM_PERIOD_SAMPLES; ++k) {
     p.inPhase[static_cast<size_t>(k)] =
         simulatedSample(c.position, k, v.range, v.offset, v.coupling, record);

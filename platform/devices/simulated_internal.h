@@ -67,6 +67,7 @@ struct SessionState {
   ViInt16 selfTestResult = 0;
   std::string selfTestMessage = VEXA_SIM_SELF_TEST_MESSAGE;
   std::map<std::string, std::vector<ViReal64>> equalization;  // by channel name
+  std::vector<std::string> silenced;  // channels whose samples equal their offset
 };
 
 struct Sessions {
@@ -187,6 +188,7 @@ struct Vertical {
   double range = 0.0;
   double offset = 0.0;
   ViInt32 coupling = 0;
+  bool silent = false;  // every sample equals offset
 };
 ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
 

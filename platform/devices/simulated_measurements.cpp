@@ -24,6 +24,7 @@ ViStatus measure(ViInt32 function, const std::vector<double>& v, double rate, do
   const double mean = sum / n;
   switch (function) {
     case VEXA_SIM_MEAS_FREQUENCY:
+    case VEXA_SIM_MEAS_SIGNAL_FREQUENCY:
     case VEXA_SIM_MEAS_PERIOD: {
       double first = 0.0;
       double last = 0.0;
@@ -42,7 +43,7 @@ ViStatus measure(ViInt32 function, const std::vector<double>& v, double rate, do
         return VEXA_SIM_ERROR_NO_PERIOD;
       }
       const double frequency = static_cast<double>(crossings - 1) * rate / (last - first);
-      result = function == VEXA_SIM_MEAS_FREQUENCY ? frequency : 1.0 / frequency;
+      result = function == VEXA_SIM_MEAS_PERIOD ? 1.0 / frequency : frequency;
       return 0;
     }
     case VEXA_SIM_MEAS_VRMS: result = std::sqrt(squares / n); return 0;
@@ -52,9 +53,13 @@ ViStatus measure(ViInt32 function, const std::vector<double>& v, double rate, do
     case VEXA_SIM_MEAS_MAX: result = *std::max_element(v.begin(), v.end()); return 0;
     case VEXA_SIM_MEAS_MIN: result = *std::min_element(v.begin(), v.end()); return 0;
     case VEXA_SIM_MEAS_AVERAGE: result = mean; return 0;
+    case VEXA_SIM_MEAS_SIGNAL_AMPLITUDE:
+      result =
+          (*std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end())) / 2.0;
+      return 0;
     default:
-      elaboration =
-          "scalarMeasFunction " + std::to_string(function) + " is not one of 2, 3, 4, 5, 6, 7, 10.";
+      elaboration = "scalarMeasFunction " + std::to_string(function) +
+                    " is not one of 2, 3, 4, 5, 6, 7, 10, 1008, 1009.";
       return IVI_ERROR_INVALID_VALUE;
   }
 }
@@ -72,8 +77,9 @@ ViStatus measureAll(SessionState& s, ViSession vi, ViConstString channelList, Vi
     if (const ViStatus st = readVertical(vi, channels[i], v)) return st;
     for (ViInt32 r = 0; r < h.records; ++r) {
       for (size_t k = 0; k < samples.size(); ++k) {
-        samples[k] = simulatedSample(channels[i].position, static_cast<long long>(k), v.range,
-                                     v.offset, v.coupling, r);
+        samples[k] = v.silent ? v.offset
+                              : simulatedSample(channels[i].position, static_cast<long long>(k),
+                                                v.range, v.offset, v.coupling, r);
       }
       double result = 0.0;
       if (const ViStatus st = measure(function, samples, h.rate, result, elaboration)) {
@@ -142,6 +148,14 @@ ViStatus Digitizer::FetchMeasurementStats(const Switch& sw, ViSession vi, ViCons
       numInStats[i] = 1;
     }
     return 0;
+  });
+}
+
+ViStatus Digitizer::ClearWaveformMeasurementStats(const Switch& sw, ViSession vi,
+                                                  ViConstString channelList, ViInt32) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) {
+    std::vector<Channel> channels;
+    return channelsOrAll(s, vi, channelList, channels, elaboration);
   });
 }
 

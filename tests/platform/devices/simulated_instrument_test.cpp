@@ -558,4 +558,108 @@ TEST_F(Instrument, MeasurementStatsAndArrayMeasurementsPerRecord) {
   EXPECT_EQ(info[2].absoluteInitialX, fetchedInfo[2].absoluteInitialX);
 }
 
+// The model named in the driver setup gives product code, model name and the largest real-time
+// sample rate; a test's product code and presets still come first.
+TEST_F(Instrument, TheDriverSetupsModelGivesProductCodeAndMaximumRealTimeRate) {
+  ASSERT_EQ(CONTROL(setResourceProductCode)("DevP", 0x1234), 0);
+  ASSERT_EQ(
+      CONTROL(setResourcePreset)("DevQ", nullptr, VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, "1e6"),
+      0);
+  struct Case {
+    const char* resource;
+    const char* options;
+    ViInt32 productCode;
+    const char* model;
+    ViReal64 maxRealTime;
+  } cases[] = {
+      {"DevA", "Simulate=1,DriverSetup=Model:3620R (4CH)", 0x7A3B, "3620R (4CH)", 2.5e8},
+      {"DevB", "Simulate=1,DriverSetup=Model:3440", 0x7A44, "3440", VEXA_SIM_MAX_REAL_TIME_RATE},
+      {"DevC", "Simulate=1,DriverSetup=Model:nothing", VEXA_SIM_PRODUCT_CODE, VEXA_SIM_MODEL,
+       VEXA_SIM_MAX_REAL_TIME_RATE},
+      {"DevD", "Simulate=1", VEXA_SIM_PRODUCT_CODE, VEXA_SIM_MODEL, VEXA_SIM_MAX_REAL_TIME_RATE},
+      {"DevP", "Simulate=1,DriverSetup=Model:3620R (4CH)", 0x1234, "3620R (4CH)", 2.5e8},
+      {"DevQ", "Simulate=1,DriverSetup=Model:3620R (8CH)", 0x7A3C, "3620R (8CH)", 1e6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resource);
+    ViSession vi = 0;
+    ASSERT_EQ(SIM(InitWithOptions)(c.resource, VI_FALSE, VI_FALSE, c.options, &vi), 0);
+    ViInt32 code = 0;
+    EXPECT_EQ(SIM(GetAttributeViInt32)(vi, "", VEXA_ATTR_PRODUCT_CODE, &code), 0);
+    EXPECT_EQ(code, c.productCode);
+    char model[64] = "";
+    EXPECT_EQ(SIM(GetAttributeViString)(vi, "", VEXA_ATTR_MODEL, 64, model), 0);
+    EXPECT_STREQ(model, c.model);
+    ViReal64 rate = 0;
+    EXPECT_EQ(SIM(GetAttributeViReal64)(vi, "", VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, &rate), 0);
+    EXPECT_EQ(rate, c.maxRealTime);
+    // What auto-setup falls back to is a rate the digitizer takes.
+    EXPECT_EQ(SIM(ConfigureHorizontalTiming)(vi, rate, 1000, 50.0, 1, VI_TRUE), 0);
+    SIM(close)(vi);
+  }
+}
+
+TEST_F(Instrument, AutoSetupReadsAndMeasurementsIncludingASilencedChannel) {
+  ASSERT_EQ(CONTROL(setResourceSilent)("DevA", "2", VI_TRUE), 0);
+  ASSERT_EQ(CONTROL(setResourceSilent)("DevA", "3", VI_TRUE), 0);
+  ASSERT_EQ(CONTROL(setResourceSilent)("DevA", "3", VI_FALSE), 0);
+  EXPECT_EQ(CONTROL(setResourceSilent)("DevA", nullptr, VI_TRUE), -1);
+  ASSERT_EQ(CONTROL(setResourceAcquisitionsComplete)("DevB", VI_FALSE), 0);
+  const ViSession a = open("DevA");
+  const ViSession b = open("DevB");
+  ViInt32 poll = 0;
+  EXPECT_EQ(SIM(GetAttributeViInt32)(a, "", VEXA_ATTR_POLL_INTERVAL, &poll), 0);
+  EXPECT_EQ(poll, VEXA_SIM_POLL_INTERVAL);
+  ViBoolean ris = VI_TRUE;
+  EXPECT_EQ(SIM(GetAttributeViBoolean)(a, "", VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, &ris), 0);
+  EXPECT_EQ(ris, VI_FALSE);
+  ASSERT_EQ(SIM(ConfigureVertical)(a, "", 2.0, 0.25, VEXA_SIM_COUPLING_AC, 1.0, VI_TRUE), 0);
+  for (ViSession vi : {a, b}) {
+    ASSERT_EQ(SIM(ConfigureHorizontalTiming)(vi, 1e6, 1000, 50.0, 1, VI_TRUE), 0);
+    ASSERT_EQ(SIM(InitiateAcquisition)(vi), 0);
+  }
+  struct Points {
+    ViSession vi;
+    ViReal64 done;
+  } points[] = {{a, 1000.0}, {b, 0.0}};
+  for (const Points& p : points) {
+    ViReal64 done = -1;
+    EXPECT_EQ(SIM(GetAttributeViReal64)(p.vi, "", VEXA_ATTR_POINTS_DONE, &done), 0);
+    EXPECT_EQ(done, p.done);
+  }
+
+  struct Case {
+    const char* channel;
+    ViInt32 function;
+    ViReal64 expected;
+    ViStatus status;
+  } cases[] = {
+      {"1", VEXA_SIM_MEAS_MAX, 0.5, 0},
+      {"1", VEXA_SIM_MEAS_MIN, -0.5, 0},
+      {"1", VEXA_SIM_MEAS_SIGNAL_FREQUENCY, 1e4, 0},
+      {"1", VEXA_SIM_MEAS_SIGNAL_AMPLITUDE, 0.5, 0},
+      {"2", VEXA_SIM_MEAS_MAX, 0.25, 0},
+      {"2", VEXA_SIM_MEAS_MIN, 0.25, 0},
+      {"2", VEXA_SIM_MEAS_SIGNAL_AMPLITUDE, 0.0, 0},
+      {"2", VEXA_SIM_MEAS_SIGNAL_FREQUENCY, 0.0, VEXA_SIM_ERROR_NO_PERIOD},
+      {"3", VEXA_SIM_MEAS_SIGNAL_AMPLITUDE, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.channel) + " " + std::to_string(c.function));
+    ViReal64 r = -9.0;
+    EXPECT_EQ(SIM(FetchMeasurement)(a, c.channel, 1.0, c.function, &r), c.status);
+    if (c.status == 0) {
+      EXPECT_NEAR(r, c.expected, 1e-3 * std::max(1.0, c.expected));
+    }
+  }
+  std::vector<ViReal64> w(1000, -9.0);
+  vexa_wfmInfo info{};
+  ASSERT_EQ(SIM(Fetch)(a, "2", 1.0, 1000, w.data(), &info), 0);
+  EXPECT_EQ(w[0], 0.25);
+  EXPECT_EQ(w[999], 0.25);
+  EXPECT_EQ(SIM(ClearWaveformMeasurementStats)(a, "", VEXA_SIM_MEAS_ALL_STATISTICS), 0);
+  EXPECT_EQ(SIM(ClearWaveformMeasurementStats)(a, "9", VEXA_SIM_MEAS_ALL_STATISTICS),
+            kUnknownChannel);
+}
+
 }  // namespace
