@@ -424,6 +424,33 @@ ViStatus setResourceSilent(const char* resource, const char* channel, ViBoolean 
   return 0;
 }
 
+ViStatus setResourceStartTimestamp(const char* resource, ViUInt32 word0, ViUInt32 word1,
+                                   ViUInt32 word2, ViUInt32 word3, ViReal64 referenceX) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSetup& setup = setupOf(state(), resource);
+  setup.hasStartTimestamp = true;
+  setup.startTimestamp[0] = word0;
+  setup.startTimestamp[1] = word1;
+  setup.startTimestamp[2] = word2;
+  setup.startTimestamp[3] = word3;
+  setup.referenceX = referenceX;
+  return 0;
+}
+
+ViStatus setResourceActualSamples(const char* resource, const char* channel, ViInt32 record,
+                                  ViInt32 samples) {
+  if (channel == nullptr || record < -1 || samples < -1) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  std::vector<ResourceSetup::ShortRecord>& rows = setupOf(state(), resource).shortRecords;
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const ResourceSetup::ShortRecord& r) {
+                              return r.channel == channel && r.record == record;
+                            }),
+             rows.end());
+  if (samples >= 0) rows.push_back(ResourceSetup::ShortRecord{channel, record, samples});
+  return 0;
+}
+
 ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message) {
   if (message == nullptr) return -1;
   std::lock_guard<std::mutex> lock(state().mutex);

@@ -156,8 +156,17 @@
  *   m*1e6 + c*1e4 + r*1e3 + k
  * instead of the sine; the other fetches and the measurements keep the sine. FetchWaveform and
  * QVGenericFetch write the first record only, never interleaved.
+ * Under standin_setResourceActualSamples a record of a channel delivers at most the samples set
+ * for it: n and actualSamples are min(numSamples, N, that number); the rest of its block is left
+ * as it was.
  * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
  * neither writes anything.
+ * GetStartTimestampInformation writes the four 32-bit words of the start timestamp (least
+ * significant first: the fraction of a second in words 0 and 1, the seconds in words 2 and 3) and
+ * the reference X, the time offset at which that timestamp holds: by default all words 0 and the
+ * reference X -(refPosition/100) * N / F (record 0's absoluteInitialX, read at the call); under
+ * standin_setResourceStartTimestamp the values set there. A NULL output answers 0xBFFA0058 and
+ * writes nothing.
  *
  * Measurements over the N samples of each record of each channel of the list, one result per
  * waveform, in the order of the waveforms of a fetch (R' results per channel)
@@ -281,15 +290,16 @@
  * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the model's
  * auto-setup record below (by the model name's first word), never above
  * VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
-#define VEXA_SIM_MODEL_RATES(X)                                                                   \
-  X("3640", 2.5e8)                                                                                \
-  X("3620R", 2.5e8) X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9) X("3430", 1e9) X("3610", 1e9) \
-      X("3590", 1e9) X("3490", 5e7) X("3510", 1e8) X("3570", 5e10) X("3580", 1e11)                \
-          X("3650", 1.25e11) X("3660", 1.25e11) X("3670", 1.25e11) X("3460", 2.5e9)               \
-              X("3550", 2e10) X("3540", 2e10) X("3540EX", 2e10) X("3550EX", 2e10) X("3530", 2e10) \
-                  X("3530EX", 2e10) X("3470", 2e9) X("3470EX", 2e9) X("3520", 2e9) X("3480", 4e9) \
-                      X("3480EX", 4e9) X("3560", 4e10) X("3710", 1.5e7) X("3710EX", 1.5e7)        \
-                          X("Vorrelin", 1e8) X("3420", 6e7) X("3680", 1.5e8)
+#define VEXA_SIM_MODEL_RATES(X)                                                                    \
+  X("3640", 2.5e8)                                                                                 \
+  X("3620R", 2.5e8)                                                                                \
+  X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9) X("3430", 1e9) X("3610", 1e9) X("3590", 1e9)     \
+      X("3490", 5e7) X("3510", 1e8) X("3570", 5e10) X("3580", 1e11) X("3650", 1.25e11)             \
+          X("3660", 1.25e11) X("3670", 1.25e11) X("3460", 2.5e9) X("3550", 2e10) X("3540", 2e10)   \
+              X("3540EX", 2e10) X("3550EX", 2e10) X("3530", 2e10) X("3530EX", 2e10) X("3470", 2e9) \
+                  X("3470EX", 2e9) X("3520", 2e9) X("3480", 4e9) X("3480EX", 4e9) X("3560", 4e10)  \
+                      X("3710", 1.5e7) X("3710EX", 1.5e7) X("Vorrelin", 1e8) X("3420", 6e7)        \
+                          X("3680", 1.5e8)
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
@@ -555,6 +565,10 @@ struct Digitizer : Recorder {
   static ViStatus FetchComplexBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
                                        ViReal64 timeout, ViInt32 numSamples,
                                        ZUComplexI16_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus GetStartTimestampInformation(const Switch& sw, ViSession vi,
+                                               ViUInt32* timestampWord0, ViUInt32* timestampWord1,
+                                               ViUInt32* timestampWord2, ViUInt32* timestampWord3,
+                                               ViReal64* timeOffset);
   static ViStatus CachedFetch(const Switch& sw, ViSession vi, ViConstString channelList,
                               ViInt32 numSamples, ViInt32 dataType, ViAddr waveform,
                               vexa_wfmInfo wfmInfo[]);

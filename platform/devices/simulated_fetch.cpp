@@ -75,6 +75,17 @@ struct Block {
   ViInt32 factor;  // elements per sample
 };
 
+// The samples a record of a channel holds at most under the switch of its resource.
+ViInt32 shortRecordOf(const SessionState& s, const std::string& channel, ViInt32 record) {
+  ViInt32 every = std::numeric_limits<ViInt32>::max();
+  for (const ResourceSetup::ShortRecord& row : s.shortRecords) {
+    if (row.channel != channel) continue;
+    if (row.record == record) return row.samples;
+    if (row.record == -1) every = row.samples;
+  }
+  return every;
+}
+
 // Checks what every fetch checks, then calls write(block, info) per waveform: the records of the
 // first channel, then those of the next. allRecords false: the first record of each channel only.
 template <class Write>
@@ -104,7 +115,8 @@ ViStatus fetchEach(SessionState& s, ViSession vi, ViConstString channelList, ViI
     for (ViInt32 r = 0; r < records; ++r) {
       const long long w = static_cast<long long>(i) * records + r;
       const double absolute = relative + static_cast<double>(r) * h.points / h.rate;
-      wfmInfo[w] = vexa_wfmInfo{absolute, relative, 1.0 / h.rate, count, 0.0, 1.0, 0.0, 0.0};
+      b.count = std::min(count, shortRecordOf(s, channels[i].name, r));
+      wfmInfo[w] = vexa_wfmInfo{absolute, relative, 1.0 / h.rate, b.count, 0.0, 1.0, 0.0, 0.0};
       b.base = w * numSamples * factor;
       b.record = r;
       write(b, wfmInfo[w]);
@@ -380,6 +392,31 @@ ViStatus Digitizer::GetScalingCoefficients(const Switch& sw, ViSession vi,
     if (numberOfCoefficientSets != nullptr) {
       *numberOfCoefficientSets = static_cast<ViInt32>(info.size());
     }
+    return 0;
+  });
+}
+
+ViStatus Digitizer::GetStartTimestampInformation(const Switch& sw, ViSession vi,
+                                                 ViUInt32* timestampWord0, ViUInt32* timestampWord1,
+                                                 ViUInt32* timestampWord2, ViUInt32* timestampWord3,
+                                                 ViReal64* timeOffset) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
+    ViUInt32* words[4] = {timestampWord0, timestampWord1, timestampWord2, timestampWord3};
+    for (int i = 0; i < 4; ++i) {
+      if (words[i] == nullptr) {
+        return nullPointer(("timestampWord" + std::to_string(i)).c_str(), elaboration);
+      }
+    }
+    if (timeOffset == nullptr) return nullPointer("timeOffset", elaboration);
+    double referenceX = s.referenceX;
+    if (!s.hasStartTimestamp) {
+      // By default the timestamp is 0 at the first sample of record 0.
+      Horizontal h;
+      if (const ViStatus st = readHorizontal(vi, h)) return st;
+      referenceX = -(h.refPosition / 100.0) * h.points / h.rate;
+    }
+    for (int i = 0; i < 4; ++i) *words[i] = s.startTimestamp[i];
+    *timeOffset = referenceX;
     return 0;
   });
 }

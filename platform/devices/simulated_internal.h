@@ -68,6 +68,10 @@ struct SessionState {
   std::string selfTestMessage = VEXA_SIM_SELF_TEST_MESSAGE;
   std::map<std::string, std::vector<ViReal64>> equalization;  // by channel name
   std::vector<std::string> silenced;  // channels whose samples equal their offset
+  bool hasStartTimestamp = false;
+  ViUInt32 startTimestamp[4] = {0, 0, 0, 0};
+  ViReal64 referenceX = 0.0;
+  std::vector<ResourceSetup::ShortRecord> shortRecords;
 };
 
 struct Sessions {

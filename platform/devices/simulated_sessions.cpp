@@ -316,6 +316,10 @@ ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString resourceName
     if (setup.state > 0) state->state = setup.state;
     state->acquisitionsComplete = setup.acquisitionsComplete;
     state->silenced = setup.silenced;
+    state->hasStartTimestamp = setup.hasStartTimestamp;
+    std::copy(setup.startTimestamp, setup.startTimestamp + 4, state->startTimestamp);
+    state->referenceX = setup.referenceX;
+    state->shortRecords = setup.shortRecords;
     if (setup.hasSelfTest) {
       state->selfTestResult = setup.selfTestResult;
       state->selfTestMessage = setup.selfTestMessage;

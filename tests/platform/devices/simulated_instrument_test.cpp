@@ -662,4 +662,55 @@ TEST_F(Instrument, AutoSetupReadsAndMeasurementsIncludingASilencedChannel) {
             kUnknownChannel);
 }
 
+TEST_F(Instrument, StartTimestampHasADefaultAndPerResourcePresets) {
+  ASSERT_EQ(CONTROL(setResourceStartTimestamp)("DevB", 0, 0, 100, 0, -0.25), 0);
+  const ViSession a = open("DevA");
+  const ViSession b = open("DevB");
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(a, 1e6, 1000, 25.0, 1, VI_TRUE), 0);
+  struct Case {
+    ViSession vi;
+    ViUInt32 words[4];
+    ViReal64 referenceX;
+  } cases[] = {{a, {0, 0, 0, 0}, -2.5e-4}, {b, {0, 0, 100, 0}, -0.25}};
+  for (const Case& c : cases) {
+    ViUInt32 w[4] = {9, 9, 9, 9};
+    ViReal64 x = 9;
+    EXPECT_EQ(SIM(GetStartTimestampInformation)(c.vi, &w[0], &w[1], &w[2], &w[3], &x), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w[i], c.words[i]) << i;
+    EXPECT_DOUBLE_EQ(x, c.referenceX);
+  }
+  ViUInt32 w = 9;
+  ViReal64 x = 9;
+  EXPECT_EQ(SIM(GetStartTimestampInformation)(a, &w, &w, nullptr, &w, &x), kNullPointer);
+  EXPECT_EQ(SIM(GetStartTimestampInformation)(a, &w, &w, &w, &w, nullptr), kNullPointer);
+  EXPECT_EQ(w, 9u);
+}
+
+// actualSamples below the request per resource, channel and record; the exact record wins over
+// every record, and the rest of the block is left alone.
+TEST_F(Instrument, AShortRecordDeliversFewerSamplesThanRequested) {
+  ASSERT_EQ(CONTROL(setResourceActualSamples)("DevA", "0", -1, 70), 0);
+  ASSERT_EQ(CONTROL(setResourceActualSamples)("DevA", "0", 1, 30), 0);
+  ASSERT_EQ(CONTROL(setResourceActualSamples)("DevA", "1", 0, 500), 0);
+  ASSERT_EQ(CONTROL(setResourceActualSamples)("DevA", "2", 0, 40), 0);
+  ASSERT_EQ(CONTROL(setResourceActualSamples)("DevA", "2", 0, -1), 0);
+  EXPECT_EQ(CONTROL(setResourceActualSamples)("DevA", nullptr, 0, 1), -1);
+  EXPECT_EQ(CONTROL(setResourceActualSamples)("DevA", "0", -2, 1), -1);
+  const ViSession a = open("DevA");
+  ASSERT_EQ(SIM(ConfigureHorizontalTiming)(a, 1e6, 100, 50.0, 2, VI_TRUE), 0);
+  ASSERT_EQ(SIM(InitiateAcquisition)(a), 0);
+  std::vector<ViReal64> w(6 * 100, -9.0);
+  std::vector<vexa_wfmInfo> info(6);
+  ASSERT_EQ(SIM(Fetch)(a, "0,1,2", 5.0, 100, w.data(), info.data()), 0);
+  const ViInt32 expected[6] = {70, 30, 100, 100, 100, 100};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(info[i].actualSamples, expected[i]);
+    EXPECT_NE(w[i * 100 + static_cast<size_t>(expected[i]) - 1], -9.0);
+    if (expected[i] < 100) {
+      EXPECT_EQ(w[i * 100 + static_cast<size_t>(expected[i])], -9.0);
+    }
+  }
+}
+
 }  // namespace
