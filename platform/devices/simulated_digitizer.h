@@ -249,7 +249,10 @@
  *   channels     the channel table "0", ..., "n-1" of the sessions opened from then on
  *   left out     the attribute is marked not supported at opening: Ivi_AttributeIsAvailable
  *                answers 0 and its access answers 0xBFFA0012 (IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED)
- *   presets      values set at opening, in the order given, not marked as set by the user
+ *   presets      values set at opening, in the order given, not marked as set by the user; a
+ *                ViBoolean preset other than 0 and 1 (the engine keeps VI_TRUE) is answered as
+ *                given by the Get functions for that channel text (as preset) until the
+ *                attribute is set or reset, so that children can disagree as real ones may
  *   fill pattern the fetches of the resource's sessions write the fill pattern below
  * Every call goes into the stand-in's call log (device_standin.h) with the resource name of its
  * session.

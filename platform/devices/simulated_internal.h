@@ -72,6 +72,9 @@ struct SessionState {
   ViUInt32 startTimestamp[4] = {0, 0, 0, 0};
   ViReal64 referenceX = 0.0;
   std::vector<ResourceSetup::ShortRecord> shortRecords;
+  // ViBoolean presets other than 0 and 1, answered as given (the engine keeps 0 or 1) until the
+  // attribute is set or reset; by (channel as preset, id).
+  std::map<std::pair<std::string, ViAttr>, ViBoolean> rawBooleans;
 };
 
 struct Sessions {

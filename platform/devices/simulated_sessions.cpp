@@ -320,6 +320,14 @@ ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString resourceName
     std::copy(setup.startTimestamp, setup.startTimestamp + 4, state->startTimestamp);
     state->referenceX = setup.referenceX;
     state->shortRecords = setup.shortRecords;
+    for (const ResourcePreset& p : setup.presets) {
+      ViBoolean kept = VI_FALSE;
+      const long given = std::strtol(p.value.c_str(), nullptr, 0);
+      if (given != 0 && given != 1 &&
+          Ivi_GetAttributeViBoolean(session, p.channel.c_str(), p.id, 0, &kept) == 0) {
+        state->rawBooleans[{p.channel, p.id}] = static_cast<ViBoolean>(given);
+      }
+    }
     if (setup.hasSelfTest) {
       state->selfTestResult = setup.selfTestResult;
       state->selfTestMessage = setup.selfTestMessage;

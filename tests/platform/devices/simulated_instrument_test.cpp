@@ -713,4 +713,29 @@ TEST_F(Instrument, AShortRecordDeliversFewerSamplesThanRequested) {
   }
 }
 
+// A ViBoolean preset other than 0 and 1 is answered as given until the attribute is written.
+TEST_F(Instrument, ABooleanPresetKeepsItsNumberUntilSetOrReset) {
+  ASSERT_EQ(CONTROL(setResourcePreset)("DevB", nullptr, VEXA_ATTR_SIMULATE, "2"), 0);
+  ASSERT_EQ(CONTROL(setResourcePreset)("DevB", "1", VEXA_ATTR_CHANNEL_ENABLED, "3"), 0);
+  const ViSession a = open("DevA");
+  const ViSession b = open("DevB");
+  auto simulate = [](ViSession vi) {
+    ViBoolean v = 9;
+    EXPECT_EQ(SIM(GetAttributeViBoolean)(vi, "", VEXA_ATTR_SIMULATE, &v), 0);
+    return v;
+  };
+  EXPECT_EQ(simulate(a), VI_TRUE);
+  EXPECT_EQ(simulate(b), 2);
+  ViBoolean v = 9;
+  EXPECT_EQ(SIM(GetAttributeWithOptionsViBoolean)(b, "1", VEXA_ATTR_CHANNEL_ENABLED, 0, &v), 0);
+  EXPECT_EQ(v, 3);
+  EXPECT_EQ(SIM(GetAttributeViBoolean)(b, "0", VEXA_ATTR_CHANNEL_ENABLED, &v), 0);
+  EXPECT_EQ(v, VI_TRUE);
+  ASSERT_EQ(SIM(SetAttributeViBoolean)(b, "", VEXA_ATTR_SIMULATE, VI_TRUE), 0);
+  EXPECT_EQ(simulate(b), VI_TRUE);
+  ASSERT_EQ(SIM(ResetAttribute)(b, "1", VEXA_ATTR_CHANNEL_ENABLED), 0);
+  EXPECT_EQ(SIM(GetAttributeViBoolean)(b, "1", VEXA_ATTR_CHANNEL_ENABLED, &v), 0);
+  EXPECT_EQ(v, VI_TRUE);
+}
+
 }  // namespace
