@@ -270,7 +270,7 @@
 #define VEXA_SIM_SLOPE_POSITIVE 1
 #define VEXA_SIM_CHANNELS "0,1,2,3"
 #define VEXA_SIM_CHANNEL_COUNT 4
-#define VEXA_SIM_SESSION_STATE 1     /* what GetSessionState answers */
+#define VEXA_SIM_SESSION_STATE 1     /* the state a session opens in */
 #define VEXA_SIM_PRODUCT_CODE 0x7A00 /* the default model row: PXI "3470" */
 #define VEXA_SIM_PERIOD_SAMPLES 100
 #define VEXA_SIM_TIMEBASE_RATE 1e7                     /* VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE */
@@ -282,9 +282,9 @@
 #define VEXA_SIM_FREQUENCY_POINTS 4                    /* what GetFrequencyResponse reports */
 #define VEXA_SIM_SELF_TEST_MESSAGE "Self test passed." /* self_test's message by default */
 #define VEXA_SIM_POLL_INTERVAL 1                       /* VEXA_ATTR_POLL_INTERVAL, ms */
-#define VEXA_SIM_MAX_REAL_TIME_RATE                          \
-  1e9 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, the top of \
-         VEXA_ATTR_MIN_SAMPLE_RATE's range */
+/* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE by default, the top of VEXA_ATTR_MIN_SAMPLE_RATE's
+ * range */
+#define VEXA_SIM_MAX_REAL_TIME_RATE 1e9
 
 /* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
  * selects the first row of the driver's model table (api/plugins.api) with that model name that
@@ -293,16 +293,16 @@
  * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the model's
  * auto-setup record below (by the model name's first word), never above
  * VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
-#define VEXA_SIM_MODEL_RATES(X)                                                                    \
-  X("3640", 2.5e8)                                                                                 \
-  X("3620R", 2.5e8)                                                                                \
-  X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9) X("3430", 1e9) X("3610", 1e9) X("3590", 1e9)     \
-      X("3490", 5e7) X("3510", 1e8) X("3570", 5e10) X("3580", 1e11) X("3650", 1.25e11)             \
-          X("3660", 1.25e11) X("3670", 1.25e11) X("3460", 2.5e9) X("3550", 2e10) X("3540", 2e10)   \
-              X("3540EX", 2e10) X("3550EX", 2e10) X("3530", 2e10) X("3530EX", 2e10) X("3470", 2e9) \
-                  X("3470EX", 2e9) X("3520", 2e9) X("3480", 4e9) X("3480EX", 4e9) X("3560", 4e10)  \
-                      X("3710", 1.5e7) X("3710EX", 1.5e7) X("Vorrelin", 1e8) X("3420", 6e7)        \
-                          X("3680", 1.5e8)
+// clang-format off
+#define VEXA_SIM_MODEL_RATES(X)                                                          \
+  X("3640", 2.5e8) X("3620R", 2.5e8) X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9)     \
+  X("3430", 1e9) X("3610", 1e9) X("3590", 1e9) X("3490", 5e7) X("3510", 1e8)             \
+  X("3570", 5e10) X("3580", 1e11) X("3650", 1.25e11) X("3660", 1.25e11)                  \
+  X("3670", 1.25e11) X("3460", 2.5e9) X("3550", 2e10) X("3540", 2e10) X("3540EX", 2e10)  \
+  X("3550EX", 2e10) X("3530", 2e10) X("3530EX", 2e10) X("3470", 2e9) X("3470EX", 2e9)    \
+  X("3520", 2e9) X("3480", 4e9) X("3480EX", 4e9) X("3560", 4e10) X("3710", 1.5e7)        \
+  X("3710EX", 1.5e7) X("Vorrelin", 1e8) X("3420", 6e7) X("3680", 1.5e8)
+// clang-format on
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
