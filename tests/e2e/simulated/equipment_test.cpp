@@ -290,4 +290,52 @@ TEST_F(Children, CallsOfTwoThreadsAreLoggedWithTheirOwnThreads) {
   }
 }
 
+// What a multi-instrument session relies on, through libvexa: states, an acquisition that never
+// completes, a preset that asks for synchronisation, names qualified by the instrument.
+TEST_F(Children, StatesSynchronisationAndQualifiedNamesReachTheApplication) {
+  ASSERT_EQ(CONTROL(setResourceAcquisitionsComplete)("DevB", VI_FALSE), 0);
+  ASSERT_EQ(CONTROL(setResourcePreset)("DevB", nullptr, VEXA_ATTR_SYNCHRONIZATION_REQUIRED, "1"),
+            0);
+  const ViSession a = open("DevA");
+  const ViSession b = open("DevB");
+  auto state = [](ViSession vi) {
+    ViInt32 s = -1;
+    EXPECT_EQ(vexa_GetSessionState(vi, "", &s), 0);
+    return s;
+  };
+  auto status = [](ViSession vi) {
+    ViInt32 s = -1;
+    EXPECT_EQ(vexa_AcquisitionStatus(vi, &s), 0);
+    return s;
+  };
+  EXPECT_EQ(state(a), 1);
+  ASSERT_EQ(vexa_Commit(a), 0);
+  EXPECT_EQ(state(a), 4);
+  for (ViSession vi : {a, b}) ASSERT_EQ(vexa_InitiateAcquisition(vi), 0);
+  EXPECT_EQ(state(a), 8);
+  EXPECT_EQ(status(a), 1);
+  EXPECT_EQ(status(b), 0);
+  ASSERT_EQ(vexa_Abort(b), 0);
+  EXPECT_EQ(state(b), 4);
+  ASSERT_EQ(vexa_Uncommit(a), 0);
+  EXPECT_EQ(state(a), 1);
+
+  ViBoolean required = 9;
+  EXPECT_EQ(vexa_GetAttributeViBoolean(b, "", VEXA_ATTR_SYNCHRONIZATION_REQUIRED, &required), 0);
+  EXPECT_EQ(required, VI_TRUE);
+  EXPECT_EQ(vexa_GetAttributeViBoolean(a, "", VEXA_ATTR_SYNCHRONIZATION_REQUIRED, &required), 0);
+  EXPECT_EQ(required, VI_FALSE);
+
+  ASSERT_EQ(vexa_ConfigureVertical(b, "DevB/1", 2.0, 0.0, 1, 1.0, VI_TRUE), 0);
+  EXPECT_EQ(vexa_ConfigureVertical(a, "DevB/1", 2.0, 0.0, 1, 1.0, VI_TRUE), kUnknownChannel);
+  ASSERT_EQ(vexa_ConfigureTriggerEdge(b, "DevB/0", 0.0, 1, 1, 0.0, 1e-6), 0);
+  ASSERT_EQ(vexa_SetAttributeViString(b, "", VEXA_ATTR_TRIGGER_SOURCE, "/DevB/PFI1"), 0);
+  char source[32] = "";
+  EXPECT_EQ(vexa_GetAttributeViString(b, "", VEXA_ATTR_TRIGGER_SOURCE, 32, source), 0);
+  EXPECT_STREQ(source, "/DevB/PFI1");
+  const std::vector<DigitizerCall> calls = log.ofResource("DevB");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().function, "GetAttributeViString");
+}
+
 }  // namespace
