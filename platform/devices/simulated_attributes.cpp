@@ -17,13 +17,31 @@ std::string shown(ViConstString v) { return v != nullptr ? "\"" + std::string(v)
 
 // The trigger source must name a channel, whichever way it is set.
 ViStatus checkSource(ViSession vi, ViAttr id, ViConstString value, std::string& elaboration) {
-  ViConstString coerced = nullptr;
-  if (id != VEXA_ATTR_TRIGGER_SOURCE || value == nullptr ||
-      Ivi_CoerceChannelName(vi, value, &coerced) >= 0) {
+  std::string source;
+  if (id != VEXA_ATTR_TRIGGER_SOURCE || value == nullptr || triggerSourceOf(vi, value, source)) {
     return 0;
   }
   elaboration = refused(IVI_ERROR_INVALID_VALUE, id, nullptr, shown(value));
   return IVI_ERROR_INVALID_VALUE;
+}
+
+// A ViBoolean preset kept as given answers for the attribute (simulated_internal.h).
+template <class T>
+void answerRaw(ViSession, ViConstString, ViAttr, T*) {}
+void answerRaw(ViSession vi, ViConstString channel, ViAttr id, ViBoolean* value) {
+  std::shared_ptr<SessionState> s = findSession(vi);
+  if (!s || value == nullptr) return;
+  auto it = s->rawBooleans.find({channel != nullptr ? channel : "", id});
+  if (it != s->rawBooleans.end()) *value = it->second;
+}
+
+// A set or a reset ends what a preset kept.
+void forgetRaw(ViSession vi, ViAttr id) {
+  std::shared_ptr<SessionState> s = findSession(vi);
+  if (!s) return;
+  for (auto it = s->rawBooleans.begin(); it != s->rawBooleans.end();) {
+    it = it->first.second == id ? s->rawBooleans.erase(it) : std::next(it);
+  }
 }
 
 template <class Access>
@@ -42,13 +60,17 @@ ViStatus attributeCall(const Switch& sw, ViSession& vi, ViConstString channelLis
   ViStatus Digitizer::GetAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList,   \
                                       ViAttr attributeId, Pointer value) {                         \
     return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {                 \
-      return Ivi_GetAttribute##T(vi, channelList, readFrom(attributeId), 0, value);                \
+      const ViStatus st = Ivi_GetAttribute##T(vi, channelList, readFrom(attributeId), 0, value);   \
+      if (st == 0) answerRaw(vi, channelList, attributeId, value);                                 \
+      return st;                                                                                   \
     });                                                                                            \
   }                                                                                                \
   ViStatus Digitizer::SetAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList,   \
                                       ViAttr attributeId, T value) {                               \
     return attributeCall(sw, vi, channelList, attributeId, shown(value), [&](std::string&) {       \
-      return Ivi_SetAttribute##T(vi, channelList, attributeId, 0, value);                          \
+      const ViStatus st = Ivi_SetAttribute##T(vi, channelList, attributeId, 0, value);             \
+      if (st >= 0) forgetRaw(vi, attributeId);                                                     \
+      return st;                                                                                   \
     });                                                                                            \
   }                                                                                                \
   ViStatus Digitizer::CheckAttribute##T(const Switch& sw, ViSession vi, ViConstString channelList, \
@@ -65,13 +87,15 @@ VEXA_SIM_ATTRIBUTE_BODIES(ViBoolean, ViBoolean*)
 #undef VEXA_SIM_ATTRIBUTE_BODIES
 
 // The option flags are accepted and ignored.
-#define VEXA_SIM_OPTIONS_GETTER_BODY(T, Pointer)                                                \
-  ViStatus Digitizer::GetAttributeWithOptions##T(const Switch& sw, ViSession vi,                \
-                                                 ViConstString channelList, ViAttr attributeId, \
-                                                 ViInt32, Pointer value) {                      \
-    return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {              \
-      return Ivi_GetAttribute##T(vi, channelList, readFrom(attributeId), 0, value);             \
-    });                                                                                         \
+#define VEXA_SIM_OPTIONS_GETTER_BODY(T, Pointer)                                                 \
+  ViStatus Digitizer::GetAttributeWithOptions##T(const Switch& sw, ViSession vi,                 \
+                                                 ViConstString channelList, ViAttr attributeId,  \
+                                                 ViInt32, Pointer value) {                       \
+    return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {               \
+      const ViStatus st = Ivi_GetAttribute##T(vi, channelList, readFrom(attributeId), 0, value); \
+      if (st == 0) answerRaw(vi, channelList, attributeId, value);                               \
+      return st;                                                                                 \
+    });                                                                                          \
   }
 VEXA_SIM_OPTIONS_GETTER_BODY(ViInt32, ViInt32*)
 VEXA_SIM_OPTIONS_GETTER_BODY(ViInt64, ViInt64*)
@@ -108,7 +132,9 @@ ViStatus Digitizer::AttributeWasSetByUser(const Switch& sw, ViSession vi, ViCons
 ViStatus Digitizer::ResetAttribute(const Switch& sw, ViSession vi, ViConstString channelList,
                                    ViAttr attributeId) {
   return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
-    return Ivi_ResetAttribute(vi, channelList, attributeId);
+    const ViStatus st = Ivi_ResetAttribute(vi, channelList, attributeId);
+    if (st >= 0) forgetRaw(vi, attributeId);
+    return st;
   });
 }
 

@@ -202,10 +202,10 @@ TEST_F(Children, FetchesWriteTheRecordsOfEachChannelOneAfterTheOther) {
       EXPECT_EQ(w[at + 9], 2e6 + channels[i] * 1e4 + r * 1e3 + 9) << i << "/" << r;
     }
   }
-  // Another resource keeps the sine.
+  // Another resource keeps the sine; each record advances its phase by pi/8.
   ASSERT_EQ(vexa_Fetch(b, "1", 1.0, 10, w.data(), info.data()), 0);
   EXPECT_NEAR(w[0], sample(1, 0, 1.0, 0.0, true), 1e-12);
-  EXPECT_NEAR(w[10], sample(1, 0, 1.0, 0.0, true), 1e-12);
+  EXPECT_NEAR(w[10], sample(1, 0, 1.0, 0.0, true, 1), 1e-12);
   EXPECT_EQ(vexa_ConfigureHorizontalTiming(a, 1e6, 100, 50.0, 101, VI_TRUE), kInvalidValue);
 }
 
@@ -288,6 +288,54 @@ TEST_F(Children, CallsOfTwoThreadsAreLoggedWithTheirOwnThreads) {
     EXPECT_EQ(calls[1].function, "ConfigureVertical");
     EXPECT_EQ(calls[1].thread, threads[i]) << resources[i];
   }
+}
+
+// What a multi-instrument session relies on, through libvexa: states, an acquisition that never
+// completes, a preset that asks for synchronisation, names qualified by the instrument.
+TEST_F(Children, StatesSynchronisationAndQualifiedNamesReachTheApplication) {
+  ASSERT_EQ(CONTROL(setResourceAcquisitionsComplete)("DevB", VI_FALSE), 0);
+  ASSERT_EQ(CONTROL(setResourcePreset)("DevB", nullptr, VEXA_ATTR_SYNCHRONIZATION_REQUIRED, "1"),
+            0);
+  const ViSession a = open("DevA");
+  const ViSession b = open("DevB");
+  auto state = [](ViSession vi) {
+    ViInt32 s = -1;
+    EXPECT_EQ(vexa_GetSessionState(vi, "", &s), 0);
+    return s;
+  };
+  auto status = [](ViSession vi) {
+    ViInt32 s = -1;
+    EXPECT_EQ(vexa_AcquisitionStatus(vi, &s), 0);
+    return s;
+  };
+  EXPECT_EQ(state(a), 1);
+  ASSERT_EQ(vexa_Commit(a), 0);
+  EXPECT_EQ(state(a), 4);
+  for (ViSession vi : {a, b}) ASSERT_EQ(vexa_InitiateAcquisition(vi), 0);
+  EXPECT_EQ(state(a), 8);
+  EXPECT_EQ(status(a), 1);
+  EXPECT_EQ(status(b), 0);
+  ASSERT_EQ(vexa_Abort(b), 0);
+  EXPECT_EQ(state(b), 4);
+  ASSERT_EQ(vexa_Uncommit(a), 0);
+  EXPECT_EQ(state(a), 1);
+
+  ViBoolean required = 9;
+  EXPECT_EQ(vexa_GetAttributeViBoolean(b, "", VEXA_ATTR_SYNCHRONIZATION_REQUIRED, &required), 0);
+  EXPECT_EQ(required, VI_TRUE);
+  EXPECT_EQ(vexa_GetAttributeViBoolean(a, "", VEXA_ATTR_SYNCHRONIZATION_REQUIRED, &required), 0);
+  EXPECT_EQ(required, VI_FALSE);
+
+  ASSERT_EQ(vexa_ConfigureVertical(b, "DevB/1", 2.0, 0.0, 1, 1.0, VI_TRUE), 0);
+  EXPECT_EQ(vexa_ConfigureVertical(a, "DevB/1", 2.0, 0.0, 1, 1.0, VI_TRUE), kUnknownChannel);
+  ASSERT_EQ(vexa_ConfigureTriggerEdge(b, "DevB/0", 0.0, 1, 1, 0.0, 1e-6), 0);
+  ASSERT_EQ(vexa_SetAttributeViString(b, "", VEXA_ATTR_TRIGGER_SOURCE, "/DevB/PFI1"), 0);
+  char source[32] = "";
+  EXPECT_EQ(vexa_GetAttributeViString(b, "", VEXA_ATTR_TRIGGER_SOURCE, 32, source), 0);
+  EXPECT_STREQ(source, "/DevB/PFI1");
+  const std::vector<DigitizerCall> calls = log.ofResource("DevB");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().function, "GetAttributeViString");
 }
 
 }  // namespace
