@@ -118,8 +118,25 @@ TEST_F(MultiInstrumentTest, ACallAnswersTheWarningLeftOnTheSessionButNotAnError)
     }
     EXPECT_EQ(c.answered, vexa_LockSession(vi, nullptr));
     EXPECT_EQ(c.answered, vexa_UnlockSession(vi, nullptr));
+    // The text queries answer their own value instead.
+    char name[256] = {};
+    EXPECT_EQ(0, vexa_GetChannelName(vi, 1, sizeof name, name));
+    EXPECT_EQ(18, vexa_GetChannelNameFromString(vi, "1,0", 0, nullptr));
   }
   ASSERT_EQ(0, Ivi_ClearErrorInfo(vi));
+}
+
+TEST_F(MultiInstrumentTest, TheGraphicalHostOpensAndClosesWithoutErrorText) {
+  char text[256] = "untouched";
+  ASSERT_EQ(0, vexa_QVInitWithOptions("DuvidA,DuvidB", VI_FALSE, VI_FALSE, kOptions, &vi,
+                                      sizeof text, text));
+  EXPECT_STREQ("untouched", text);
+  char name[256] = {};
+  EXPECT_EQ(0, vexa_GetChannelName(vi, 5, sizeof name, name));
+  EXPECT_STREQ("DuvidB/0", name);
+  EXPECT_EQ(0, vexa_QVClose(vi, sizeof text, text));
+  EXPECT_EQ(engineSessions, ivistandin_OpenSessionCount());
+  vi = VI_NULL;
 }
 
 TEST_F(MultiInstrumentTest, AFailedChildCloseStillEndsTheSession) {
