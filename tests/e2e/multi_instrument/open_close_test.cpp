@@ -147,6 +147,7 @@ TEST_F(MultiInstrumentTest, AFailedChildCloseStillEndsTheSession) {
   control<void (*)()>("standin_reset")();
   // The refused child stays open in its plug-in, but nothing of the session is left: the
   // plug-in's engine record is gone and the handle is unknown.
+  EXPECT_EQ(kInvalidSession, Ivi_LockSession(vi, nullptr));
   EXPECT_EQ(kInvalidSession, vexa_close(vi));
   char name[256] = {};
   EXPECT_EQ(kInvalidSession, vexa_GetChannelName(vi, 1, sizeof name, name));
