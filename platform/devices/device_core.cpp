@@ -401,5 +401,28 @@ ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 fac
   return 0;
 }
 
+ViStatus setResourceState(const char* resource, ViInt32 sessionState) {
+  if (sessionState < 1) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource).state = sessionState;
+  return 0;
+}
+
+ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource).acquisitionsComplete = complete != VI_FALSE;
+  return 0;
+}
+
+ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message) {
+  if (message == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSetup& setup = setupOf(state(), resource);
+  setup.hasSelfTest = true;
+  setup.selfTestResult = result;
+  setup.selfTestMessage = message;
+  return 0;
+}
+
 }  // namespace control
 }  // namespace vexadevice

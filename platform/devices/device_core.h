@@ -140,6 +140,11 @@ struct ResourceSetup {
   std::vector<ResourcePreset> presets;
   bool fill = false;
   double fillFactor = 0.0;
+  ViInt32 state = 0;                 // the session state at opening; 0: the device's own
+  bool acquisitionsComplete = true;  // false: an acquisition started never completes
+  bool hasSelfTest = false;
+  ViInt16 selfTestResult = 0;
+  std::string selfTestMessage;
 };
 ResourceSetup resourceSetup(const std::string& resource);
 
@@ -202,6 +207,9 @@ ViStatus setResourceLeftOut(const char* resource, ViAttr attributeId);
 ViStatus setResourcePreset(const char* resource, const char* channel, ViAttr attributeId,
                            const char* value);
 ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 factor);
+ViStatus setResourceState(const char* resource, ViInt32 state);
+ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete);
+ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message);
 }  // namespace control
 
 }  // namespace vexadevice
@@ -250,4 +258,11 @@ ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 fac
       (resource, channel, attributeId, value))                                                   \
   VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceFillPattern,                                  \
                       (const char* resource, ViBoolean on, ViReal64 factor),                     \
-                      (resource, on, factor))
+                      (resource, on, factor))                                                    \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceState, (const char* resource, ViInt32 state), \
+                      (resource, state))                                                         \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceAcquisitionsComplete,                         \
+                      (const char* resource, ViBoolean complete), (resource, complete))          \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSelfTest,                                     \
+                      (const char* resource, ViInt16 result, const char* message),               \
+                      (resource, result, message))

@@ -131,6 +131,15 @@
  *   ViStatus <prefix>standin_setResourceFillPattern(const char* resource, ViBoolean on,
  *                                   ViReal64 factor)  fetches of its sessions write the fill
  *                                   pattern (simulated_digitizer.h) with m = factor
+ *   ViStatus <prefix>standin_setResourceState(const char* resource, ViInt32 state)
+ *                                   the session state its sessions open in (1 or more; read at
+ *                                   opening; simulated_digitizer.h gives the transitions)
+ *   ViStatus <prefix>standin_setResourceAcquisitionsComplete(const char* resource,
+ *                                   ViBoolean complete)  VI_FALSE: an acquisition its sessions
+ *                                   start never completes (read at opening); VI_TRUE: at once
+ *   ViStatus <prefix>standin_setResourceSelfTest(const char* resource, ViInt16 result,
+ *                                   const char* message)  what self_test of its sessions
+ *                                   answers (read at opening); -1 for a NULL message
  */
 #ifndef VEXA_DEVICE_STANDIN_H
 #define VEXA_DEVICE_STANDIN_H
@@ -174,6 +183,11 @@ typedef ViStatus (*vexa_device_setResourcePreset_fn)(const char* resource, const
                                                      ViAttr attributeId, const char* value);
 typedef ViStatus (*vexa_device_setResourceFillPattern_fn)(const char* resource, ViBoolean on,
                                                           ViReal64 factor);
+typedef ViStatus (*vexa_device_setResourceState_fn)(const char* resource, ViInt32 state);
+typedef ViStatus (*vexa_device_setResourceAcquisitionsComplete_fn)(const char* resource,
+                                                                   ViBoolean complete);
+typedef ViStatus (*vexa_device_setResourceSelfTest_fn)(const char* resource, ViInt16 result,
+                                                       const char* message);
 
 #define VEXA_DEVICE_THROW_NOTHING 0
 #define VEXA_DEVICE_THROW_RUNTIME_ERROR 1

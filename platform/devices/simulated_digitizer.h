@@ -27,15 +27,63 @@
  *                              number of records (enforceRealtime is accepted and ignored)
  *   ConfigureTriggerEdge       trigger type edge, source, level, slope (coupling, holdoff and
  *                              delay are accepted and ignored)
+ *   ConfigureTriggerGlitch, ConfigureTriggerHysteresis, ConfigureTriggerWindow,
+ *   ConfigureTriggerRunt, ConfigureTriggerDigital, ConfigureTriggerVideo, ConfigureTriggerWidth
+ *                              the source and the function's own trigger attributes (level,
+ *                              width, polarity, condition, hysteresis, slope, window levels and
+ *                              mode, runt thresholds, the four TV values, width thresholds), one
+ *                              after the other, the source last; the trigger type stays as it is
+ *                              (it holds edge or immediate only); coupling, holdoff, delay and
+ *                              enableDcRestore are accepted and ignored. A source is a channel name
+ *                              (kept as the table spells it), or a text with a '/' or starting
+ *                              with "VAL_", kept as given (what a multi-instrument session passes
+ *                              on: "DevB/0", "/DevB/PFI1", "DevA/0,DevB/0"); another text answers
+ *                              0xBFFA0045 (as VEXA_ATTR_TRIGGER_SOURCE answers 0xBFFA0010)
+ *   ConfigureTriggerSoftware   VEXA_ATTR_TRIGGER_HOLDOFF and VEXA_ATTR_TRIGGER_DELAY_TIME
  *   ConfigureTriggerImmediate  trigger type immediate
- *   InitiateAcquisition        the acquisition completes at once
- *   Abort                      nothing to abort: answers 0
- *   AcquisitionStatus          1 (complete)
+ *   SendSoftwareTriggerEdge    whichTrigger 0, 1 or 2 answers 0; another 0xBFFA0010
+ *   Session states (GetSessionState; VEXA_SIM_SESSION_STATE when the session opens, or the state
+ *   standin_setResourceState gives): 1 and 2 need a commit, 4 is committed, 8 is running; any
+ *   other state is left alone by every function below:
+ *     Commit                   1 or 2 -> 4; 4 and 8 stay
+ *     Uncommit                 2, 4 or 8 -> 1
+ *     InitiateAcquisition      1, 2, 4 or 8 -> 8; the acquisition completes at once (or never,
+ *                              under standin_setResourceAcquisitionsComplete VI_FALSE); every
+ *                              state makes the fetches possible
+ *     Abort                    8 -> 4
+ *   AcquisitionStatus          1 (complete), 0 while running under "never completes"
  *   ActualRecordLength, SampleRate   the actual values above
- *   ActualNumWfms              the number of channels of the list times the number of records
- *                              (VEXA_ATTR_HORZ_NUM_RECORDS)
- *   GetSessionState            VEXA_SIM_SESSION_STATE, for a list of the session's channels ("":
+ *   ActualMeasWfmSize          the actual record length, whatever the function
+ *   SampleMode                 VEXA_ATTR_SAMPLE_MODE
+ *   ActualNumWfms              the number of channels of the list ("": every channel) times the
+ *                              number of records (VEXA_ATTR_HORZ_NUM_RECORDS)
+ *   ParseNumberOfChannels      the number of channels of the list ("": every channel)
+ *   GetSessionState            the session's state, for a list of the session's channels ("":
  *                              every channel)
+ *   ResetAllAttributes, reset, ResetDevice   every attribute of the table that can be written
+ *                              back to its default, unmarked
+ *   Disable, ProbeCompensationSignalStart, ProbeCompensationSignalStop, RequestPrivilege,
+ *   ConfigureAcquisition       accept any argument and answer 0
+ *   CalSelfCalibrate           checks the list ("": every channel) and answers 0
+ *   self_test                  result 0 and VEXA_SIM_SELF_TEST_MESSAGE, or what
+ *                              standin_setResourceSelfTest gave (at most 255 characters and a NUL
+ *                              into the 256 bytes); a NULL output answers 0xBFFA0058
+ *   GetAttributeFlags          the engine's flags of the attribute and, in booleanValue, whether
+ *                              it is available (an unknown attribute answers the engine's error);
+ *                              NULL outputs are skipped
+ *   ConfigureChanCharacteristics   VEXA_ATTR_INPUT_IMPEDANCE and VEXA_ATTR_MAX_INPUT_FREQUENCY of
+ *                              each channel of the list ("": every channel)
+ *   ConfigureEqualizationFilterCoefficients   keeps the coefficients per channel of the list
+ *   GetEqualizationFilterCoefficients   one channel: the first numberOfCoefficients of its kept
+ *                              coefficients, zeros after them; unset, 1 followed by zeros; a list
+ *                              of more than one channel answers 0xBFFA0078, a negative count
+ *                              0xBFFA0010
+ *   GetFrequencyResponse       one channel: VEXA_SIM_FREQUENCY_POINTS points, frequency
+ *                              (i+1)/VEXA_SIM_FREQUENCY_POINTS of the channel's
+ *                              VEXA_ATTR_MAX_INPUT_FREQUENCY, amplitude 1, phase 0; the first
+ *                              min(bufferSize, points) of them (none for bufferSize <= 0) go to
+ *                              the non-NULL arrays, and *numberOfFrequencies receives the count
+ *   GetNormalizationCoefficients   as GetScalingCoefficients
  *   GetScalingCoefficients     one vexa_coefficientInfo per channel of the list ("": every
  *                              channel), in list order: offset and gain as FetchBinary16 writes
  *                              them for the channel, reserved1 and reserved2 0; the first
@@ -184,6 +232,14 @@
 #define VEXA_SIM_SESSION_STATE 1     /* what GetSessionState answers */
 #define VEXA_SIM_PRODUCT_CODE 0x7A00 /* the default model row: PXI "3470" */
 #define VEXA_SIM_PERIOD_SAMPLES 100
+#define VEXA_SIM_TIMEBASE_RATE 1e7                     /* VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE */
+#define VEXA_SIM_MEMORY_SIZE 16777216                  /* VEXA_ATTR_MEMORY_SIZE */
+#define VEXA_SIM_SERIAL_NUMBER "SIM0001"               /* VEXA_ATTR_SERIAL_NUMBER */
+#define VEXA_SIM_MODEL "3470"                          /* VEXA_ATTR_MODEL */
+#define VEXA_SIM_INPUT_IMPEDANCE 1e6                   /* VEXA_ATTR_INPUT_IMPEDANCE, ohms */
+#define VEXA_SIM_MAX_INPUT_FREQUENCY 1e8               /* VEXA_ATTR_MAX_INPUT_FREQUENCY, Hz */
+#define VEXA_SIM_FREQUENCY_POINTS 4                    /* what GetFrequencyResponse reports */
+#define VEXA_SIM_SELF_TEST_MESSAGE "Self test passed." /* self_test's message by default */
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
@@ -194,8 +250,13 @@
  *                                                         name a channel; any other text is taken)
  *   FOLLOWS(id, type, scope, source)                      read only: reads the value of source
  *   ANY(id, type, scope, default)                         any value of its type
- * The trigger attributes after the first five are kept and read back only; nothing else reads
- * them. */
+ * The trigger attributes after the first five, the output terminals and the attributes after
+ * VEXA_ATTR_REF_TRIG_TDC_ENABLE are kept and read back only; nothing else reads them, except
+ * VEXA_ATTR_SAMPLE_MODE (SampleMode) and the two channel characteristics
+ * (ConfigureChanCharacteristics writes them). The synchronisation attributes and the clock
+ * attributes are plain values: a test makes a session require synchronisation by a preset of
+ * VEXA_ATTR_SYNCHRONIZATION_REQUIRED, and takes VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET or
+ * VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE away from a resource with the "left out" switch. */
 #define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS, ANY)                            \
   RANGED(VEXA_ATTR_VERTICAL_RANGE, ViReal64, CHANNEL, 0.05, 10, "V", 1)                            \
   RANGED(VEXA_ATTR_VERTICAL_OFFSET, ViReal64, CHANNEL, -10, 10, "V", 0)                            \
@@ -244,7 +305,23 @@
   ANY(VEXA_ATTR_RUNT_HIGH_THRESHOLD, ViReal64, SESSION, 0)                                         \
   ANY(VEXA_ATTR_RUNT_POLARITY, ViInt32, SESSION, 0)                                                \
   ANY(VEXA_ATTR_TRIGGER_MODIFIER, ViInt32, SESSION, 0)                                             \
-  FLAG(VEXA_ATTR_REF_TRIG_TDC_ENABLE, SESSION, VI_FALSE)
+  FLAG(VEXA_ATTR_REF_TRIG_TDC_ENABLE, SESSION, VI_FALSE)                                           \
+  TEXT(VEXA_ATTR_EXPORTED_START_TRIGGER_OUTPUT_TERMINAL, SESSION, "", nullptr)                     \
+  TEXT(VEXA_ATTR_5_VOLT_POWER_OUTPUT_TERM, SESSION, "", nullptr)                                   \
+  TEXT(VEXA_ATTR_OUTPUT_CLOCK_SOURCE, SESSION, "", nullptr)                                        \
+  TEXT(VEXA_ATTR_EXPORTED_SAMPLE_CLOCK_OUTPUT_TERMINAL, SESSION, "", nullptr)                      \
+  ANY(VEXA_ATTR_TRIGGER_DELAY_TIME, ViReal64, SESSION, 0)                                          \
+  ANY(VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE, ViReal64, SESSION, VEXA_SIM_TIMEBASE_RATE)                 \
+  FLAG(VEXA_ATTR_SYNCHRONIZATION_REQUIRED, SESSION, VI_FALSE)                                      \
+  FLAG(VEXA_ATTR_SYNCHRONIZATION_ENABLED, SESSION, VI_FALSE)                                       \
+  ANY(VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET, ViReal64, SESSION, 0)                                \
+  ANY(VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE, ViInt32, SESSION, 0)                                   \
+  ANY(VEXA_ATTR_MEMORY_SIZE, ViInt32, SESSION, VEXA_SIM_MEMORY_SIZE)                               \
+  TEXT(VEXA_ATTR_SERIAL_NUMBER, SESSION, VEXA_SIM_SERIAL_NUMBER, nullptr)                          \
+  TEXT(VEXA_ATTR_MODEL, SESSION, VEXA_SIM_MODEL, nullptr)                                          \
+  ANY(VEXA_ATTR_INPUT_IMPEDANCE, ViReal64, CHANNEL, VEXA_SIM_INPUT_IMPEDANCE)                      \
+  ANY(VEXA_ATTR_MAX_INPUT_FREQUENCY, ViReal64, CHANNEL, VEXA_SIM_MAX_INPUT_FREQUENCY)              \
+  ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -310,6 +387,79 @@ struct Digitizer : Recorder {
   static ViStatus GetScalingCoefficients(const Switch& sw, ViSession vi, ViConstString channelList,
                                          ViInt32 bufferSize, vexa_coefficientInfo coefficientInfo[],
                                          ViInt32* numberOfCoefficientSets);
+
+  static ViStatus Commit(const Switch& sw, ViSession vi);
+  static ViStatus Uncommit(const Switch& sw, ViSession vi);
+  static ViStatus ConfigureTriggerGlitch(const Switch& sw, ViSession vi,
+                                         ViConstString triggerSource, ViReal64 level,
+                                         ViReal64 width, ViInt32 polarity, ViInt32 glitchCondition,
+                                         ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerHysteresis(const Switch& sw, ViSession vi,
+                                             ViConstString triggerSource, ViReal64 level,
+                                             ViReal64 hysteresis, ViInt32 slope,
+                                             ViInt32 triggerCoupling, ViReal64 holdoff,
+                                             ViReal64 delay);
+  static ViStatus ConfigureTriggerWindow(const Switch& sw, ViSession vi,
+                                         ViConstString triggerSource, ViReal64 lowLevel,
+                                         ViReal64 highLevel, ViInt32 windowMode,
+                                         ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerRunt(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                       ViReal64 lowThreshold, ViReal64 highThreshold,
+                                       ViInt32 polarity, ViInt32 triggerCoupling, ViReal64 holdoff,
+                                       ViReal64 delay);
+  static ViStatus ConfigureTriggerDigital(const Switch& sw, ViSession vi,
+                                          ViConstString triggerSource, ViInt32 slope,
+                                          ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerVideo(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                        ViBoolean enableDcRestore, ViInt32 signalFormat,
+                                        ViInt32 event, ViInt32 lineNumber, ViInt32 polarity,
+                                        ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerWidth(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                        ViReal64 level, ViReal64 lowThreshold,
+                                        ViReal64 highThreshold, ViInt32 polarity, ViInt32 condition,
+                                        ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerSoftware(const Switch& sw, ViSession vi, ViReal64 holdoff,
+                                           ViReal64 delay);
+  static ViStatus SendSoftwareTriggerEdge(const Switch& sw, ViSession vi, ViInt32 whichTrigger);
+
+  static ViStatus ResetAllAttributes(const Switch& sw, ViSession vi);
+  static ViStatus reset(const Switch& sw, ViSession vi);
+  static ViStatus ResetDevice(const Switch& sw, ViSession vi);
+  static ViStatus Disable(const Switch& sw, ViSession vi);
+  static ViStatus ProbeCompensationSignalStart(const Switch& sw, ViSession vi);
+  static ViStatus ProbeCompensationSignalStop(const Switch& sw, ViSession vi);
+  static ViStatus RequestPrivilege(const Switch& sw, ViSession vi, ViInt32 privilege);
+  static ViStatus ConfigureAcquisition(const Switch& sw, ViSession vi, ViInt32 acquisitionType);
+  static ViStatus CalSelfCalibrate(const Switch& sw, ViSession vi, ViConstString channelList,
+                                   ViInt32 option);
+  static ViStatus self_test(const Switch& sw, ViSession vi, ViInt16* selfTestResult,
+                            ViChar selfTestMessage[]);
+  static ViStatus GetAttributeFlags(const Switch& sw, ViSession vi, ViAttr attributeId,
+                                    ViInt32* flags, ViBoolean* booleanValue);
+  static ViStatus ConfigureChanCharacteristics(const Switch& sw, ViSession vi,
+                                               ViConstString channelList, ViReal64 inputImpedance,
+                                               ViReal64 maxInputFrequency);
+  static ViStatus ConfigureEqualizationFilterCoefficients(const Switch& sw, ViSession vi,
+                                                          ViConstString channelList,
+                                                          ViInt32 numberOfCoefficients,
+                                                          ViReal64 coefficients[]);
+  static ViStatus GetEqualizationFilterCoefficients(const Switch& sw, ViSession vi,
+                                                    ViConstString channel,
+                                                    ViInt32 numberOfCoefficients,
+                                                    ViReal64 coefficients[]);
+  static ViStatus GetFrequencyResponse(const Switch& sw, ViSession vi, ViConstString channel,
+                                       ViInt32 bufferSize, ViReal64 frequencies[],
+                                       ViReal64 amplitudes[], ViReal64 phases[],
+                                       ViInt32* numberOfFrequencies);
+  static ViStatus ParseNumberOfChannels(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViUInt32* numberOfChannels);
+  static ViStatus GetNormalizationCoefficients(const Switch& sw, ViSession vi,
+                                               ViConstString channelList, ViInt32 bufferSize,
+                                               vexa_coefficientInfo coefficientInfo[],
+                                               ViInt32* numberOfCoefficientSets);
+  static ViStatus SampleMode(const Switch& sw, ViSession vi, ViInt32* sampleMode);
+  static ViStatus ActualMeasWfmSize(const Switch& sw, ViSession vi, ViInt32 arrayMeasFunction,
+                                    ViInt32* measWaveformSize);
 
   static ViStatus DisableParentSessionAutoClose(const Switch& sw, ViSession vi);
   static ViStatus GetChannelName(const Switch& sw, ViSession vi, ViInt32 index, ViInt32 bufferSize,

@@ -138,10 +138,10 @@ ViStatus Digitizer::FetchBinary16(const Switch& sw, ViSession vi, ViConstString 
 
 ViStatus Digitizer::ActualNumWfms(const Switch& sw, ViSession vi, ViConstString channelList,
                                   ViInt32* numWfms) {
-  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
     if (numWfms == nullptr) return nullPointer("numWfms", elaboration);
     std::vector<Channel> channels;
-    if (const ViStatus st = channelsOf(vi, channelList, channels, elaboration)) return st;
+    if (const ViStatus st = channelsOrAll(s, vi, channelList, channels, elaboration)) return st;
     Horizontal h;
     if (const ViStatus st = readHorizontal(vi, h)) return st;
     *numWfms = static_cast<ViInt32>(channels.size()) * h.records;
@@ -155,7 +155,7 @@ ViStatus Digitizer::GetSessionState(const Switch& sw, ViSession vi, ViConstStrin
     if (sessionState == nullptr) return nullPointer("sessionState", elaboration);
     std::vector<Channel> channels;
     if (const ViStatus st = channelsOrAll(s, vi, channelList, channels, elaboration)) return st;
-    *sessionState = VEXA_SIM_SESSION_STATE;
+    *sessionState = s.state;
     return 0;
   });
 }

@@ -36,6 +36,13 @@ struct AttributeRow {
 };
 
 ViStatus addAttributes(ViSession vi);
+// The ids of the table, in the order they are added.
+std::vector<ViAttr> attributeIds();
+// A trigger source is a channel name of the session (source receives the table's spelling), or a
+// text that a multi-instrument session passes on unchanged: one with a '/' (a channel qualified
+// by its instrument, a list of them, or a terminal) or a keyword starting with "VAL_" (source
+// receives it as given). Any other text is no trigger source.
+bool triggerSourceOf(ViSession vi, ViConstString text, std::string& source);
 const AttributeRow* rowOf(ViAttr id);
 // The attribute a read of id reads: a read-only one reads the attribute it follows.
 ViAttr readFrom(ViAttr id);
@@ -54,7 +61,12 @@ struct SessionState {
   ViInt32 channelCount = VEXA_SIM_CHANNEL_COUNT;
   std::string filedName;  // the server session name, when filed
   bool filed = false;
-  std::vector<ViSession> attachTokens;  // engine sessions serving as attached handles
+  std::vector<ViSession> attachTokens;     // engine sessions serving as attached handles
+  ViInt32 state = VEXA_SIM_SESSION_STATE;  // what GetSessionState answers
+  bool acquisitionsComplete = true;        // false: a started acquisition never completes
+  ViInt16 selfTestResult = 0;
+  std::string selfTestMessage = VEXA_SIM_SELF_TEST_MESSAGE;
+  std::map<std::string, std::vector<ViReal64>> equalization;  // by channel name
 };
 
 struct Sessions {

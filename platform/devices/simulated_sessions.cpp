@@ -228,6 +228,12 @@ ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString resourceName
     state->engine = session;
     state->resource = resource;
     state->channelCount = setup.channelCount > 0 ? setup.channelCount : VEXA_SIM_CHANNEL_COUNT;
+    if (setup.state > 0) state->state = setup.state;
+    state->acquisitionsComplete = setup.acquisitionsComplete;
+    if (setup.hasSelfTest) {
+      state->selfTestResult = setup.selfTestResult;
+      state->selfTestMessage = setup.selfTestMessage;
+    }
     all.byHandle[session] = state;
   }
   countSession(1);
@@ -358,13 +364,13 @@ ViStatus Digitizer::ConfigureTriggerEdge(const Switch& sw, ViSession vi,
                                          ViInt32, ViReal64, ViReal64) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
     if (triggerSource == nullptr) return nullPointer("triggerSource", elaboration);
-    ViConstString source = nullptr;
-    if (Ivi_CoerceChannelName(vi, triggerSource, &source) < 0) {
+    std::string source;
+    if (!triggerSourceOf(vi, triggerSource, source)) {
       elaboration = refused(IVI_ERROR_UNKNOWN_CHANNEL_NAME, VEXA_ATTR_TRIGGER_SOURCE, nullptr,
                             std::string("\"") + triggerSource + "\" is not a channel name");
       return IVI_ERROR_UNKNOWN_CHANNEL_NAME;
     }
-    const std::string name = source;
+    const std::string& name = source;
     return checkThenSet(vi, [&](bool checkOnly) -> ViStatus {
       ViStatus st = accessReal(vi, "", VEXA_ATTR_TRIGGER_LEVEL, level, checkOnly, elaboration);
       if (st == 0) st = accessInt(vi, "", VEXA_ATTR_TRIGGER_SLOPE, slope, checkOnly, elaboration);
@@ -388,26 +394,7 @@ ViStatus Digitizer::ConfigureTriggerImmediate(const Switch& sw, ViSession vi) {
   });
 }
 
-// -- acquisition ---------------------------------------------------------------------------------
-
-ViStatus Digitizer::InitiateAcquisition(const Switch& sw, ViSession vi) {
-  return onSession(sw, vi, [&](SessionState& s, std::string&) {
-    s.acquired = true;
-    return 0;
-  });
-}
-
-ViStatus Digitizer::Abort(const Switch& sw, ViSession vi) {
-  return onSession(sw, vi, [&](SessionState&, std::string&) { return 0; });
-}
-
-ViStatus Digitizer::AcquisitionStatus(const Switch& sw, ViSession vi, ViInt32* acquisitionStatus) {
-  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
-    if (acquisitionStatus == nullptr) return nullPointer("acquisitionStatus", elaboration);
-    *acquisitionStatus = 1;
-    return 0;
-  });
-}
+// -- acquisition: simulated_instrument.cpp ------------------------------------------------------
 
 ViStatus Digitizer::ActualRecordLength(const Switch& sw, ViSession vi, ViInt32* recordLength) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
