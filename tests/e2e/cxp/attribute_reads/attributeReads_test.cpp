@@ -25,7 +25,9 @@ constexpr ViStatus kChildrenDisagree = static_cast<ViStatus>(0xBFFA4028u);
 constexpr ViAttr kChannelCount = 1050203;
 constexpr ViAttr kResourceDescriptor = 1050304;
 constexpr ViAttr kDriverSetup = 1050007;
-constexpr ViAttr kNumRecords = 1150001;       // First
+constexpr ViAttr kNumRecords = 1150001;
+constexpr ViAttr kMemorySize = 1150069;       // Device
+constexpr ViAttr kSerialNumber = 1150104;     // Device, ViString       // First
 constexpr ViAttr kTimebaseRate = 1150088;     // All, ViReal64
 constexpr ViAttr kRisNumAvg = 1150070;        // not supported
 constexpr ViAttr kAdvanceTerminal = 1150109;  // Master, ViString
@@ -253,6 +255,88 @@ TEST_F(AttributeReadsTest, NoEnabledChannelGivesTheEmptyText) {
   char text[8] = "xxx";
   EXPECT_EQ(0, vexa_GetAttributeViString(vi, "", kEnabledChannels, sizeof text, text));
   EXPECT_STREQ("", text);
+}
+
+TEST_F(AttributeReadsTest, DeviceReadsAskEveryInstrumentOnThreadsOfTheirOwn) {
+  struct Case {
+    const char* sizeB;
+    const char* channel;
+    ViStatus status;
+    ViInt32 expected;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"1024", "", 0, 1024, {"DevA", "DevB"}},
+      {"2048", "", kChildrenDisagree, -1, {"DevA", "DevB"}},
+      {"2048", "DevB", 0, 2048, {"DevB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sizeB) + " " + c.channel);
+    control<void (*)()>("standin_reset")();
+    preset("DevA", "", kMemorySize, "1024");
+    preset("DevB", "", kMemorySize, c.sizeB);
+    open();
+    ViInt32 value = -1;
+    EXPECT_EQ(c.status, vexa_GetAttributeViInt32(vi, c.channel, kMemorySize, &value));
+    EXPECT_EQ(c.expected, value);
+    std::vector<std::string> resources;
+    for (const DigitizerCall& call : asked()) {
+      if (call.attributeId != kMemorySize) continue;
+      resources.push_back(call.resource);
+      if (c.asked.size() > 1) {
+        EXPECT_NE(self(), call.thread);
+      }
+    }
+    EXPECT_EQ(c.asked, resources);
+    vexa_close(vi);
+    vi = VI_NULL;
+  }
+}
+
+TEST_F(AttributeReadsTest, WholeSessionRealsAgreeWithinTheTolerance) {
+  struct Case {
+    const char* rateB;
+    ViStatus status;
+    ViReal64 expected;
+  };
+  const Case cases[] = {{"10000000.000001", 0, 1e7}, {"10000001", kChildrenDisagree, -1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rateB);
+    control<void (*)()>("standin_reset")();
+    preset("DevA", "", kTimebaseRate, "10000000");
+    preset("DevB", "", kTimebaseRate, c.rateB);
+    open();
+    ViReal64 value = -1.0;
+    EXPECT_EQ(c.status, vexa_GetAttributeWithOptionsViReal64(vi, "", kTimebaseRate, 0, &value));
+    EXPECT_EQ(c.expected, value);
+    vexa_close(vi);
+    vi = VI_NULL;
+  }
+}
+
+TEST_F(AttributeReadsTest, DeviceTextsMustAgreeInTextAndSize) {
+  struct Case {
+    const char* serialB;
+    ViInt32 bufferSize;
+    ViStatus status;
+  };
+  const Case cases[] = {{"SN1", 64, 0},
+                        {"sn1", 64, kChildrenDisagree},
+                        {"SN1", 0, 4},
+                        {"SN123", 0, kChildrenDisagree}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.serialB) + " " + std::to_string(c.bufferSize));
+    control<void (*)()>("standin_reset")();
+    preset("DevA", "", kSerialNumber, "SN1");
+    preset("DevB", "", kSerialNumber, c.serialB);
+    open();
+    char text[64] = "keep";
+    EXPECT_EQ(c.status,
+              vexa_GetAttributeWithOptionsViString(vi, "", kSerialNumber, 1, c.bufferSize, text));
+    EXPECT_STREQ(c.status == 0 ? "SN1" : "keep", text);
+    vexa_close(vi);
+    vi = VI_NULL;
+  }
 }
 
 TEST_F(AttributeReadsTest, ResourceDescriptorAndDriverSetupAreTheParents) {
