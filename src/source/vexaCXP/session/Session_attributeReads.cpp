@@ -23,42 +23,14 @@ using Library = vexa_wrapper::VexaLibraryInterface;
 
 namespace {
 
-constexpr int32_t kInvalidAttribute = static_cast<int32_t>(0xBFFA000Cu);
-constexpr int32_t kAttributeNotWritable = static_cast<int32_t>(0xBFFA000Du);
-constexpr int32_t kAttributeNotSupported = static_cast<int32_t>(0xBFFA0012u);
 constexpr ViAttr kChannelCount = 1050203;
 constexpr ViAttr kChannelEnabled = 1250005;
-
-bool isInherent(ViAttr id) { return id >= 1050000 && id < 1100000; }
-
-// The refusal of an id that the table does not know (rule null) or that its rule refuses.
-[[noreturn]] void refuse(const Table& table, const Rule* rule, ViAttr id) {
-  const bool unknown = rule == nullptr;
-  const bool unwritable = !unknown && rule->kind == Kind::NotWritable;
-  const int32_t code =
-      unknown ? kInvalidAttribute : (unwritable ? kAttributeNotWritable : kAttributeNotSupported);
-  const zuerr::SourceLocation location = {
-      attributerules::kSourceFile, unknown ? table.unknownLine : rule->line, VEXA_COMPONENT,
-      unknown ? "ivierrors::ERR_INVALID_ATTRIBUTE"
-              : (unwritable ? "ivierrors::ERR_IVI_ATTR_NOT_WRITABLE"
-                            : "ivierrors::ERR_ATTRIBUTE_NOT_SUPPORTED")};
-  zuerr::throwError(code, location, [&](zuerr::Status& status) {
-    zuerr::OrderedDataWriter writer = zuerr::openOrderedData(zuerr::kTranslatorName, status);
-    if (unknown) {
-      writer.addUsage("kUsageTypeAttributeId", static_cast<uint32_t>(id));
-    } else if (unwritable && isInherent(id)) {
-      writer.addUsage("kUsageTypeAttributeId", static_cast<int32_t>(id));
-    } else {
-      writer.addUsage("kUsageTypeAttributeId", static_cast<int64_t>(id));
-    }
-  });
-}
 
 // The rule of id, or the refusal; a forward or dispatch rule is returned.
 const Rule& ruleOf(const Table& table, ViAttr id) {
   const Rule* rule = attributerules::find(table, id);
   if (rule == nullptr || rule->kind == Kind::NotSupported || rule->kind == Kind::NotWritable) {
-    refuse(table, rule, id);
+    attributerules::refuse(table, rule, id);
   }
   return *rule;
 }

@@ -62,5 +62,11 @@ extern const Table kResetAttribute;
 // The rule of id in table, or null when the method does not know id.
 const Rule* find(const Table& table, uint32_t id) noexcept;
 
+// Throws the refusal of id: ERR_INVALID_ATTRIBUTE at the table's unknown arm when rule is null,
+// else the rule's not-writable or not-supported code at its own arm. The one usage item
+// kUsageTypeAttributeId is the id as "uint32_t" (unknown), as "int32_t" (not writable, inherent
+// range) or as "int64_t" decimal text (every other refusal).
+[[noreturn]] void refuse(const Table& table, const Rule* rule, uint32_t id);
+
 }  // namespace attributerules
 }  // namespace vexacxp
