@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,13 @@ constexpr ViStatus kChildrenDisagree = static_cast<ViStatus>(0xBFFA4028u);
 constexpr ViAttr kChannelCount = 1050203;
 constexpr ViAttr kResourceDescriptor = 1050304;
 constexpr ViAttr kDriverSetup = 1050007;
+constexpr ViAttr kSimulate = 1050005;  // All, serial
+constexpr ViAttr kModel = 1050512;     // First, ViString
 constexpr ViAttr kNumRecords = 1150001;
-constexpr ViAttr kMemorySize = 1150069;       // Device
-constexpr ViAttr kSerialNumber = 1150104;     // Device, ViString       // First
-constexpr ViAttr kTimebaseRate = 1150088;     // All, ViReal64
-constexpr ViAttr kRisNumAvg = 1150070;        // not supported
-constexpr ViAttr kAdvanceTerminal = 1150109;  // Master, ViString
+constexpr ViAttr kMemorySize = 1150069;    // Device
+constexpr ViAttr kSerialNumber = 1150104;  // Device, ViString       // First
+constexpr ViAttr kTimebaseRate = 1150088;  // All, ViReal64
+constexpr ViAttr kRisNumAvg = 1150070;     // not supported
 constexpr ViAttr kEnabledChannels = 1150140;
 constexpr ViAttr kVerticalRange = 1250001;  // PinOrChannel, ViReal64
 constexpr ViAttr kChannelEnabled = 1250005;
@@ -202,7 +204,8 @@ TEST_F(AttributeReadsTest, SingleTargetReadsAskOneChild) {
 }
 
 TEST_F(AttributeReadsTest, TextReadsFollowTheBufferRule) {
-  preset("DevA", "", kAdvanceTerminal, "ABCDEFGH");
+  preset("DevA", "", kModel, "ABCDEFGH");
+  preset("DevB", "", kModel, "other");
   open();
   struct Case {
     ViInt32 bufferSize;
@@ -214,7 +217,7 @@ TEST_F(AttributeReadsTest, TextReadsFollowTheBufferRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bufferSize);
     char text[64] = "untouched";
-    EXPECT_EQ(c.status, vexa_GetAttributeViString(vi, "", kAdvanceTerminal, c.bufferSize, text));
+    EXPECT_EQ(c.status, vexa_GetAttributeViString(vi, "", kModel, c.bufferSize, text));
     EXPECT_STREQ(c.text, text);
   }
   // A text read answering a size records no warning: the next read answers 0.
@@ -222,9 +225,8 @@ TEST_F(AttributeReadsTest, TextReadsFollowTheBufferRule) {
   EXPECT_EQ(0, vexa_GetAttributeViInt32(vi, "", kNumRecords, &n));
   const size_t before = asked().size();
   char text[8] = "keep";
-  EXPECT_EQ(kOutOfMemory, vexa_GetAttributeViString(vi, "", kAdvanceTerminal, -1, text));
-  EXPECT_EQ(kOutOfMemory,
-            vexa_GetAttributeWithOptionsViString(vi, "", kAdvanceTerminal, 1, -1, text));
+  EXPECT_EQ(kOutOfMemory, vexa_GetAttributeViString(vi, "", kModel, -1, text));
+  EXPECT_EQ(kOutOfMemory, vexa_GetAttributeWithOptionsViString(vi, "", kModel, 1, -1, text));
   EXPECT_STREQ("keep", text);
   EXPECT_EQ(before, asked().size());
 }
@@ -287,6 +289,7 @@ TEST_F(AttributeReadsTest, DeviceReadsAskEveryInstrumentOnThreadsOfTheirOwn) {
         EXPECT_NE(self(), call.thread);
       }
     }
+    std::sort(resources.begin(), resources.end());  // the threads finish in any order
     EXPECT_EQ(c.asked, resources);
     vexa_close(vi);
     vi = VI_NULL;
@@ -337,6 +340,22 @@ TEST_F(AttributeReadsTest, DeviceTextsMustAgreeInTextAndSize) {
     vexa_close(vi);
     vi = VI_NULL;
   }
+}
+
+TEST_F(AttributeReadsTest, OptionFlagsMustAgreeExactly) {
+  preset("DevA", "", kSimulate, "1");
+  preset("DevB", "", kSimulate, "0");
+  open();
+  ViBoolean value = 7;
+  EXPECT_EQ(kChildrenDisagree, vexa_GetAttributeViBoolean(vi, "", kSimulate, &value));
+  EXPECT_EQ(7, value);
+  std::vector<std::string> resources;
+  for (const DigitizerCall& call : asked()) {
+    if (call.attributeId != kSimulate) continue;
+    resources.push_back(call.resource);
+    EXPECT_EQ(self(), call.thread);
+  }
+  EXPECT_EQ((std::vector<std::string>{"DevA", "DevB"}), resources);
 }
 
 TEST_F(AttributeReadsTest, ResourceDescriptorAndDriverSetupAreTheParents) {
