@@ -17,6 +17,9 @@ namespace {
 constexpr const char* kOptions = "Simulate=1,DriverSetup=Model:3470";
 constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kBadChannelIndex = static_cast<ViStatus>(0xBFFA0051u);
+constexpr ViStatus kNotInOneChassis = static_cast<ViStatus>(0xBFFA8BFBu);
+constexpr ViStatus kRefused = static_cast<ViStatus>(0xBFFA4321u);
+constexpr ViStatus kWarning = static_cast<ViStatus>(0x3FFA4004u);
 
 // The simulated digitizer's library that serves the children (model 3470).
 void* digitizerLibrary() {
@@ -40,6 +43,7 @@ class MultiInstrumentTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(nullptr, digitizerLibrary()) << dlerror();
     control<void (*)()>("standin_reset")();
+    Ivi_ClearErrorInfo(VI_NULL);
     engineSessions = ivistandin_OpenSessionCount();
   }
   void TearDown() override {
@@ -99,6 +103,69 @@ TEST_F(MultiInstrumentTest, ClosesTheChildrenLastOpenedFirst) {
   EXPECT_EQ(engineSessions, ivistandin_OpenSessionCount());
   EXPECT_EQ(kInvalidSession, vexa_close(vi));
   vi = VI_NULL;
+}
+
+TEST_F(MultiInstrumentTest, ACallAnswersTheWarningLeftOnTheSessionButNotAnError) {
+  ASSERT_EQ(0, open());
+  const struct {
+    ViStatus recorded, answered;
+  } cases[] = {{kWarning, kWarning}, {kRefused, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    ASSERT_EQ(0, Ivi_ClearErrorInfo(vi));
+    if (c.recorded != 0) {
+      ASSERT_EQ(0, Ivi_SetErrorInfo(vi, VI_FALSE, c.recorded, 0, "left"));
+    }
+    EXPECT_EQ(c.answered, vexa_LockSession(vi, nullptr));
+    EXPECT_EQ(c.answered, vexa_UnlockSession(vi, nullptr));
+    // The text queries answer their own value instead.
+    char name[256] = {};
+    EXPECT_EQ(0, vexa_GetChannelName(vi, 1, sizeof name, name));
+    EXPECT_EQ(18, vexa_GetChannelNameFromString(vi, "1,0", 0, nullptr));
+  }
+  ASSERT_EQ(0, Ivi_ClearErrorInfo(vi));
+}
+
+TEST_F(MultiInstrumentTest, TheGraphicalHostOpensAndClosesWithoutErrorText) {
+  char text[256] = "untouched";
+  ASSERT_EQ(0, vexa_QVInitWithOptions("DuvidA,DuvidB", VI_FALSE, VI_FALSE, kOptions, &vi,
+                                      sizeof text, text));
+  EXPECT_STREQ("untouched", text);
+  char name[256] = {};
+  EXPECT_EQ(0, vexa_GetChannelName(vi, 5, sizeof name, name));
+  EXPECT_STREQ("DuvidB/0", name);
+  EXPECT_EQ(0, vexa_QVClose(vi, sizeof text, text));
+  EXPECT_EQ(engineSessions, ivistandin_OpenSessionCount());
+  vi = VI_NULL;
+}
+
+TEST_F(MultiInstrumentTest, AFailedChildCloseStillEndsTheSession) {
+  ASSERT_EQ(0, open());
+  control<ViStatus (*)(const char*, const char*, ViStatus, const char*)>(
+      "standin_setResourceStatus")("DuvidB", "close", kRefused, "close refused for the test");
+  EXPECT_EQ(kRefused, vexa_close(vi));
+  control<void (*)()>("standin_reset")();
+  // The refused child stays open in its plug-in, but nothing of the session is left: the
+  // plug-in's engine record is gone and the handle is unknown.
+  EXPECT_EQ(kInvalidSession, Ivi_LockSession(vi, nullptr));
+  EXPECT_EQ(kInvalidSession, vexa_close(vi));
+  char name[256] = {};
+  EXPECT_EQ(kInvalidSession, vexa_GetChannelName(vi, 1, sizeof name, name));
+  vi = VI_NULL;
+}
+
+TEST_F(MultiInstrumentTest, RealInstrumentsInTwoChassisAreRefused) {
+  ViSession refused = 42;
+  EXPECT_EQ(kNotInOneChassis,
+            vexa_InitWithOptions("DuvidA,DuvidB", VI_FALSE, VI_FALSE, "", &refused));
+  EXPECT_EQ(VI_NULL, refused);
+  ViStatus code = 0;
+  char text[1024] = {};
+  EXPECT_EQ(0, vexa_GetError(VI_NULL, &code, sizeof text, text));
+  EXPECT_EQ(kNotInOneChassis, code);
+  EXPECT_NE(std::string::npos, std::string(text).find("same chassis")) << text;
+  EXPECT_NE(std::string::npos, std::string(text).find("DuvidB")) << text;
+  EXPECT_EQ(engineSessions, ivistandin_OpenSessionCount());
 }
 
 }  // namespace
