@@ -14,6 +14,7 @@
 namespace {
 
 constexpr ViStatus kRefused = static_cast<ViStatus>(0xBFFA8BF3u);
+constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFA000Fu);
 constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
 constexpr ViStatus kIndexIsOneBased = static_cast<ViStatus>(0xBFFA0050u);
 constexpr ViStatus kIndexIsTooHigh = static_cast<ViStatus>(0xBFFA0051u);
@@ -122,6 +123,11 @@ TEST_F(Sim2, ErrorHandlerWithCodeZeroLeavesThePendingError) {
   EXPECT_EQ(VI_SUCCESS, vexa_errorHandler(vi, 0, const_cast<ViChar*>(""), message));
   EXPECT_STREQ("", message);
   EXPECT_EQ(kRefused, pending(vi));
+}
+
+TEST_F(Sim2, ErrorHandlerWithoutAMessageBufferFailsAndRecordsIt) {
+  EXPECT_EQ(kInvalidParameter, vexa_errorHandler(vi, kRefused, const_cast<ViChar*>(""), VI_NULL));
+  EXPECT_EQ(kInvalidParameter, pending(vi));
 }
 
 TEST_F(Sim2, ErrorHandlerLabelsTheMessageInTheSessionsLanguage) {
