@@ -145,6 +145,16 @@ struct ResourceSetup {
   bool hasSelfTest = false;
   ViInt16 selfTestResult = 0;
   std::string selfTestMessage;
+  std::vector<std::string> silenced;  // channel names whose samples equal their offset
+  bool hasStartTimestamp = false;
+  ViUInt32 startTimestamp[4] = {0, 0, 0, 0};  // least significant word first
+  ViReal64 referenceX = 0.0;
+  struct ShortRecord {
+    std::string channel;
+    ViInt32 record;  // -1: every record
+    ViInt32 samples;
+  };
+  std::vector<ShortRecord> shortRecords;
 };
 ResourceSetup resourceSetup(const std::string& resource);
 
@@ -210,6 +220,11 @@ ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 fac
 ViStatus setResourceState(const char* resource, ViInt32 state);
 ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete);
 ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message);
+ViStatus setResourceSilent(const char* resource, const char* channel, ViBoolean silent);
+ViStatus setResourceStartTimestamp(const char* resource, ViUInt32 word0, ViUInt32 word1,
+                                   ViUInt32 word2, ViUInt32 word3, ViReal64 referenceX);
+ViStatus setResourceActualSamples(const char* resource, const char* channel, ViInt32 record,
+                                  ViInt32 samples);
 }  // namespace control
 
 }  // namespace vexadevice
@@ -265,4 +280,15 @@ ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* m
                       (const char* resource, ViBoolean complete), (resource, complete))          \
   VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSelfTest,                                     \
                       (const char* resource, ViInt16 result, const char* message),               \
-                      (resource, result, message))
+                      (resource, result, message))                                               \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSilent,                                       \
+                      (const char* resource, const char* channel, ViBoolean silent),             \
+                      (resource, channel, silent))                                               \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceStartTimestamp,                               \
+                      (const char* resource, ViUInt32 word0, ViUInt32 word1, ViUInt32 word2,     \
+                       ViUInt32 word3, ViReal64 referenceX),                                     \
+                      (resource, word0, word1, word2, word3, referenceX))                        \
+  VEXA_DEVICE_CONTROL(                                                                           \
+      prefix, ViStatus, setResourceActualSamples,                                                \
+      (const char* resource, const char* channel, ViInt32 record, ViInt32 samples),              \
+      (resource, channel, record, samples))

@@ -140,6 +140,20 @@
  *   ViStatus <prefix>standin_setResourceSelfTest(const char* resource, ViInt16 result,
  *                                   const char* message)  what self_test of its sessions
  *                                   answers (read at opening); -1 for a NULL message
+ *   ViStatus <prefix>standin_setResourceSilent(const char* resource, const char* channel,
+ *                                   ViBoolean silent)  the channel (as the table spells it) of
+ *                                   its sessions is silent: every sample equals its vertical
+ *                                   offset (read at opening); -1 for a NULL channel
+ *   ViStatus <prefix>standin_setResourceStartTimestamp(const char* resource, ViUInt32 word0,
+ *                                   ViUInt32 word1, ViUInt32 word2, ViUInt32 word3,
+ *                                   ViReal64 referenceX)  what GetStartTimestampInformation of its
+ *                                   sessions answers (read at opening)
+ *   ViStatus <prefix>standin_setResourceActualSamples(const char* resource, const char* channel,
+ *                                   ViInt32 record, ViInt32 samples)  its sessions' fetches
+ *                                   deliver at most `samples` samples of that channel's record
+ *                                   (record -1: of every record; the exact record wins); samples
+ *                                   -1 drops the setting; -1 for a NULL channel or a value below
+ *                                   -1 (read at opening)
  */
 #ifndef VEXA_DEVICE_STANDIN_H
 #define VEXA_DEVICE_STANDIN_H
@@ -188,6 +202,14 @@ typedef ViStatus (*vexa_device_setResourceAcquisitionsComplete_fn)(const char* r
                                                                    ViBoolean complete);
 typedef ViStatus (*vexa_device_setResourceSelfTest_fn)(const char* resource, ViInt16 result,
                                                        const char* message);
+typedef ViStatus (*vexa_device_setResourceSilent_fn)(const char* resource, const char* channel,
+                                                     ViBoolean silent);
+typedef ViStatus (*vexa_device_setResourceStartTimestamp_fn)(const char* resource, ViUInt32 word0,
+                                                             ViUInt32 word1, ViUInt32 word2,
+                                                             ViUInt32 word3, ViReal64 referenceX);
+typedef ViStatus (*vexa_device_setResourceActualSamples_fn)(const char* resource,
+                                                            const char* channel, ViInt32 record,
+                                                            ViInt32 samples);
 
 #define VEXA_DEVICE_THROW_NOTHING 0
 #define VEXA_DEVICE_THROW_RUNTIME_ERROR 1

@@ -21,8 +21,8 @@
  *
  * Functions that act (every other name answers 0xBFFA0011, recorded on the session):
  *   ConfigureVertical          range, offset, coupling, probe attenuation, enabled of every
- *                              channel of a comma-separated list; all values are checked before
- *                              any is set, so a bad value changes nothing
+ *                              channel of a comma-separated list ("": every channel); all values
+ *                              are checked before any is set, so a bad value changes nothing
  *   ConfigureHorizontalTiming  minimum sample rate, minimum number of points, reference position,
  *                              number of records (enforceRealtime is accepted and ignored)
  *   ConfigureTriggerEdge       trigger type edge, source, level, slope (coupling, holdoff and
@@ -119,28 +119,57 @@
  *                              answers 0xBFFA0058 and writes nothing
  *   error_message              as GetErrorMessage into 256 bytes
  *
- * Waveform of channel c (its position in the channel table, from 0), sample k = 0 .. N-1, with
- * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
- * offset of the channel:
- *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,
- * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; every record of a channel is the same. With R
- * records (VEXA_ATTR_HORZ_NUM_RECORDS, 1 .. 100) a fetch of a list of channels writes R waveforms
- * per channel, the records of the first channel of the list one after the other, then those of
- * the next: waveform w = i*R + r (the i-th channel, record r) gets min(numSamples, N) samples from
- * waveform[w*numSamples] and wfmInfo[w]:
- *   absoluteInitialX = relativeInitialX = -(refPosition/100) * N / F, xIncrement = 1/F,
- *   actualSamples = min(numSamples, N), offset 0, gain 1.
- * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read and
- * Fetch write sample k of record r of channel c (its position in the table) as
+ * Channel lists: names of the channel table, or names qualified by the session's own resource
+ * name ("DevA/0" on a session opened as "DevA"), as a multi-instrument session passes them on.
+ *
+ * Waveform of channel c (its position in the channel table, from 0), record r, sample
+ * k = 0 .. N-1, with N the actual record length, F the actual sample rate, R the vertical range,
+ * O the vertical offset of the channel:
+ *   v(k, r) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2 + r*pi/8),
+ *   D = O for DC, 0 for AC,
+ * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; each record advances its phase by pi/8. Its
+ * quadrature sample is q(k, r) = v(k + VEXA_SIM_PERIOD_SAMPLES/4, r). A fetch computes one period
+ * of each and repeats it (copies of what it wrote already), so that it costs about a copy.
+ * Records: R' = VEXA_ATTR_FETCH_NUM_RECORDS when that is 1 or more (default -1), else
+ * VEXA_ATTR_HORZ_NUM_RECORDS (1 .. 100). A fetch of a list of channels writes R' waveforms per
+ * channel, the records of the first channel of the list one after the other, then those of the
+ * next. The interleave factor I is 2 when VEXA_ATTR_FETCH_INTERLEAVED_DATA is true, or when
+ * VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA is true for a fetch of real or integer elements (not
+ * FetchComplex, FetchComplexBinary16); else 1. Waveform w = i*R' + r (the i-th channel, record r)
+ * gets n = min(numSamples, N) samples, I*n elements, from waveform[w*numSamples*I], and wfmInfo[w]:
+ *   relativeInitialX = -(refPosition/100) * N / F, absoluteInitialX = relativeInitialX + r*N/F,
+ *   xIncrement = 1/F, actualSamples = n, offset 0, gain 1 (the integer fetches: below).
+ * With I = 2 a real or integer fetch writes v(k, r) and q(k, r) alternately for k = 0 .. n-1;
+ * a complex fetch writes 2n complex elements, element j = (v(j, r), q(j, r)).
+ *   Fetch, Read, CachedFetch 8          the values
+ *   FetchBinary8, FetchBinary16, FetchBinary32, CachedFetch 1, 2, 4
+ *                                      codes round((x - D) * 2^b / R), clamped to the type, with
+ *                                      b = 8, 16, 32; offset D and gain R/2^b
+ *   FetchComplex                       (v, q) per element, FetchComplexBinary16 their 16-bit codes
+ *   CachedFetch                        dataType VEXA_SIM_CACHED_*: as the fetch of that type;
+ *                                      another answers 0xBFFA0010
+ *   FetchArrayMeasurement              every function: the waveforms as Fetch writes them with
+ *                                      numSamples = measWfmSize
+ * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read, Fetch
+ * and the one-channel fetches below write element k of record r of channel c (its position in the
+ * table) as
  *   m*1e6 + c*1e4 + r*1e3 + k
- * instead of the sine; FetchBinary16, the measurements and the one-channel fetches below keep
- * the sine. FetchWaveform and QVGenericFetch write the first record only.
- * FetchBinary16 writes round((v - D) * 65536 / R), with offset D and gain R/65536.
+ * instead of the sine; the other fetches and the measurements keep the sine. FetchWaveform and
+ * QVGenericFetch write the first record only, never interleaved.
+ * Under standin_setResourceActualSamples a record of a channel delivers at most the samples set
+ * for it: n and actualSamples are min(numSamples, N, that number); the rest of its block is left
+ * as it was.
  * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
  * neither writes anything.
+ * GetStartTimestampInformation writes the four 32-bit words of the start timestamp (least
+ * significant first: the fraction of a second in words 0 and 1, the seconds in words 2 and 3) and
+ * the reference X, the time offset at which that timestamp holds: by default all words 0 and the
+ * reference X -(refPosition/100) * N / F (record 0's absoluteInitialX, read at the call); under
+ * standin_setResourceStartTimestamp the values set there. A NULL output answers 0xBFFA0058 and
+ * writes nothing.
  *
- * Measurements over the N samples of each channel of the list, one result per channel, written
- * once per record (R results per channel, in the order of the waveforms of a fetch)
+ * Measurements over the N samples of each record of each channel of the list, one result per
+ * waveform, in the order of the waveforms of a fetch (R' results per channel)
  * (scalarMeasFunction; any other number answers 0xBFFA0010):
  *   2 frequency  from the rising crossings of the mean, interpolated between samples: the
  *                number of whole periods between the first and the last crossing over their
@@ -149,6 +178,15 @@
  *   4 Vrms       root of the mean square
  *   5 Vpp        maximum - minimum
  *   6 maximum, 7 minimum, 10 average
+ *   1008 the signal's frequency (as 2), 1009 its amplitude ((maximum - minimum) / 2)
+ * A channel silenced for its resource (standin_setResourceSilent) has every sample equal to its
+ * vertical offset O (its codes accordingly), whatever its coupling.
+ * ClearWaveformMeasurementStats checks the list ("": every channel) and answers 0 for any
+ * function (VEXA_SIM_MEAS_ALL_STATISTICS names them all): the statistics hold one result only.
+ * InitiateAcquisition sets VEXA_ATTR_POINTS_DONE (not marked as set by the user) to the actual
+ * record length, or to 0 when the acquisition never completes.
+ * FetchMeasurementStats writes each waveform's result as its result, mean, min and max, stdev 0
+ * and numInStats 1 (statistics of that one result); a NULL array answers 0xBFFA0058.
  *
  * The graphical host (the QV names; also built as the gRPC plug-in libvexagrpc.so, prefix
  * vexaGRPC_, which talks to no server: the "server" is this process):
@@ -240,6 +278,28 @@
 #define VEXA_SIM_MAX_INPUT_FREQUENCY 1e8               /* VEXA_ATTR_MAX_INPUT_FREQUENCY, Hz */
 #define VEXA_SIM_FREQUENCY_POINTS 4                    /* what GetFrequencyResponse reports */
 #define VEXA_SIM_SELF_TEST_MESSAGE "Self test passed." /* self_test's message by default */
+#define VEXA_SIM_POLL_INTERVAL 1                       /* VEXA_ATTR_POLL_INTERVAL, ms */
+#define VEXA_SIM_MAX_REAL_TIME_RATE                          \
+  1e9 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, the top of \
+         VEXA_ATTR_MIN_SAMPLE_RATE's range */
+
+/* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
+ * selects the first row of the driver's model table (api/plugins.api) with that model name that
+ * the lookup by name sees: the session opens with that row's product identifier as
+ * VEXA_ATTR_PRODUCT_CODE (unless standin_setResourceProductCode set one), VEXA_ATTR_MODEL = the
+ * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the model's
+ * auto-setup record below (by the model name's first word), never above
+ * VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
+#define VEXA_SIM_MODEL_RATES(X)                                                                    \
+  X("3640", 2.5e8)                                                                                 \
+  X("3620R", 2.5e8)                                                                                \
+  X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9) X("3430", 1e9) X("3610", 1e9) X("3590", 1e9)     \
+      X("3490", 5e7) X("3510", 1e8) X("3570", 5e10) X("3580", 1e11) X("3650", 1.25e11)             \
+          X("3660", 1.25e11) X("3670", 1.25e11) X("3460", 2.5e9) X("3550", 2e10) X("3540", 2e10)   \
+              X("3540EX", 2e10) X("3550EX", 2e10) X("3530", 2e10) X("3530EX", 2e10) X("3470", 2e9) \
+                  X("3470EX", 2e9) X("3520", 2e9) X("3480", 4e9) X("3480EX", 4e9) X("3560", 4e10)  \
+                      X("3710", 1.5e7) X("3710EX", 1.5e7) X("Vorrelin", 1e8) X("3420", 6e7)        \
+                          X("3680", 1.5e8)
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
@@ -321,7 +381,14 @@
   TEXT(VEXA_ATTR_MODEL, SESSION, VEXA_SIM_MODEL, nullptr)                                          \
   ANY(VEXA_ATTR_INPUT_IMPEDANCE, ViReal64, CHANNEL, VEXA_SIM_INPUT_IMPEDANCE)                      \
   ANY(VEXA_ATTR_MAX_INPUT_FREQUENCY, ViReal64, CHANNEL, VEXA_SIM_MAX_INPUT_FREQUENCY)              \
-  ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)
+  ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)                                                  \
+  ANY(VEXA_ATTR_FETCH_NUM_RECORDS, ViInt32, SESSION, -1)                                           \
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_DATA, SESSION, VI_FALSE)                                        \
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, SESSION, VI_FALSE)                                     \
+  ANY(VEXA_ATTR_POINTS_DONE, ViReal64, SESSION, 0)                                                 \
+  ANY(VEXA_ATTR_POLL_INTERVAL, ViInt32, SESSION, VEXA_SIM_POLL_INTERVAL)                           \
+  FLAG(VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, SESSION, VI_FALSE)                                      \
+  ANY(VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, ViReal64, SESSION, VEXA_SIM_MAX_REAL_TIME_RATE)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -331,6 +398,9 @@
 #define VEXA_SIM_MEAS_MAX 6
 #define VEXA_SIM_MEAS_MIN 7
 #define VEXA_SIM_MEAS_AVERAGE 10
+#define VEXA_SIM_MEAS_SIGNAL_FREQUENCY 1008 /* as 2 */
+#define VEXA_SIM_MEAS_SIGNAL_AMPLITUDE 1009 /* (maximum - minimum) / 2 */
+#define VEXA_SIM_MEAS_ALL_STATISTICS 10000  /* ClearWaveformMeasurementStats: every measurement */
 
 // The digitizer's own errors.
 #define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
@@ -338,6 +408,12 @@
 #define VEXA_SIM_ERROR_WRONG_PASSWORD ((ViStatus)0xBFFA4F02) /* QVCalStart refused the password */
 #define VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION ((ViStatus)0xBFFA4F03) /* no session of that name */
 #define VEXA_SIM_ERROR_NAME_IN_USE ((ViStatus)0xBFFA4F04) /* a session is filed under the name */
+
+// CachedFetch: the data types, by the size of their elements.
+#define VEXA_SIM_CACHED_INT8 1
+#define VEXA_SIM_CACHED_INT16 2
+#define VEXA_SIM_CACHED_INT32 4
+#define VEXA_SIM_CACHED_REAL64 8
 
 // QVGenericFetch: the one dataType, whose wfm addresses a ViReal64 array.
 #define VEXA_SIM_QV_DATA_REAL64 0
@@ -353,7 +429,8 @@ namespace vexadevice {
 std::string describe(ViStatus code);
 
 // Sample k of channel c as the formula above gives it.
-double simulatedSample(int channel, long long k, double range, double offset, int coupling);
+double simulatedSample(int channel, long long k, double range, double offset, int coupling,
+                       int record = 0);
 // Sample k of record r of channel c under the fill pattern with factor m.
 double fillSample(double m, int channel, int record, long long k);
 
@@ -476,6 +553,36 @@ struct Digitizer : Recorder {
   static ViStatus FetchBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
                                 ViReal64 timeout, ViInt32 numSamples, ViInt16 waveform[],
                                 vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary8(const Switch& sw, ViSession vi, ViConstString channelList,
+                               ViReal64 timeout, ViInt32 numSamples, ViInt8 waveform[],
+                               vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary32(const Switch& sw, ViSession vi, ViConstString channelList,
+                                ViReal64 timeout, ViInt32 numSamples, ViInt32 waveform[],
+                                vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchComplex(const Switch& sw, ViSession vi, ViConstString channelList,
+                               ViReal64 timeout, ViInt32 numSamples,
+                               ZUComplexNumber_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchComplexBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
+                                       ViReal64 timeout, ViInt32 numSamples,
+                                       ZUComplexI16_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus GetStartTimestampInformation(const Switch& sw, ViSession vi,
+                                               ViUInt32* timestampWord0, ViUInt32* timestampWord1,
+                                               ViUInt32* timestampWord2, ViUInt32* timestampWord3,
+                                               ViReal64* timeOffset);
+  static ViStatus CachedFetch(const Switch& sw, ViSession vi, ViConstString channelList,
+                              ViInt32 numSamples, ViInt32 dataType, ViAddr waveform,
+                              vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchMeasurementStats(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViReal64 timeout, ViInt32 scalarMeasFunction,
+                                        ViReal64 result[], ViReal64 mean[], ViReal64 stdev[],
+                                        ViReal64 min[], ViReal64 max[], ViInt32 numInStats[]);
+  static ViStatus ClearWaveformMeasurementStats(const Switch& sw, ViSession vi,
+                                                ViConstString channelList,
+                                                ViInt32 clearableMeasurementFunction);
+  static ViStatus FetchArrayMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViReal64 timeout, ViInt32 arrayMeasFunction,
+                                        ViInt32 measWfmSize, ViReal64 measWfm[],
+                                        vexa_wfmInfo wfmInfo[]);
   static ViStatus ReadMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                   ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
   static ViStatus FetchMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,

@@ -114,10 +114,16 @@ ViStatus Digitizer::Uncommit(const Switch& sw, ViSession vi) {
 }
 
 ViStatus Digitizer::InitiateAcquisition(const Switch& sw, ViSession vi) {
-  return onSession(sw, vi, [](SessionState& s, std::string&) {
+  return onSession(sw, vi, [&](SessionState& s, std::string&) -> ViStatus {
     if (needsCommit(s.state) || s.state == kCommitted || s.state == kRunning) s.state = kRunning;
     s.acquired = true;
-    return 0;
+    ViInt32 points = 0;
+    if (const ViStatus st =
+            Ivi_GetAttributeViInt32(vi, "", VEXA_ATTR_HORZ_MIN_NUM_PTS, 0, &points)) {
+      return st;
+    }
+    return Ivi_SetAttributeViReal64(vi, "", VEXA_ATTR_POINTS_DONE, IVI_VAL_DONT_MARK_AS_SET_BY_USER,
+                                    s.acquisitionsComplete ? points : 0.0);
   });
 }
 

@@ -67,6 +67,11 @@ struct SessionState {
   ViInt16 selfTestResult = 0;
   std::string selfTestMessage = VEXA_SIM_SELF_TEST_MESSAGE;
   std::map<std::string, std::vector<ViReal64>> equalization;  // by channel name
+  std::vector<std::string> silenced;  // channels whose samples equal their offset
+  bool hasStartTimestamp = false;
+  ViUInt32 startTimestamp[4] = {0, 0, 0, 0};
+  ViReal64 referenceX = 0.0;
+  std::vector<ResourceSetup::ShortRecord> shortRecords;
 };
 
 struct Sessions {
@@ -187,6 +192,7 @@ struct Vertical {
   double range = 0.0;
   double offset = 0.0;
   ViInt32 coupling = 0;
+  bool silent = false;  // every sample equals offset
 };
 ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
 
@@ -196,6 +202,10 @@ ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
 // horizontal settings it used.
 ViStatus acquiredRecord(const SessionState& s, ViSession vi, ViConstString channelList,
                         std::vector<Channel>& channels, Horizontal& h, std::string& elaboration);
+// The waveforms of a list of channels as Fetch writes them.
+ViStatus fetchWaveforms(SessionState& s, ViSession vi, ViConstString channelList,
+                        ViInt32 numSamples, ViReal64 waveform[], vexa_wfmInfo wfmInfo[],
+                        std::string& elaboration);
 // The samples of the one channel a name gives.
 ViStatus fetchOne(SessionState& s, ViSession vi, ViConstString channel, ViInt32 numSamples,
                   ViReal64 waveform[], vexa_wfmInfo& info, std::string& elaboration);

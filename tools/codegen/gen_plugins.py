@@ -313,7 +313,8 @@ CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_
             "standin_setResourceChannelCount", "standin_setResourceLeftOut",
             "standin_setResourcePreset", "standin_setResourceFillPattern",
             "standin_setResourceState", "standin_setResourceAcquisitionsComplete",
-            "standin_setResourceSelfTest"]
+            "standin_setResourceSelfTest", "standin_setResourceSilent",
+            "standin_setResourceStartTimestamp", "standin_setResourceActualSamples"]
 
 
 def device_map(doc, variant, prefix, decoy):
