@@ -198,15 +198,10 @@ ViInt32 Session::ResetDevice() { notSupported(); }
 ViInt32 Session::CalSelfCalibrate(ViConstString, ViInt32) { notSupported(); }
 ViInt32 Session::ProbeCompensationSignalStart() { notSupported(); }
 ViInt32 Session::ProbeCompensationSignalStop() { notSupported(); }
-ViInt32 Session::GetAttributeViInt32(ViConstString, ViAttr, ViInt32*) { notSupported(); }
 ViInt32 Session::SetAttributeViInt32(ViConstString, ViAttr, ViInt32) { notSupported(); }
-ViInt32 Session::GetAttributeViInt64(ViConstString, ViAttr, ViInt64*) { notSupported(); }
 ViInt32 Session::SetAttributeViInt64(ViConstString, ViAttr, ViInt64) { notSupported(); }
-ViInt32 Session::GetAttributeViReal64(ViConstString, ViAttr, ViReal64*) { notSupported(); }
 ViInt32 Session::SetAttributeViReal64(ViConstString, ViAttr, ViReal64) { notSupported(); }
-ViInt32 Session::GetAttributeViString(ViConstString, ViAttr, ViInt32, ViChar[]) { notSupported(); }
 ViInt32 Session::SetAttributeViString(ViConstString, ViAttr, ViConstString) { notSupported(); }
-ViInt32 Session::GetAttributeViBoolean(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
 ViInt32 Session::SetAttributeViBoolean(ViConstString, ViAttr, ViBoolean) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
@@ -221,22 +216,6 @@ ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coeff
 }
 ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
 ViInt32 Session::AttributeWasSetByUser(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
-ViInt32 Session::GetAttributeWithOptionsViInt32(ViConstString, ViAttr, ViInt32, ViInt32*) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViInt64(ViConstString, ViAttr, ViInt32, ViInt64*) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViReal64(ViConstString, ViAttr, ViInt32, ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViString(ViConstString, ViAttr, ViInt32, ViInt32,
-                                                 ViChar[]) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViBoolean(ViConstString, ViAttr, ViInt32, ViBoolean*) {
-  notSupported();
-}
 ViInt32 Session::Uncommit() { notSupported(); }
 ViInt32 Session::performUncommit() { notSupported(); }
 ViInt32 Session::GetSessionState(ViConstString, ViInt32*) { notSupported(); }
