@@ -66,11 +66,14 @@ struct Bench {
   std::map<std::string, double> attributes;
   // A status by whole logged line, or by function name (without "vexa_").
   std::map<std::string, ViStatus> answers;
-  bool complete = true;  // acquisitions complete at once, or never
+  bool complete = true;  // the acquisition under way completes at once, or never
+  int completing = -1;   // the number of acquisitions that complete from now on; -1 for all
+  bool triggerCompletes = false;  // a software trigger completes the acquisition
   std::vector<std::string> log;
   std::vector<ViStatus> recorded;  // Ivi_SetErrorInfo codes
   int cleared = 0;                 // Ivi_ClearErrorInfo calls
   std::int64_t now = 0;
+  std::int64_t statusCost = 0;  // milliseconds that each status query takes
   std::vector<std::int64_t> sleeps;
 
   Bench() {
@@ -248,11 +251,17 @@ struct Bindings {
     bind(
         vexa, "vexa_Abort", +[](ViSession) -> ViStatus { return b().call("Abort"); });
     bind(
-        vexa, "vexa_InitiateAcquisition",
-        +[](ViSession) -> ViStatus { return b().call("InitiateAcquisition"); });
+        vexa, "vexa_InitiateAcquisition", +[](ViSession) -> ViStatus {
+          if (b().completing >= 0) {
+            b().complete = b().completing > 0;
+            if (b().completing > 0) --b().completing;
+          }
+          return b().call("InitiateAcquisition");
+        });
     bind(
         vexa, "vexa_AcquisitionStatus", +[](ViSession, ViInt32* status) -> ViStatus {
           *status = b().complete ? 1 : 0;
+          b().now += b().statusCost;
           return b().answer("AcquisitionStatus");
         });
     bind(
@@ -292,6 +301,7 @@ struct Bindings {
         +[](ViSession) -> ViStatus { return b().call("ConfigureTriggerImmediate"); });
     bind(
         vexa, "vexa_SendSoftwareTriggerEdge", +[](ViSession, ViInt32 which) -> ViStatus {
+          if (b().triggerCompletes) b().complete = true;
           return b().call("SendSoftwareTriggerEdge", which);
         });
     bind(

@@ -2,6 +2,7 @@
 // libvexa and engine bindings it is given and a clock that does not wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -81,6 +82,57 @@ TEST_F(AutoSetupTest, TheLowestChannelWithASignalTriggersAtItsMidpoint) {
               (std::vector<std::string>{c.trigger, c.trigger}));
     EXPECT_EQ(bench.log.back(), "UnlockSession");
     EXPECT_TRUE(bench.recorded.empty());
+  }
+}
+
+TEST_F(AutoSetupTest, TheHorizontalSearchSettlesOnFourPeriodsOrFallsBack) {
+  // One signal on DevA/1 (2 V peak to peak); the vertical search takes 9 acquisitions.
+  constexpr int kVertical = 9;
+  const struct {
+    const char* what;
+    bench::Signal signal;
+    int completing;  // acquisitions that complete, -1 for all
+    ViStatus result;
+    std::vector<std::string> expected;  // in this order among the log
+  } cases[] = {
+      {"a final acquisition that needs a trigger",
+       {-0.5, 1.5, 1e6, 2},
+       kVertical + 1,
+       VI_SUCCESS,
+       {"ConfigureHorizontalTiming 2.5e+08 1000 50 1 1", "SendSoftwareTriggerEdge 2",
+        "ConfigureTriggerImmediate", "ClearWaveformMeasurementStats DevB/0 10000"}},
+      {"a frequency below 1 Hz counts as 1 Hz",
+       {-0.5, 1.5, 0.5, 2},
+       -1,
+       VI_SUCCESS,
+       {"ConfigureHorizontalTiming 2.5e+08 16384 50 1 1",
+        "ConfigureHorizontalTiming 2.5e+06 16384 50 1 1",
+        "ConfigureHorizontalTiming 50000 2000 50 1 1", "ConfigureTriggerEdge DevA/1 0.5 1 1 0 0"}},
+      {"a frequency that is not a number counts as 1 Hz",
+       {-0.5, 1.5, std::numeric_limits<double>::quiet_NaN(), 2},
+       -1,
+       VI_SUCCESS,
+       {"ConfigureHorizontalTiming 50000 2000 50 1 1", "ConfigureTriggerEdge DevA/1 0.5 1 1 0 0"}},
+      {"an amplitude too small to trigger on",
+       {-0.5, 1.5, 1e6, 0.01},
+       -1,
+       codes::kNoTriggerSignal,
+       {"ConfigureHorizontalTiming 2.5e+08 1000 50 1 1", "ConfigureTriggerImmediate"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bench = bench::Bench();
+    bench.signals["DevA/1"] = c.signal;
+    bench.completing = c.completing;
+    bench.triggerCompletes = true;
+    bench.statusCost = 1;  // the waits poll without sleeping at these rates
+    auto autoSetup = make();
+    EXPECT_EQ(autoSetup.run(), c.result);
+    auto at = bench.log.begin();
+    for (const std::string& line : c.expected) {
+      at = std::find(at, bench.log.end(), line);
+      EXPECT_NE(at, bench.log.end()) << line;
+    }
   }
 }
 
