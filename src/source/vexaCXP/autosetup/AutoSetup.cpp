@@ -4,7 +4,8 @@ namespace vexaautosetup {
 
 AutoSetup::AutoSetup(ViSession vi, ViInt32 channelCount,
                      const vexa_wrapper::VexaLibraryInterface& library,
-                     const ivi_wrapper::IVILibraryInterface& iviLibrary) noexcept
+                     const ivi_wrapper::IVILibraryInterface& iviLibrary,
+                     const Clock& clock) noexcept
     : vi(vi),
       library(library),
       iviLibrary(iviLibrary),
@@ -22,6 +23,7 @@ AutoSetup::AutoSetup(ViSession vi, ViInt32 channelCount,
       resetTimePerRecord(VI_FALSE),
       productCode(-1),
       channelCount(channelCount),
-      referenceImpedance(0) {}
+      referenceImpedance(0),
+      clock(clock) {}
 
 }  // namespace vexaautosetup
