@@ -29,6 +29,9 @@
 
 namespace vexacxp {
 
+template <class Library, class Handler>
+struct FetchCollaborators;
+
 class Session : public SessionInterface, public miivi::Session {
  public:
   using StateManager = cxp::SessionStateManagerInterface<Session>;
@@ -279,7 +282,15 @@ class Session : public SessionInterface, public miivi::Session {
   ViInt32 performUncommit() override;
   ViInt32 GetSessionState(ViConstString channelList, ViInt32* sessionState) override;
 
+  // The shape of a fetch's arrays, read through the session's own attribute getters: the
+  // interleave factor (1 or 2) for a fetch data type code, and the record count.
+  ViInt32 getFetchInterleaveFactor(ViInt32 dataType);
+  ViInt32 getFetchRecordCount();
+
  private:
+  FetchCollaborators<vexa_wrapper::VexaLibraryInterface, cxp::StatusesHandlerInterface>
+  fetchCollaborators();
+
   const vexa_wrapper::VexaLibraryInterface& library;
   const ivi_wrapper::IVILibraryInterface& iviLibrary;
   ChannelNameTables repCapInfos;
