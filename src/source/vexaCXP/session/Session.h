@@ -69,6 +69,14 @@ class Session : public SessionInterface, public miivi::Session {
   // Closes the children, last opened first; the first failure is thrown.
   void closeChildSessions();
 
+  // The shape of a fetch's arrays, read through the session's own attribute getters: the
+  // interleave factor (1 or 2) for a fetch data type code, and the record count.
+  ViInt32 getFetchInterleaveFactor(ViInt32 dataType);
+  ViInt32 getFetchRecordCount();
+  // What the reads take from the session besides its attribute getters.
+  FetchCollaborators<vexa_wrapper::VexaLibraryInterface, cxp::StatusesHandlerInterface>
+  fetchCollaborators();
+
   ViInt32 ResetAttribute(ViConstString channelList, ViAttr attributeId) override;
   ViInt32 ResetAllAttributes() override;
   ViInt32 RequestPrivilege(ViInt32 privilege) override;
@@ -282,15 +290,7 @@ class Session : public SessionInterface, public miivi::Session {
   ViInt32 performUncommit() override;
   ViInt32 GetSessionState(ViConstString channelList, ViInt32* sessionState) override;
 
-  // The shape of a fetch's arrays, read through the session's own attribute getters: the
-  // interleave factor (1 or 2) for a fetch data type code, and the record count.
-  ViInt32 getFetchInterleaveFactor(ViInt32 dataType);
-  ViInt32 getFetchRecordCount();
-
  private:
-  FetchCollaborators<vexa_wrapper::VexaLibraryInterface, cxp::StatusesHandlerInterface>
-  fetchCollaborators();
-
   const vexa_wrapper::VexaLibraryInterface& library;
   const ivi_wrapper::IVILibraryInterface& iviLibrary;
   ChannelNameTables repCapInfos;
