@@ -213,6 +213,32 @@ void dispatchFetch(Shape& shape, const FetchCollaborators<Library, Handler>& wit
                                                plan.targets.cbegin(), plan.targets.cend(), false);
 }
 
+namespace fetchdetail {
+[[noreturn]] void throwInvalidFetchDataType();
+}  // namespace fetchdetail
+
+// The cached fetch: fn(library, vi, channel, samples, dataType, slice, info slice) per channel.
+// The data type code chooses the element type (1 signed 8-bit, 2 signed 16-bit, 4 ViInt32, 8
+// ViReal64) and goes to every child unchanged; any other code, the complex ones included, is
+// refused before anything else: 0xBFFA4027 (session/Session_HandCodedMethods line 201), no
+// usage items.
+template <class Shape, class Library, class Handler, class MemberFunction>
+void dispatchCachedFetch(Shape& shape, const FetchCollaborators<Library, Handler>& with,
+                         const MemberFunction& fn, const char* channelList, std::int32_t samples,
+                         std::int32_t dataType, void* waveform, vexa_wfmInfo* wfmInfo) {
+  const auto fetch = [&](auto* typed) {
+    dispatchFetch(shape, with, fn, channelList, dataType, samples, typed, "waveform", wfmInfo,
+                  samples, dataType);
+  };
+  switch (dataType) {
+    case kFetchTypeInt8: fetch(static_cast<ViInt8*>(waveform)); break;
+    case kFetchTypeInt16: fetch(static_cast<ViInt16*>(waveform)); break;
+    case kFetchTypeInt32: fetch(static_cast<ViInt32*>(waveform)); break;
+    case kFetchTypeReal64: fetch(static_cast<ViReal64*>(waveform)); break;
+    default: fetchdetail::throwInvalidFetchDataType();
+  }
+}
+
 // A scalar measurement read: fn(library, vi, channel, timeout, function, slices...) per channel,
 // one slice per result array, each laid out by its own wrapper.
 template <class Shape, class Library, class Handler, class MemberFunction, class... Results>

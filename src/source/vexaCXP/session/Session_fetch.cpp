@@ -1,8 +1,6 @@
 // The reads of the session: waveform fetches, measurements and the processing controls.
 #include <functional>
 
-#include "foundation/Exception.h"
-#include "foundation/OrderedDataWriter.h"
 #include "source/vexaCXP/fetch/dispatchFetch.h"
 #include "source/vexaCXP/fetch/fetchShape.h"
 #include "source/vexaCXP/fetch/throwIfTwoChannelMeasurement.h"
@@ -10,18 +8,7 @@
 
 namespace vexacxp {
 namespace {
-
 using Library = vexa_wrapper::VexaLibraryInterface;
-constexpr ViInt32 kErrorInvalidFetchDataType = static_cast<ViInt32>(0xBFFA4027u);
-
-[[noreturn]] void throwInvalidFetchDataType() {
-  static const zuerr::SourceLocation kLocation =
-      ZUERR_SOURCE_LOCATION("session/Session_HandCodedMethods", 201, kErrorInvalidFetchDataType);
-  zuerr::throwError(kErrorInvalidFetchDataType, kLocation, [](zuerr::Status& status) {
-    zuerr::openOrderedData(zuerr::kTranslatorName, status);
-  });
-}
-
 }  // namespace
 
 FetchCollaborators<Library, cxp::StatusesHandlerInterface> Session::fetchCollaborators() {
@@ -99,17 +86,8 @@ ViInt32 Session::FetchComplexBinary16(ViConstString channelList, ViReal64 timeou
 
 ViInt32 Session::CachedFetch(ViConstString channelList, ViInt32 numSamples, ViInt32 dataType,
                              ViAddr waveform, vexa_wfmInfo wfmInfo[]) {
-  const auto fetch = [&](auto* typed) {
-    dispatchFetch(*this, fetchCollaborators(), std::mem_fn(&Library::vexa_CachedFetch), channelList,
-                  dataType, numSamples, typed, "waveform", wfmInfo, numSamples, dataType);
-  };
-  switch (dataType) {
-    case kFetchTypeInt8: fetch(static_cast<ViInt8*>(waveform)); break;
-    case kFetchTypeInt16: fetch(static_cast<ViInt16*>(waveform)); break;
-    case kFetchTypeInt32: fetch(static_cast<ViInt32*>(waveform)); break;
-    case kFetchTypeReal64: fetch(static_cast<ViReal64*>(waveform)); break;
-    default: throwInvalidFetchDataType();
-  }
+  dispatchCachedFetch(*this, fetchCollaborators(), std::mem_fn(&Library::vexa_CachedFetch),
+                      channelList, numSamples, dataType, waveform, wfmInfo);
   return 0;
 }
 

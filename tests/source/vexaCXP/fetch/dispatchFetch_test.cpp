@@ -106,6 +106,20 @@ class FakeLibrary {
                                      vexa_wfmInfo* info) const {
     return fill("FetchComplexBinary16", vi, channel, samples, waveform, info);
   }
+  ViStatus vexa_CachedFetch(ViSession vi, ViConstString channel, ViInt32 samples, ViInt32 dataType,
+                            ViAddr waveform, vexa_wfmInfo* info) const {
+    const std::string function = "CachedFetch " + std::to_string(dataType);
+    switch (dataType) {
+      case 1:
+        return fill(function.c_str(), vi, channel, samples, static_cast<ViInt8*>(waveform), info);
+      case 2:
+        return fill(function.c_str(), vi, channel, samples, static_cast<ViInt16*>(waveform), info);
+      case 4:
+        return fill(function.c_str(), vi, channel, samples, static_cast<ViInt32*>(waveform), info);
+      default:
+        return fill(function.c_str(), vi, channel, samples, static_cast<ViReal64*>(waveform), info);
+    }
+  }
   ViStatus vexa_FetchMeasurement(ViSession vi, ViConstString channel, ViReal64 /*timeout*/,
                                  ViInt32 /*function*/, ViReal64* result) const {
     log("FetchMeasurement", vi, channel);
@@ -342,6 +356,52 @@ TEST_F(Reads, TheInterleaveFactorLengthensTheBlocksOfItsDataTypes) {
     EXPECT_EQ(blockCodes(complex16, samples * c.complexFactor), expected);
     EXPECT_EQ(infoCodes(info), expected);
   }
+}
+
+TEST_F(Reads, CachedFetchTakesItsElementTypeFromTheDataTypeCode) {
+  library.concurrentCallers = 0;
+  const std::vector<int> expected{100, 200, 101, 201};
+  const auto cached = [&](auto element, std::int32_t code) {
+    using T = decltype(element);
+    SCOPED_TRACE(code);
+    std::vector<T> waveform(4 * 3);
+    std::vector<vexa_wfmInfo> info(4);
+    dispatchCachedFetch(shape, with(), std::mem_fn(&FakeLibrary::vexa_CachedFetch), "DevA/0,DevB/0",
+                        3, code, waveform.data(), info.data());
+    // Codes as the element type holds them (8 bits wrap).
+    std::vector<int> held;
+    for (const int code : expected) {
+      T first{};
+      setElement(first, code, 0);
+      held.push_back(codeOf(first));
+    }
+    EXPECT_EQ(blockCodes(waveform, 3), held);
+    EXPECT_EQ(infoCodes(info), expected);
+    EXPECT_EQ(asked("CachedFetch " + std::to_string(code)), (Asked{{1, "0"}, {2, "0"}}));
+    EXPECT_EQ(shape.factorCodes.back(), code);
+  };
+  cached(ViInt8{}, 1);
+  cached(ViInt16{}, 2);
+  cached(ViInt32{}, 4);
+  cached(ViReal64{}, 8);
+
+  // Any other code, the complex ones included, is refused before anything happens.
+  const std::size_t calls = library.calls().size();
+  const std::size_t reads = shape.factorCodes.size();
+  for (const std::int32_t code : {1001, 1003, 0, 3}) {
+    std::vector<double> waveform(12, -1.0);
+    std::vector<vexa_wfmInfo> info(4);
+    testpayload::expectFailure(thrownBy([&] {
+                                 dispatchCachedFetch(
+                                     shape, with(), std::mem_fn(&FakeLibrary::vexa_CachedFetch),
+                                     "DevA/0,DevB/0", 3, code, waveform.data(), info.data());
+                               }),
+                               static_cast<std::int32_t>(0xBFFA4027u), "kErrorInvalidFetchDataType",
+                               "session/Session_HandCodedMethods", testpayload::kNoItems);
+    EXPECT_EQ(waveform, std::vector<double>(12, -1.0));
+  }
+  EXPECT_EQ(library.calls().size(), calls);
+  EXPECT_EQ(shape.factorCodes.size(), reads);
 }
 
 TEST_F(Reads, AFailingChildFailsTheCallAfterTheOthersBlocksAreReordered) {
