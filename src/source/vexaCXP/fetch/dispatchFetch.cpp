@@ -7,7 +7,7 @@ namespace vexacxp {
 namespace fetchdetail {
 
 void throwInvalidFetchDataType() {
-  constexpr auto kErrorInvalidFetchDataType = static_cast<std::int32_t>(0xBFFA4027u);
+  constexpr std::int32_t kErrorInvalidFetchDataType = static_cast<std::int32_t>(0xBFFA4027u);
   static const zuerr::SourceLocation kLocation =
       ZUERR_SOURCE_LOCATION("session/Session_HandCodedMethods", 201, kErrorInvalidFetchDataType);
   zuerr::throwError(kErrorInvalidFetchDataType, kLocation, [](zuerr::Status& status) {
