@@ -253,4 +253,7 @@ function(vexa_define_product_libraries)
                                            OUTPUT_NAME vexacxp
                                            CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(vexacxp PRIVATE vexa_shared_vexacxp vexa vexa_ivi_engine zusysapi)
+  # A name of a version script that the library does not define fails the link.
+  target_link_options(vexa PRIVATE "LINKER:--no-undefined-version")
+  target_link_options(vexacxp PRIVATE "LINKER:--no-undefined-version")
 endfunction()

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -398,6 +399,65 @@ ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 fac
   ResourceSetup& setup = setupOf(state(), resource);
   setup.fill = on != VI_FALSE;
   setup.fillFactor = factor;
+  return 0;
+}
+
+ViStatus setResourceState(const char* resource, ViInt32 sessionState) {
+  if (sessionState < 1) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource).state = sessionState;
+  return 0;
+}
+
+ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  setupOf(state(), resource).acquisitionsComplete = complete != VI_FALSE;
+  return 0;
+}
+
+ViStatus setResourceSilent(const char* resource, const char* channel, ViBoolean silent) {
+  if (channel == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  std::vector<std::string>& names = setupOf(state(), resource).silenced;
+  names.erase(std::remove(names.begin(), names.end(), channel), names.end());
+  if (silent != VI_FALSE) names.push_back(channel);
+  return 0;
+}
+
+ViStatus setResourceStartTimestamp(const char* resource, ViUInt32 word0, ViUInt32 word1,
+                                   ViUInt32 word2, ViUInt32 word3, ViReal64 referenceX) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSetup& setup = setupOf(state(), resource);
+  setup.hasStartTimestamp = true;
+  setup.startTimestamp[0] = word0;
+  setup.startTimestamp[1] = word1;
+  setup.startTimestamp[2] = word2;
+  setup.startTimestamp[3] = word3;
+  setup.referenceX = referenceX;
+  return 0;
+}
+
+ViStatus setResourceActualSamples(const char* resource, const char* channel, ViInt32 record,
+                                  ViInt32 samples) {
+  if (channel == nullptr || record < -1 || samples < -1) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  std::vector<ResourceSetup::ShortRecord>& rows = setupOf(state(), resource).shortRecords;
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const ResourceSetup::ShortRecord& r) {
+                              return r.channel == channel && r.record == record;
+                            }),
+             rows.end());
+  if (samples >= 0) rows.push_back(ResourceSetup::ShortRecord{channel, record, samples});
+  return 0;
+}
+
+ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message) {
+  if (message == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(state().mutex);
+  ResourceSetup& setup = setupOf(state(), resource);
+  setup.hasSelfTest = true;
+  setup.selfTestResult = result;
+  setup.selfTestMessage = message;
   return 0;
 }
 

@@ -145,6 +145,21 @@ struct ResourceSetup {
   std::vector<ResourcePreset> presets;
   bool fill = false;
   double fillFactor = 0.0;
+  ViInt32 state = 0;                 // the session state at opening; 0: the device's own
+  bool acquisitionsComplete = true;  // false: an acquisition started never completes
+  bool hasSelfTest = false;
+  ViInt16 selfTestResult = 0;
+  std::string selfTestMessage;
+  std::vector<std::string> silenced;  // channel names whose samples equal their offset
+  bool hasStartTimestamp = false;
+  ViUInt32 startTimestamp[4] = {0, 0, 0, 0};  // least significant word first
+  ViReal64 referenceX = 0.0;
+  struct ShortRecord {
+    std::string channel;
+    ViInt32 record;  // -1: every record
+    ViInt32 samples;
+  };
+  std::vector<ShortRecord> shortRecords;
 };
 ResourceSetup resourceSetup(const std::string& resource);
 
@@ -207,6 +222,14 @@ ViStatus setResourceLeftOut(const char* resource, ViAttr attributeId);
 ViStatus setResourcePreset(const char* resource, const char* channel, ViAttr attributeId,
                            const char* value);
 ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 factor);
+ViStatus setResourceState(const char* resource, ViInt32 state);
+ViStatus setResourceAcquisitionsComplete(const char* resource, ViBoolean complete);
+ViStatus setResourceSelfTest(const char* resource, ViInt16 result, const char* message);
+ViStatus setResourceSilent(const char* resource, const char* channel, ViBoolean silent);
+ViStatus setResourceStartTimestamp(const char* resource, ViUInt32 word0, ViUInt32 word1,
+                                   ViUInt32 word2, ViUInt32 word3, ViReal64 referenceX);
+ViStatus setResourceActualSamples(const char* resource, const char* channel, ViInt32 record,
+                                  ViInt32 samples);
 }  // namespace control
 
 }  // namespace vexadevice
@@ -255,4 +278,22 @@ ViStatus setResourceFillPattern(const char* resource, ViBoolean on, ViReal64 fac
       (resource, channel, attributeId, value))                                                   \
   VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceFillPattern,                                  \
                       (const char* resource, ViBoolean on, ViReal64 factor),                     \
-                      (resource, on, factor))
+                      (resource, on, factor))                                                    \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceState, (const char* resource, ViInt32 state), \
+                      (resource, state))                                                         \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceAcquisitionsComplete,                         \
+                      (const char* resource, ViBoolean complete), (resource, complete))          \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSelfTest,                                     \
+                      (const char* resource, ViInt16 result, const char* message),               \
+                      (resource, result, message))                                               \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceSilent,                                       \
+                      (const char* resource, const char* channel, ViBoolean silent),             \
+                      (resource, channel, silent))                                               \
+  VEXA_DEVICE_CONTROL(prefix, ViStatus, setResourceStartTimestamp,                               \
+                      (const char* resource, ViUInt32 word0, ViUInt32 word1, ViUInt32 word2,     \
+                       ViUInt32 word3, ViReal64 referenceX),                                     \
+                      (resource, word0, word1, word2, word3, referenceX))                        \
+  VEXA_DEVICE_CONTROL(                                                                           \
+      prefix, ViStatus, setResourceActualSamples,                                                \
+      (const char* resource, const char* channel, ViInt32 record, ViInt32 samples),              \
+      (resource, channel, record, samples))

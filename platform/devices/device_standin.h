@@ -131,6 +131,29 @@
  *   ViStatus <prefix>standin_setResourceFillPattern(const char* resource, ViBoolean on,
  *                                   ViReal64 factor)  fetches of its sessions write the fill
  *                                   pattern (simulated_digitizer.h) with m = factor
+ *   ViStatus <prefix>standin_setResourceState(const char* resource, ViInt32 state)
+ *                                   the session state its sessions open in (1 or more; read at
+ *                                   opening; simulated_digitizer.h gives the transitions)
+ *   ViStatus <prefix>standin_setResourceAcquisitionsComplete(const char* resource,
+ *                                   ViBoolean complete)  VI_FALSE: an acquisition its sessions
+ *                                   start never completes (read at opening); VI_TRUE: at once
+ *   ViStatus <prefix>standin_setResourceSelfTest(const char* resource, ViInt16 result,
+ *                                   const char* message)  what self_test of its sessions
+ *                                   answers (read at opening); -1 for a NULL message
+ *   ViStatus <prefix>standin_setResourceSilent(const char* resource, const char* channel,
+ *                                   ViBoolean silent)  the channel (as the table spells it) of
+ *                                   its sessions is silent: every sample equals its vertical
+ *                                   offset (read at opening); -1 for a NULL channel
+ *   ViStatus <prefix>standin_setResourceStartTimestamp(const char* resource, ViUInt32 word0,
+ *                                   ViUInt32 word1, ViUInt32 word2, ViUInt32 word3,
+ *                                   ViReal64 referenceX)  what GetStartTimestampInformation of its
+ *                                   sessions answers (read at opening)
+ *   ViStatus <prefix>standin_setResourceActualSamples(const char* resource, const char* channel,
+ *                                   ViInt32 record, ViInt32 samples)  its sessions' fetches
+ *                                   deliver at most `samples` samples of that channel's record
+ *                                   (record -1: of every record; the exact record wins); samples
+ *                                   -1 drops the setting; -1 for a NULL channel or a value below
+ *                                   -1 (read at opening)
  */
 #ifndef VEXA_DEVICE_STANDIN_H
 #define VEXA_DEVICE_STANDIN_H
@@ -174,6 +197,19 @@ typedef ViStatus (*vexa_device_setResourcePreset_fn)(const char* resource, const
                                                      ViAttr attributeId, const char* value);
 typedef ViStatus (*vexa_device_setResourceFillPattern_fn)(const char* resource, ViBoolean on,
                                                           ViReal64 factor);
+typedef ViStatus (*vexa_device_setResourceState_fn)(const char* resource, ViInt32 state);
+typedef ViStatus (*vexa_device_setResourceAcquisitionsComplete_fn)(const char* resource,
+                                                                   ViBoolean complete);
+typedef ViStatus (*vexa_device_setResourceSelfTest_fn)(const char* resource, ViInt16 result,
+                                                       const char* message);
+typedef ViStatus (*vexa_device_setResourceSilent_fn)(const char* resource, const char* channel,
+                                                     ViBoolean silent);
+typedef ViStatus (*vexa_device_setResourceStartTimestamp_fn)(const char* resource, ViUInt32 word0,
+                                                             ViUInt32 word1, ViUInt32 word2,
+                                                             ViUInt32 word3, ViReal64 referenceX);
+typedef ViStatus (*vexa_device_setResourceActualSamples_fn)(const char* resource,
+                                                            const char* channel, ViInt32 record,
+                                                            ViInt32 samples);
 
 #define VEXA_DEVICE_THROW_NOTHING 0
 #define VEXA_DEVICE_THROW_RUNTIME_ERROR 1

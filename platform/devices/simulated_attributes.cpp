@@ -17,9 +17,8 @@ std::string shown(ViConstString v) { return v != nullptr ? "\"" + std::string(v)
 
 // The trigger source must name a channel, whichever way it is set.
 ViStatus checkSource(ViSession vi, ViAttr id, ViConstString value, std::string& elaboration) {
-  ViConstString coerced = nullptr;
-  if (id != VEXA_ATTR_TRIGGER_SOURCE || value == nullptr ||
-      Ivi_CoerceChannelName(vi, value, &coerced) >= 0) {
+  std::string source;
+  if (id != VEXA_ATTR_TRIGGER_SOURCE || value == nullptr || triggerSourceOf(vi, value, source)) {
     return 0;
   }
   elaboration = refused(IVI_ERROR_INVALID_VALUE, id, nullptr, shown(value));

@@ -21,21 +21,69 @@
  *
  * Functions that act (every other name answers 0xBFFA0011, recorded on the session):
  *   ConfigureVertical          range, offset, coupling, probe attenuation, enabled of every
- *                              channel of a comma-separated list; all values are checked before
- *                              any is set, so a bad value changes nothing
+ *                              channel of a comma-separated list ("": every channel); all values
+ *                              are checked before any is set, so a bad value changes nothing
  *   ConfigureHorizontalTiming  minimum sample rate, minimum number of points, reference position,
  *                              number of records (enforceRealtime is accepted and ignored)
  *   ConfigureTriggerEdge       trigger type edge, source, level, slope (coupling, holdoff and
  *                              delay are accepted and ignored)
+ *   ConfigureTriggerGlitch, ConfigureTriggerHysteresis, ConfigureTriggerWindow,
+ *   ConfigureTriggerRunt, ConfigureTriggerDigital, ConfigureTriggerVideo, ConfigureTriggerWidth
+ *                              the source and the function's own trigger attributes (level,
+ *                              width, polarity, condition, hysteresis, slope, window levels and
+ *                              mode, runt thresholds, the four TV values, width thresholds), one
+ *                              after the other, the source last; the trigger type stays as it is
+ *                              (it holds edge or immediate only); coupling, holdoff, delay and
+ *                              enableDcRestore are accepted and ignored. A source is a channel name
+ *                              (kept as the table spells it), or a text with a '/' or starting
+ *                              with "VAL_", kept as given (what a multi-instrument session passes
+ *                              on: "DevB/0", "/DevB/PFI1", "DevA/0,DevB/0"); another text answers
+ *                              0xBFFA0045 (as VEXA_ATTR_TRIGGER_SOURCE answers 0xBFFA0010)
+ *   ConfigureTriggerSoftware   VEXA_ATTR_TRIGGER_HOLDOFF and VEXA_ATTR_TRIGGER_DELAY_TIME
  *   ConfigureTriggerImmediate  trigger type immediate
- *   InitiateAcquisition        the acquisition completes at once
- *   Abort                      nothing to abort: answers 0
- *   AcquisitionStatus          1 (complete)
+ *   SendSoftwareTriggerEdge    whichTrigger 0, 1 or 2 answers 0; another 0xBFFA0010
+ *   Session states (GetSessionState; VEXA_SIM_SESSION_STATE when the session opens, or the state
+ *   standin_setResourceState gives): 1 and 2 need a commit, 4 is committed, 8 is running; any
+ *   other state is left alone by every function below:
+ *     Commit                   1 or 2 -> 4; 4 and 8 stay
+ *     Uncommit                 2, 4 or 8 -> 1
+ *     InitiateAcquisition      1, 2, 4 or 8 -> 8; the acquisition completes at once (or never,
+ *                              under standin_setResourceAcquisitionsComplete VI_FALSE); every
+ *                              state makes the fetches possible
+ *     Abort                    8 -> 4
+ *   AcquisitionStatus          1 (complete), 0 while running under "never completes"
  *   ActualRecordLength, SampleRate   the actual values above
- *   ActualNumWfms              the number of channels of the list times the number of records
- *                              (VEXA_ATTR_HORZ_NUM_RECORDS)
- *   GetSessionState            VEXA_SIM_SESSION_STATE, for a list of the session's channels ("":
+ *   ActualMeasWfmSize          the actual record length, whatever the function
+ *   SampleMode                 VEXA_ATTR_SAMPLE_MODE
+ *   ActualNumWfms              the number of channels of the list ("": every channel) times the
+ *                              number of records (VEXA_ATTR_HORZ_NUM_RECORDS)
+ *   ParseNumberOfChannels      the number of channels of the list ("": every channel)
+ *   GetSessionState            the session's state, for a list of the session's channels ("":
  *                              every channel)
+ *   ResetAllAttributes, reset, ResetDevice   every attribute of the table that can be written
+ *                              back to its default, unmarked
+ *   Disable, ProbeCompensationSignalStart, ProbeCompensationSignalStop, RequestPrivilege,
+ *   ConfigureAcquisition       accept any argument and answer 0
+ *   CalSelfCalibrate           checks the list ("": every channel) and answers 0
+ *   self_test                  result 0 and VEXA_SIM_SELF_TEST_MESSAGE, or what
+ *                              standin_setResourceSelfTest gave (at most 255 characters and a NUL
+ *                              into the 256 bytes); a NULL output answers 0xBFFA0058
+ *   GetAttributeFlags          the engine's flags of the attribute and, in booleanValue, whether
+ *                              it is available (an unknown attribute answers the engine's error);
+ *                              NULL outputs are skipped
+ *   ConfigureChanCharacteristics   VEXA_ATTR_INPUT_IMPEDANCE and VEXA_ATTR_MAX_INPUT_FREQUENCY of
+ *                              each channel of the list ("": every channel)
+ *   ConfigureEqualizationFilterCoefficients   keeps the coefficients per channel of the list
+ *   GetEqualizationFilterCoefficients   one channel: the first numberOfCoefficients of its kept
+ *                              coefficients, zeros after them; unset, 1 followed by zeros; a list
+ *                              of more than one channel answers 0xBFFA0078, a negative count
+ *                              0xBFFA0010
+ *   GetFrequencyResponse       one channel: VEXA_SIM_FREQUENCY_POINTS points, frequency
+ *                              (i+1)/VEXA_SIM_FREQUENCY_POINTS of the channel's
+ *                              VEXA_ATTR_MAX_INPUT_FREQUENCY, amplitude 1, phase 0; the first
+ *                              min(bufferSize, points) of them (none for bufferSize <= 0) go to
+ *                              the non-NULL arrays, and *numberOfFrequencies receives the count
+ *   GetNormalizationCoefficients   as GetScalingCoefficients
  *   GetScalingCoefficients     one vexa_coefficientInfo per channel of the list ("": every
  *                              channel), in list order: offset and gain as FetchBinary16 writes
  *                              them for the channel, reserved1 and reserved2 0; the first
@@ -71,28 +119,57 @@
  *                              answers 0xBFFA0058 and writes nothing
  *   error_message              as GetErrorMessage into 256 bytes
  *
- * Waveform of channel c (its position in the channel table, from 0), sample k = 0 .. N-1, with
- * N the actual record length, F the actual sample rate, R the vertical range, O the vertical
- * offset of the channel:
- *   v(k) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2),  D = O for DC, 0 for AC,
- * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; every record of a channel is the same. With R
- * records (VEXA_ATTR_HORZ_NUM_RECORDS, 1 .. 100) a fetch of a list of channels writes R waveforms
- * per channel, the records of the first channel of the list one after the other, then those of
- * the next: waveform w = i*R + r (the i-th channel, record r) gets min(numSamples, N) samples from
- * waveform[w*numSamples] and wfmInfo[w]:
- *   absoluteInitialX = relativeInitialX = -(refPosition/100) * N / F, xIncrement = 1/F,
- *   actualSamples = min(numSamples, N), offset 0, gain 1.
- * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read and
- * Fetch write sample k of record r of channel c (its position in the table) as
+ * Channel lists: names of the channel table, or names qualified by the session's own resource
+ * name ("DevA/0" on a session opened as "DevA"), as a multi-instrument session passes them on.
+ *
+ * Waveform of channel c (its position in the channel table, from 0), record r, sample
+ * k = 0 .. N-1, with N the actual record length, F the actual sample rate, R the vertical range,
+ * O the vertical offset of the channel:
+ *   v(k, r) = D + (R/4) * sin(2*pi*k/VEXA_SIM_PERIOD_SAMPLES + c*pi/2 + r*pi/8),
+ *   D = O for DC, 0 for AC,
+ * a sine of frequency F/VEXA_SIM_PERIOD_SAMPLES; each record advances its phase by pi/8. Its
+ * quadrature sample is q(k, r) = v(k + VEXA_SIM_PERIOD_SAMPLES/4, r). A fetch computes one period
+ * of each and repeats it (copies of what it wrote already), so that it costs about a copy.
+ * Records: R' = VEXA_ATTR_FETCH_NUM_RECORDS when that is 1 or more (default -1), else
+ * VEXA_ATTR_HORZ_NUM_RECORDS (1 .. 100). A fetch of a list of channels writes R' waveforms per
+ * channel, the records of the first channel of the list one after the other, then those of the
+ * next. The interleave factor I is 2 when VEXA_ATTR_FETCH_INTERLEAVED_DATA is true, or when
+ * VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA is true for a fetch of real or integer elements (not
+ * FetchComplex, FetchComplexBinary16); else 1. Waveform w = i*R' + r (the i-th channel, record r)
+ * gets n = min(numSamples, N) samples, I*n elements, from waveform[w*numSamples*I], and wfmInfo[w]:
+ *   relativeInitialX = -(refPosition/100) * N / F, absoluteInitialX = relativeInitialX + r*N/F,
+ *   xIncrement = 1/F, actualSamples = n, offset 0, gain 1 (the integer fetches: below).
+ * With I = 2 a real or integer fetch writes v(k, r) and q(k, r) alternately for k = 0 .. n-1;
+ * a complex fetch writes 2n complex elements, element j = (v(j, r), q(j, r)).
+ *   Fetch, Read, CachedFetch 8          the values
+ *   FetchBinary8, FetchBinary16, FetchBinary32, CachedFetch 1, 2, 4
+ *                                      codes round((x - D) * 2^b / R), clamped to the type, with
+ *                                      b = 8, 16, 32; offset D and gain R/2^b
+ *   FetchComplex                       (v, q) per element, FetchComplexBinary16 their 16-bit codes
+ *   CachedFetch                        dataType VEXA_SIM_CACHED_*: as the fetch of that type;
+ *                                      another answers 0xBFFA0010
+ *   FetchArrayMeasurement              every function: the waveforms as Fetch writes them with
+ *                                      numSamples = measWfmSize
+ * Under the fill pattern of its resource (standin_setResourceFillPattern, factor m) Read, Fetch
+ * and the one-channel fetches below write element k of record r of channel c (its position in the
+ * table) as
  *   m*1e6 + c*1e4 + r*1e3 + k
- * instead of the sine; FetchBinary16, the measurements and the one-channel fetches below keep
- * the sine. FetchWaveform and QVGenericFetch write the first record only.
- * FetchBinary16 writes round((v - D) * 65536 / R), with offset D and gain R/65536.
+ * instead of the sine; the other fetches and the measurements keep the sine. FetchWaveform and
+ * QVGenericFetch write the first record only, never interleaved.
+ * Under standin_setResourceActualSamples a record of a channel delivers at most the samples set
+ * for it: n and actualSamples are min(numSamples, N, that number); the rest of its block is left
+ * as it was.
  * A NULL waveform, wfmInfo or result answers 0xBFFA0058 and a negative numSamples 0xBFFA0010;
  * neither writes anything.
+ * GetStartTimestampInformation writes the four 32-bit words of the start timestamp (least
+ * significant first: the fraction of a second in words 0 and 1, the seconds in words 2 and 3) and
+ * the reference X, the time offset at which that timestamp holds: by default all words 0 and the
+ * reference X -(refPosition/100) * N / F (record 0's absoluteInitialX, read at the call); under
+ * standin_setResourceStartTimestamp the values set there. A NULL output answers 0xBFFA0058 and
+ * writes nothing.
  *
- * Measurements over the N samples of each channel of the list, one result per channel, written
- * once per record (R results per channel, in the order of the waveforms of a fetch)
+ * Measurements over the N samples of each record of each channel of the list, one result per
+ * waveform, in the order of the waveforms of a fetch (R' results per channel)
  * (scalarMeasFunction; any other number answers 0xBFFA0010):
  *   2 frequency  from the rising crossings of the mean, interpolated between samples: the
  *                number of whole periods between the first and the last crossing over their
@@ -101,6 +178,15 @@
  *   4 Vrms       root of the mean square
  *   5 Vpp        maximum - minimum
  *   6 maximum, 7 minimum, 10 average
+ *   1008 the signal's frequency (as 2), 1009 its amplitude ((maximum - minimum) / 2)
+ * A channel silenced for its resource (standin_setResourceSilent) has every sample equal to its
+ * vertical offset O (its codes accordingly), whatever its coupling.
+ * ClearWaveformMeasurementStats checks the list ("": every channel) and answers 0 for any
+ * function (VEXA_SIM_MEAS_ALL_STATISTICS names them all): the statistics hold one result only.
+ * InitiateAcquisition sets VEXA_ATTR_POINTS_DONE (not marked as set by the user) to the actual
+ * record length, or to 0 when the acquisition never completes.
+ * FetchMeasurementStats writes each waveform's result as its result, mean, min and max, stdev 0
+ * and numInStats 1 (statistics of that one result); a NULL array answers 0xBFFA0058.
  *
  * The graphical host (the QV names; also built as the gRPC plug-in libvexagrpc.so, prefix
  * vexaGRPC_, which talks to no server: the "server" is this process):
@@ -184,6 +270,36 @@
 #define VEXA_SIM_SESSION_STATE 1     /* what GetSessionState answers */
 #define VEXA_SIM_PRODUCT_CODE 0x7A00 /* the default model row: PXI "3470" */
 #define VEXA_SIM_PERIOD_SAMPLES 100
+#define VEXA_SIM_TIMEBASE_RATE 1e7                     /* VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE */
+#define VEXA_SIM_MEMORY_SIZE 16777216                  /* VEXA_ATTR_MEMORY_SIZE */
+#define VEXA_SIM_SERIAL_NUMBER "SIM0001"               /* VEXA_ATTR_SERIAL_NUMBER */
+#define VEXA_SIM_MODEL "3470"                          /* VEXA_ATTR_MODEL */
+#define VEXA_SIM_INPUT_IMPEDANCE 1e6                   /* VEXA_ATTR_INPUT_IMPEDANCE, ohms */
+#define VEXA_SIM_MAX_INPUT_FREQUENCY 1e8               /* VEXA_ATTR_MAX_INPUT_FREQUENCY, Hz */
+#define VEXA_SIM_FREQUENCY_POINTS 4                    /* what GetFrequencyResponse reports */
+#define VEXA_SIM_SELF_TEST_MESSAGE "Self test passed." /* self_test's message by default */
+#define VEXA_SIM_POLL_INTERVAL 1                       /* VEXA_ATTR_POLL_INTERVAL, ms */
+#define VEXA_SIM_MAX_REAL_TIME_RATE                          \
+  1e9 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, the top of \
+         VEXA_ATTR_MIN_SAMPLE_RATE's range */
+
+/* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
+ * selects the first row of the driver's model table (api/plugins.api) with that model name that
+ * the lookup by name sees: the session opens with that row's product identifier as
+ * VEXA_ATTR_PRODUCT_CODE (unless standin_setResourceProductCode set one), VEXA_ATTR_MODEL = the
+ * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the model's
+ * auto-setup record below (by the model name's first word), never above
+ * VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
+#define VEXA_SIM_MODEL_RATES(X)                                                                    \
+  X("3640", 2.5e8)                                                                                 \
+  X("3620R", 2.5e8)                                                                                \
+  X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9) X("3430", 1e9) X("3610", 1e9) X("3590", 1e9)     \
+      X("3490", 5e7) X("3510", 1e8) X("3570", 5e10) X("3580", 1e11) X("3650", 1.25e11)             \
+          X("3660", 1.25e11) X("3670", 1.25e11) X("3460", 2.5e9) X("3550", 2e10) X("3540", 2e10)   \
+              X("3540EX", 2e10) X("3550EX", 2e10) X("3530", 2e10) X("3530EX", 2e10) X("3470", 2e9) \
+                  X("3470EX", 2e9) X("3520", 2e9) X("3480", 4e9) X("3480EX", 4e9) X("3560", 4e10)  \
+                      X("3710", 1.5e7) X("3710EX", 1.5e7) X("Vorrelin", 1e8) X("3420", 6e7)        \
+                          X("3680", 1.5e8)
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
@@ -194,8 +310,13 @@
  *                                                         name a channel; any other text is taken)
  *   FOLLOWS(id, type, scope, source)                      read only: reads the value of source
  *   ANY(id, type, scope, default)                         any value of its type
- * The trigger attributes after the first five are kept and read back only; nothing else reads
- * them. */
+ * The trigger attributes after the first five, the output terminals and the attributes after
+ * VEXA_ATTR_REF_TRIG_TDC_ENABLE are kept and read back only; nothing else reads them, except
+ * VEXA_ATTR_SAMPLE_MODE (SampleMode) and the two channel characteristics
+ * (ConfigureChanCharacteristics writes them). The synchronisation attributes and the clock
+ * attributes are plain values: a test makes a session require synchronisation by a preset of
+ * VEXA_ATTR_SYNCHRONIZATION_REQUIRED, and takes VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET or
+ * VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE away from a resource with the "left out" switch. */
 #define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS, ANY)                            \
   RANGED(VEXA_ATTR_VERTICAL_RANGE, ViReal64, CHANNEL, 0.05, 10, "V", 1)                            \
   RANGED(VEXA_ATTR_VERTICAL_OFFSET, ViReal64, CHANNEL, -10, 10, "V", 0)                            \
@@ -244,7 +365,30 @@
   ANY(VEXA_ATTR_RUNT_HIGH_THRESHOLD, ViReal64, SESSION, 0)                                         \
   ANY(VEXA_ATTR_RUNT_POLARITY, ViInt32, SESSION, 0)                                                \
   ANY(VEXA_ATTR_TRIGGER_MODIFIER, ViInt32, SESSION, 0)                                             \
-  FLAG(VEXA_ATTR_REF_TRIG_TDC_ENABLE, SESSION, VI_FALSE)
+  FLAG(VEXA_ATTR_REF_TRIG_TDC_ENABLE, SESSION, VI_FALSE)                                           \
+  TEXT(VEXA_ATTR_EXPORTED_START_TRIGGER_OUTPUT_TERMINAL, SESSION, "", nullptr)                     \
+  TEXT(VEXA_ATTR_5_VOLT_POWER_OUTPUT_TERM, SESSION, "", nullptr)                                   \
+  TEXT(VEXA_ATTR_OUTPUT_CLOCK_SOURCE, SESSION, "", nullptr)                                        \
+  TEXT(VEXA_ATTR_EXPORTED_SAMPLE_CLOCK_OUTPUT_TERMINAL, SESSION, "", nullptr)                      \
+  ANY(VEXA_ATTR_TRIGGER_DELAY_TIME, ViReal64, SESSION, 0)                                          \
+  ANY(VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE, ViReal64, SESSION, VEXA_SIM_TIMEBASE_RATE)                 \
+  FLAG(VEXA_ATTR_SYNCHRONIZATION_REQUIRED, SESSION, VI_FALSE)                                      \
+  FLAG(VEXA_ATTR_SYNCHRONIZATION_ENABLED, SESSION, VI_FALSE)                                       \
+  ANY(VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET, ViReal64, SESSION, 0)                                \
+  ANY(VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE, ViInt32, SESSION, 0)                                   \
+  ANY(VEXA_ATTR_MEMORY_SIZE, ViInt32, SESSION, VEXA_SIM_MEMORY_SIZE)                               \
+  TEXT(VEXA_ATTR_SERIAL_NUMBER, SESSION, VEXA_SIM_SERIAL_NUMBER, nullptr)                          \
+  TEXT(VEXA_ATTR_MODEL, SESSION, VEXA_SIM_MODEL, nullptr)                                          \
+  ANY(VEXA_ATTR_INPUT_IMPEDANCE, ViReal64, CHANNEL, VEXA_SIM_INPUT_IMPEDANCE)                      \
+  ANY(VEXA_ATTR_MAX_INPUT_FREQUENCY, ViReal64, CHANNEL, VEXA_SIM_MAX_INPUT_FREQUENCY)              \
+  ANY(VEXA_ATTR_SAMPLE_MODE, ViInt32, SESSION, 0)                                                  \
+  ANY(VEXA_ATTR_FETCH_NUM_RECORDS, ViInt32, SESSION, -1)                                           \
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_DATA, SESSION, VI_FALSE)                                        \
+  FLAG(VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, SESSION, VI_FALSE)                                     \
+  ANY(VEXA_ATTR_POINTS_DONE, ViReal64, SESSION, 0)                                                 \
+  ANY(VEXA_ATTR_POLL_INTERVAL, ViInt32, SESSION, VEXA_SIM_POLL_INTERVAL)                           \
+  FLAG(VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, SESSION, VI_FALSE)                                      \
+  ANY(VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, ViReal64, SESSION, VEXA_SIM_MAX_REAL_TIME_RATE)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -254,6 +398,9 @@
 #define VEXA_SIM_MEAS_MAX 6
 #define VEXA_SIM_MEAS_MIN 7
 #define VEXA_SIM_MEAS_AVERAGE 10
+#define VEXA_SIM_MEAS_SIGNAL_FREQUENCY 1008 /* as 2 */
+#define VEXA_SIM_MEAS_SIGNAL_AMPLITUDE 1009 /* (maximum - minimum) / 2 */
+#define VEXA_SIM_MEAS_ALL_STATISTICS 10000  /* ClearWaveformMeasurementStats: every measurement */
 
 // The digitizer's own errors.
 #define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
@@ -261,6 +408,12 @@
 #define VEXA_SIM_ERROR_WRONG_PASSWORD ((ViStatus)0xBFFA4F02) /* QVCalStart refused the password */
 #define VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION ((ViStatus)0xBFFA4F03) /* no session of that name */
 #define VEXA_SIM_ERROR_NAME_IN_USE ((ViStatus)0xBFFA4F04) /* a session is filed under the name */
+
+// CachedFetch: the data types, by the size of their elements.
+#define VEXA_SIM_CACHED_INT8 1
+#define VEXA_SIM_CACHED_INT16 2
+#define VEXA_SIM_CACHED_INT32 4
+#define VEXA_SIM_CACHED_REAL64 8
 
 // QVGenericFetch: the one dataType, whose wfm addresses a ViReal64 array.
 #define VEXA_SIM_QV_DATA_REAL64 0
@@ -276,7 +429,8 @@ namespace vexadevice {
 std::string describe(ViStatus code);
 
 // Sample k of channel c as the formula above gives it.
-double simulatedSample(int channel, long long k, double range, double offset, int coupling);
+double simulatedSample(int channel, long long k, double range, double offset, int coupling,
+                       int record = 0);
 // Sample k of record r of channel c under the fill pattern with factor m.
 double fillSample(double m, int channel, int record, long long k);
 
@@ -311,6 +465,79 @@ struct Digitizer : Recorder {
                                          ViInt32 bufferSize, vexa_coefficientInfo coefficientInfo[],
                                          ViInt32* numberOfCoefficientSets);
 
+  static ViStatus Commit(const Switch& sw, ViSession vi);
+  static ViStatus Uncommit(const Switch& sw, ViSession vi);
+  static ViStatus ConfigureTriggerGlitch(const Switch& sw, ViSession vi,
+                                         ViConstString triggerSource, ViReal64 level,
+                                         ViReal64 width, ViInt32 polarity, ViInt32 glitchCondition,
+                                         ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerHysteresis(const Switch& sw, ViSession vi,
+                                             ViConstString triggerSource, ViReal64 level,
+                                             ViReal64 hysteresis, ViInt32 slope,
+                                             ViInt32 triggerCoupling, ViReal64 holdoff,
+                                             ViReal64 delay);
+  static ViStatus ConfigureTriggerWindow(const Switch& sw, ViSession vi,
+                                         ViConstString triggerSource, ViReal64 lowLevel,
+                                         ViReal64 highLevel, ViInt32 windowMode,
+                                         ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerRunt(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                       ViReal64 lowThreshold, ViReal64 highThreshold,
+                                       ViInt32 polarity, ViInt32 triggerCoupling, ViReal64 holdoff,
+                                       ViReal64 delay);
+  static ViStatus ConfigureTriggerDigital(const Switch& sw, ViSession vi,
+                                          ViConstString triggerSource, ViInt32 slope,
+                                          ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerVideo(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                        ViBoolean enableDcRestore, ViInt32 signalFormat,
+                                        ViInt32 event, ViInt32 lineNumber, ViInt32 polarity,
+                                        ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerWidth(const Switch& sw, ViSession vi, ViConstString triggerSource,
+                                        ViReal64 level, ViReal64 lowThreshold,
+                                        ViReal64 highThreshold, ViInt32 polarity, ViInt32 condition,
+                                        ViInt32 triggerCoupling, ViReal64 holdoff, ViReal64 delay);
+  static ViStatus ConfigureTriggerSoftware(const Switch& sw, ViSession vi, ViReal64 holdoff,
+                                           ViReal64 delay);
+  static ViStatus SendSoftwareTriggerEdge(const Switch& sw, ViSession vi, ViInt32 whichTrigger);
+
+  static ViStatus ResetAllAttributes(const Switch& sw, ViSession vi);
+  static ViStatus reset(const Switch& sw, ViSession vi);
+  static ViStatus ResetDevice(const Switch& sw, ViSession vi);
+  static ViStatus Disable(const Switch& sw, ViSession vi);
+  static ViStatus ProbeCompensationSignalStart(const Switch& sw, ViSession vi);
+  static ViStatus ProbeCompensationSignalStop(const Switch& sw, ViSession vi);
+  static ViStatus RequestPrivilege(const Switch& sw, ViSession vi, ViInt32 privilege);
+  static ViStatus ConfigureAcquisition(const Switch& sw, ViSession vi, ViInt32 acquisitionType);
+  static ViStatus CalSelfCalibrate(const Switch& sw, ViSession vi, ViConstString channelList,
+                                   ViInt32 option);
+  static ViStatus self_test(const Switch& sw, ViSession vi, ViInt16* selfTestResult,
+                            ViChar selfTestMessage[]);
+  static ViStatus GetAttributeFlags(const Switch& sw, ViSession vi, ViAttr attributeId,
+                                    ViInt32* flags, ViBoolean* booleanValue);
+  static ViStatus ConfigureChanCharacteristics(const Switch& sw, ViSession vi,
+                                               ViConstString channelList, ViReal64 inputImpedance,
+                                               ViReal64 maxInputFrequency);
+  static ViStatus ConfigureEqualizationFilterCoefficients(const Switch& sw, ViSession vi,
+                                                          ViConstString channelList,
+                                                          ViInt32 numberOfCoefficients,
+                                                          ViReal64 coefficients[]);
+  static ViStatus GetEqualizationFilterCoefficients(const Switch& sw, ViSession vi,
+                                                    ViConstString channel,
+                                                    ViInt32 numberOfCoefficients,
+                                                    ViReal64 coefficients[]);
+  static ViStatus GetFrequencyResponse(const Switch& sw, ViSession vi, ViConstString channel,
+                                       ViInt32 bufferSize, ViReal64 frequencies[],
+                                       ViReal64 amplitudes[], ViReal64 phases[],
+                                       ViInt32* numberOfFrequencies);
+  static ViStatus ParseNumberOfChannels(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViUInt32* numberOfChannels);
+  static ViStatus GetNormalizationCoefficients(const Switch& sw, ViSession vi,
+                                               ViConstString channelList, ViInt32 bufferSize,
+                                               vexa_coefficientInfo coefficientInfo[],
+                                               ViInt32* numberOfCoefficientSets);
+  static ViStatus SampleMode(const Switch& sw, ViSession vi, ViInt32* sampleMode);
+  static ViStatus ActualMeasWfmSize(const Switch& sw, ViSession vi, ViInt32 arrayMeasFunction,
+                                    ViInt32* measWaveformSize);
+
   static ViStatus DisableParentSessionAutoClose(const Switch& sw, ViSession vi);
   static ViStatus GetChannelName(const Switch& sw, ViSession vi, ViInt32 index, ViInt32 bufferSize,
                                  ViChar channelString[]);
@@ -326,6 +553,36 @@ struct Digitizer : Recorder {
   static ViStatus FetchBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
                                 ViReal64 timeout, ViInt32 numSamples, ViInt16 waveform[],
                                 vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary8(const Switch& sw, ViSession vi, ViConstString channelList,
+                               ViReal64 timeout, ViInt32 numSamples, ViInt8 waveform[],
+                               vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchBinary32(const Switch& sw, ViSession vi, ViConstString channelList,
+                                ViReal64 timeout, ViInt32 numSamples, ViInt32 waveform[],
+                                vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchComplex(const Switch& sw, ViSession vi, ViConstString channelList,
+                               ViReal64 timeout, ViInt32 numSamples,
+                               ZUComplexNumber_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchComplexBinary16(const Switch& sw, ViSession vi, ViConstString channelList,
+                                       ViReal64 timeout, ViInt32 numSamples,
+                                       ZUComplexI16_struct waveform[], vexa_wfmInfo wfmInfo[]);
+  static ViStatus GetStartTimestampInformation(const Switch& sw, ViSession vi,
+                                               ViUInt32* timestampWord0, ViUInt32* timestampWord1,
+                                               ViUInt32* timestampWord2, ViUInt32* timestampWord3,
+                                               ViReal64* timeOffset);
+  static ViStatus CachedFetch(const Switch& sw, ViSession vi, ViConstString channelList,
+                              ViInt32 numSamples, ViInt32 dataType, ViAddr waveform,
+                              vexa_wfmInfo wfmInfo[]);
+  static ViStatus FetchMeasurementStats(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViReal64 timeout, ViInt32 scalarMeasFunction,
+                                        ViReal64 result[], ViReal64 mean[], ViReal64 stdev[],
+                                        ViReal64 min[], ViReal64 max[], ViInt32 numInStats[]);
+  static ViStatus ClearWaveformMeasurementStats(const Switch& sw, ViSession vi,
+                                                ViConstString channelList,
+                                                ViInt32 clearableMeasurementFunction);
+  static ViStatus FetchArrayMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
+                                        ViReal64 timeout, ViInt32 arrayMeasFunction,
+                                        ViInt32 measWfmSize, ViReal64 measWfm[],
+                                        vexa_wfmInfo wfmInfo[]);
   static ViStatus ReadMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                   ViReal64 timeout, ViInt32 scalarMeasFunction, ViReal64 result[]);
   static ViStatus FetchMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,

@@ -36,6 +36,13 @@ struct AttributeRow {
 };
 
 ViStatus addAttributes(ViSession vi);
+// The ids of the table, in the order they are added.
+std::vector<ViAttr> attributeIds();
+// A trigger source is a channel name of the session (source receives the table's spelling), or a
+// text that a multi-instrument session passes on unchanged: one with a '/' (a channel qualified
+// by its instrument, a list of them, or a terminal) or a keyword starting with "VAL_" (source
+// receives it as given). Any other text is no trigger source.
+bool triggerSourceOf(ViSession vi, ViConstString text, std::string& source);
 const AttributeRow* rowOf(ViAttr id);
 // The attribute a read of id reads: a read-only one reads the attribute it follows.
 ViAttr readFrom(ViAttr id);
@@ -54,7 +61,17 @@ struct SessionState {
   ViInt32 channelCount = VEXA_SIM_CHANNEL_COUNT;
   std::string filedName;  // the server session name, when filed
   bool filed = false;
-  std::vector<ViSession> attachTokens;  // engine sessions serving as attached handles
+  std::vector<ViSession> attachTokens;     // engine sessions serving as attached handles
+  ViInt32 state = VEXA_SIM_SESSION_STATE;  // what GetSessionState answers
+  bool acquisitionsComplete = true;        // false: a started acquisition never completes
+  ViInt16 selfTestResult = 0;
+  std::string selfTestMessage = VEXA_SIM_SELF_TEST_MESSAGE;
+  std::map<std::string, std::vector<ViReal64>> equalization;  // by channel name
+  std::vector<std::string> silenced;  // channels whose samples equal their offset
+  bool hasStartTimestamp = false;
+  ViUInt32 startTimestamp[4] = {0, 0, 0, 0};
+  ViReal64 referenceX = 0.0;
+  std::vector<ResourceSetup::ShortRecord> shortRecords;
 };
 
 struct Sessions {
@@ -175,6 +192,7 @@ struct Vertical {
   double range = 0.0;
   double offset = 0.0;
   ViInt32 coupling = 0;
+  bool silent = false;  // every sample equals offset
 };
 ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
 
@@ -184,6 +202,10 @@ ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v);
 // horizontal settings it used.
 ViStatus acquiredRecord(const SessionState& s, ViSession vi, ViConstString channelList,
                         std::vector<Channel>& channels, Horizontal& h, std::string& elaboration);
+// The waveforms of a list of channels as Fetch writes them.
+ViStatus fetchWaveforms(SessionState& s, ViSession vi, ViConstString channelList,
+                        ViInt32 numSamples, ViReal64 waveform[], vexa_wfmInfo wfmInfo[],
+                        std::string& elaboration);
 // The samples of the one channel a name gives.
 ViStatus fetchOne(SessionState& s, ViSession vi, ViConstString channel, ViInt32 numSamples,
                   ViReal64 waveform[], vexa_wfmInfo& info, std::string& elaboration);

@@ -98,6 +98,12 @@ const AttributeRow* rowOf(ViAttr id) {
   return nullptr;
 }
 
+std::vector<ViAttr> attributeIds() {
+  std::vector<ViAttr> ids;
+  for (const AttributeRow& row : kAttributes) ids.push_back(row.id);
+  return ids;
+}
+
 ViAttr readFrom(ViAttr id) {
   const AttributeRow* row = rowOf(id);
   return row != nullptr ? row->source : id;

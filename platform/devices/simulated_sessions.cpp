@@ -1,4 +1,5 @@
 // The simulated digitizer's sessions: opening, closing, the settings and the acquisition.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,6 +58,12 @@ ViStatus channelsOf(ViSession vi, ViConstString list, std::vector<Channel>& out,
     const size_t b = item.find_first_not_of(" \t");
     item = b == std::string::npos ? std::string()
                                   : item.substr(b, item.find_last_not_of(" \t") - b + 1);
+    // A name qualified by the session's own resource ("DevA/0") names the channel after it.
+    const size_t slash = item.find('/');
+    if (slash != std::string::npos) {
+      std::shared_ptr<SessionState> s = findSession(vi);
+      if (s && item.compare(0, slash, s->resource) == 0) item = item.substr(slash + 1);
+    }
     ViInt32 index = 0;
     ViConstString coerced = nullptr;
     if (item.empty() || Ivi_GetChannelIndex(vi, item.c_str(), &index) < 0 ||
@@ -113,6 +120,10 @@ ViStatus readHorizontal(ViSession vi, Horizontal& h) {
     st = Ivi_GetAttributeViReal64(vi, "", VEXA_ATTR_HORZ_RECORD_REF_POSITION, 0, &h.refPosition);
   }
   if (st == 0) st = Ivi_GetAttributeViInt32(vi, "", VEXA_ATTR_HORZ_NUM_RECORDS, 0, &h.records);
+  // A fetch delivers VEXA_ATTR_FETCH_NUM_RECORDS records when that is 1 or more.
+  ViInt32 fetched = -1;
+  if (st == 0) st = Ivi_GetAttributeViInt32(vi, "", VEXA_ATTR_FETCH_NUM_RECORDS, 0, &fetched);
+  if (st == 0 && fetched >= 1) h.records = fetched;
   return st;
 }
 
@@ -121,6 +132,9 @@ ViStatus readVertical(ViSession vi, const Channel& c, Vertical& v) {
   ViStatus st = Ivi_GetAttributeViReal64(vi, name, VEXA_ATTR_VERTICAL_RANGE, 0, &v.range);
   if (st == 0) st = Ivi_GetAttributeViReal64(vi, name, VEXA_ATTR_VERTICAL_OFFSET, 0, &v.offset);
   if (st == 0) st = Ivi_GetAttributeViInt32(vi, name, VEXA_ATTR_VERTICAL_COUPLING, 0, &v.coupling);
+  if (std::shared_ptr<SessionState> s = findSession(vi)) {
+    v.silent = std::find(s->silenced.begin(), s->silenced.end(), c.name) != s->silenced.end();
+  }
   return st;
 }
 
@@ -164,14 +178,85 @@ ViStatus applyPreset(ViSession vi, const ResourcePreset& p, std::string& elabora
   return st;
 }
 
+struct ModelRow {
+  const char* name;
+  ViInt32 productCode;
+};
+const ModelRow kModels[] = {
+#include "sim_models.inc"
+};
+
+struct ModelRate {
+  const char* firstWord;
+  double rate;
+};
+#define VEXA_SIM_MODEL_RATE_ROW(word, value) {word, value},
+const ModelRate kModelRates[] = {VEXA_SIM_MODEL_RATES(VEXA_SIM_MODEL_RATE_ROW)};
+#undef VEXA_SIM_MODEL_RATE_ROW
+
+struct Model {
+  bool known = false;
+  std::string name;
+  ViInt32 productCode = 0;
+  double rate = 0.0;  // 0: none in the table
+};
+
+std::string trimmed(const std::string& text) {
+  const size_t b = text.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::string();
+  return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
+// The model that the session's driver setup names ("Model:<name>").
+Model modelOf(ViSession session) {
+  Model m;
+  ViChar setup[512] = "";
+  if (Ivi_GetAttributeViString(session, "", IVI_ATTR_DRIVER_SETUP, 0, sizeof setup, setup) != 0) {
+    return m;
+  }
+  const std::string text = setup;
+  const size_t at = text.find("Model:");
+  if (at == std::string::npos) return m;
+  const size_t start = at + 6;
+  const size_t end = text.find(';', start);
+  const std::string name =
+      trimmed(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+  for (const ModelRow& row : kModels) {
+    if (name == row.name) {
+      m.known = true;
+      m.name = name;
+      m.productCode = row.productCode;
+      break;
+    }
+  }
+  if (!m.known) return m;
+  const std::string word = name.substr(0, name.find(' '));
+  for (const ModelRate& r : kModelRates) {
+    if (word == r.firstWord) m.rate = r.rate;
+  }
+  return m;
+}
+
 // Builds the session of a resource as the test set it up.
 ViStatus setUp(ViSession session, const std::string& resource, const ResourceSetup& setup,
                std::string& elaboration) {
   const ViInt32 count = setup.channelCount > 0 ? setup.channelCount : VEXA_SIM_CHANNEL_COUNT;
   ViStatus st = Ivi_BuildChannelTable(session, channelTable(count).c_str(), VI_FALSE);
   if (st == 0) st = addAttributes(session);
+  const Model model = modelOf(session);
+  if (st == 0 && model.known) {
+    st = Ivi_SetAttributeViString(session, "", VEXA_ATTR_MODEL, IVI_VAL_DONT_MARK_AS_SET_BY_USER,
+                                  model.name.c_str());
+    if (st == 0 && model.rate > 0) {
+      st = Ivi_SetAttributeViReal64(session, "", VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE,
+                                    IVI_VAL_DONT_MARK_AS_SET_BY_USER,
+                                    std::min(model.rate, VEXA_SIM_MAX_REAL_TIME_RATE));
+    }
+  }
   if (st == 0) {
-    const ViInt32 code = setup.hasProductCode ? setup.productCode : VEXA_SIM_PRODUCT_CODE;
+    const ViInt32 code = setup.hasProductCode ? setup.productCode
+                         : model.known        ? model.productCode
+                                              : VEXA_SIM_PRODUCT_CODE;
     st = Ivi_AddAttributeViInt32(session, VEXA_ATTR_PRODUCT_CODE, "VEXA_ATTR_PRODUCT_CODE", code,
                                  IVI_VAL_NOT_WRITABLE, nullptr, nullptr, nullptr);
   }
@@ -228,6 +313,17 @@ ViStatus Digitizer::InitWithOptions(const Switch& sw, ViConstString resourceName
     state->engine = session;
     state->resource = resource;
     state->channelCount = setup.channelCount > 0 ? setup.channelCount : VEXA_SIM_CHANNEL_COUNT;
+    if (setup.state > 0) state->state = setup.state;
+    state->acquisitionsComplete = setup.acquisitionsComplete;
+    state->silenced = setup.silenced;
+    state->hasStartTimestamp = setup.hasStartTimestamp;
+    std::copy(setup.startTimestamp, setup.startTimestamp + 4, state->startTimestamp);
+    state->referenceX = setup.referenceX;
+    state->shortRecords = setup.shortRecords;
+    if (setup.hasSelfTest) {
+      state->selfTestResult = setup.selfTestResult;
+      state->selfTestMessage = setup.selfTestMessage;
+    }
     all.byHandle[session] = state;
   }
   countSession(1);
@@ -303,9 +399,9 @@ ViStatus Digitizer::GetChannelName(const Switch& sw, ViSession vi, ViInt32 index
 ViStatus Digitizer::ConfigureVertical(const Switch& sw, ViSession vi, ViConstString channelList,
                                       ViReal64 range, ViReal64 offset, ViInt32 coupling,
                                       ViReal64 probeAttenuation, ViBoolean enabled) {
-  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) {
     std::vector<Channel> channels;
-    if (const ViStatus st = channelsOf(vi, channelList, channels, elaboration)) return st;
+    if (const ViStatus st = channelsOrAll(s, vi, channelList, channels, elaboration)) return st;
     return checkThenSet(vi, [&](bool checkOnly) -> ViStatus {
       for (const Channel& c : channels) {
         const char* name = c.name.c_str();
@@ -358,13 +454,13 @@ ViStatus Digitizer::ConfigureTriggerEdge(const Switch& sw, ViSession vi,
                                          ViInt32, ViReal64, ViReal64) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
     if (triggerSource == nullptr) return nullPointer("triggerSource", elaboration);
-    ViConstString source = nullptr;
-    if (Ivi_CoerceChannelName(vi, triggerSource, &source) < 0) {
+    std::string source;
+    if (!triggerSourceOf(vi, triggerSource, source)) {
       elaboration = refused(IVI_ERROR_UNKNOWN_CHANNEL_NAME, VEXA_ATTR_TRIGGER_SOURCE, nullptr,
                             std::string("\"") + triggerSource + "\" is not a channel name");
       return IVI_ERROR_UNKNOWN_CHANNEL_NAME;
     }
-    const std::string name = source;
+    const std::string& name = source;
     return checkThenSet(vi, [&](bool checkOnly) -> ViStatus {
       ViStatus st = accessReal(vi, "", VEXA_ATTR_TRIGGER_LEVEL, level, checkOnly, elaboration);
       if (st == 0) st = accessInt(vi, "", VEXA_ATTR_TRIGGER_SLOPE, slope, checkOnly, elaboration);
@@ -388,26 +484,7 @@ ViStatus Digitizer::ConfigureTriggerImmediate(const Switch& sw, ViSession vi) {
   });
 }
 
-// -- acquisition ---------------------------------------------------------------------------------
-
-ViStatus Digitizer::InitiateAcquisition(const Switch& sw, ViSession vi) {
-  return onSession(sw, vi, [&](SessionState& s, std::string&) {
-    s.acquired = true;
-    return 0;
-  });
-}
-
-ViStatus Digitizer::Abort(const Switch& sw, ViSession vi) {
-  return onSession(sw, vi, [&](SessionState&, std::string&) { return 0; });
-}
-
-ViStatus Digitizer::AcquisitionStatus(const Switch& sw, ViSession vi, ViInt32* acquisitionStatus) {
-  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
-    if (acquisitionStatus == nullptr) return nullPointer("acquisitionStatus", elaboration);
-    *acquisitionStatus = 1;
-    return 0;
-  });
-}
+// -- acquisition: simulated_instrument.cpp ------------------------------------------------------
 
 ViStatus Digitizer::ActualRecordLength(const Switch& sw, ViSession vi, ViInt32* recordLength) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {

@@ -1,7 +1,9 @@
 // The behaviour of the synchronisation library stand-in (zumeld_standin.h states every choice).
 #include <dlfcn.h>
 #include <pthread.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -29,10 +31,27 @@ struct Log {
   unsigned long thread = 0;
 };
 
+// One entry of the ordered call log.
+struct Entry {
+  Logged function;
+  std::vector<ViSession> handles;
+  ViReal64 minTime = 0;
+  long long nanoseconds = 0;
+};
+
+// A text scripted with a status: what zuMeld_GetExtendedErrorInfo answers after the function
+// answered that status.
+struct Scripted {
+  bool hasText = false;
+  std::string text;
+};
+
 struct State {
   std::mutex mutex;
   Log logs[kLoggedCount];
+  Scripted texts[kLoggedCount];
   std::string errorText;
+  std::vector<Entry> entries;
 };
 
 State& state() {
@@ -59,8 +78,12 @@ ViStatus enter(Logged fn, ViUInt32 count, const ViSession* sessions, ViReal64 mi
   log.handles.assign(sessions, sessions ? sessions + count : sessions);
   log.minTime = minTime;
   log.thread = static_cast<unsigned long>(pthread_self());
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  s.entries.push_back(Entry{fn, log.handles, minTime, now.tv_sec * 1000000000LL + now.tv_nsec});
   if (log.times == 0) return 0;
   if (log.times > 0) --log.times;
+  if (log.scripted != 0 && s.texts[fn].hasText) s.errorText = s.texts[fn].text;
   return log.scripted;
 }
 
@@ -124,7 +147,47 @@ __attribute__((visibility("default"))) ViStatus zumeldstandin_ScriptStatus(
   std::lock_guard<std::mutex> lock(s.mutex);
   s.logs[i].scripted = status;
   s.logs[i].times = times;
+  s.texts[i] = Scripted();
   return 0;
+}
+
+__attribute__((visibility("default"))) ViStatus zumeldstandin_ScriptError(
+    ViConstString functionName, ViStatus status, ViConstString text, ViInt32 times) {
+  const int i = find(functionName);
+  if (i < 0) return kInvalidParameter;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.logs[i].scripted = status;
+  s.logs[i].times = times;
+  s.texts[i].hasText = true;
+  s.texts[i].text = text ? text : "";
+  return 0;
+}
+
+__attribute__((visibility("default"))) ViInt32 zumeldstandin_LogSize(void) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return static_cast<ViInt32>(s.entries.size());
+}
+
+__attribute__((visibility("default"))) ViInt32 zumeldstandin_LogAt(
+    ViInt32 index, ViChar functionName[], ViInt32 nameSize, ViSession handles[], ViInt32 capacity,
+    ViReal64* minTime, long long* nanoseconds) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (index < 0 || static_cast<size_t>(index) >= s.entries.size()) return -1;
+  const Entry& e = s.entries[static_cast<size_t>(index)];
+  if (functionName && nameSize > 0) {
+    const char* name = kLoggedNames[e.function];
+    const size_t n = std::min(std::strlen(name), static_cast<size_t>(nameSize - 1));
+    std::memcpy(functionName, name, n);
+    functionName[n] = '\0';
+  }
+  const ViInt32 count = static_cast<ViInt32>(e.handles.size());
+  for (ViInt32 k = 0; handles && k < capacity && k < count; ++k) handles[k] = e.handles[k];
+  if (minTime) *minTime = e.minTime;
+  if (nanoseconds) *nanoseconds = e.nanoseconds;
+  return count;
 }
 
 __attribute__((visibility("default"))) void zumeldstandin_SetExtendedErrorText(ViConstString text) {
@@ -163,7 +226,9 @@ __attribute__((visibility("default"))) void zumeldstandin_Reset(void) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   for (Log& log : s.logs) log = Log();
+  for (Scripted& t : s.texts) t = Scripted();
   s.errorText.clear();
+  s.entries.clear();
 }
 
 __attribute__((visibility("default"))) ViInt32 zumeldstandin_LoadCount(void) { return loads; }

@@ -15,9 +15,17 @@
  *    vexa_InitiateAcquisition is loaded, it answers
  *    IVI_ERROR_FUNCTION_NOT_SUPPORTED (0xBFFA0011). A null handle array with a non-zero count
  *    answers IVI_ERROR_INVALID_PARAMETER (0xBFFA0078) for all three functions.
- *  - zuMeld_GetExtendedErrorInfo(buffer, size) answers the length of the scripted error text (0
- *    when none is scripted) whatever the buffer; with a buffer and a size above 0 it copies at most
- *    size - 1 characters and a NUL.
+ *  - Each call of the three also goes into one ordered call log (zumeldstandin_LogAt): the
+ *    function, its handles, its minTime and when it was called (CLOCK_MONOTONIC, ns, comparable
+ *    with the device stand-in's standin_callTime).
+ *  - zuMeld_GetExtendedErrorInfo(buffer, size) answers the length of the error text (0 when there
+ *    is none) whatever the buffer; with a buffer and a size above 0 it copies at most size - 1
+ *    characters and a NUL. The error text is the one zumeldstandin_SetExtendedErrorText set last,
+ *    or the text scripted with zumeldstandin_ScriptError for the function that last answered its
+ *    scripted status, whichever came later.
+ *  - The variant built as <build>/platform/zumeld/nosync/libzumeld.so (target
+ *    vexa_zumeld_standin_nosync) is the same library without the export zuMeld_Synchronize: a
+ *    binding finds that one name missing. Its scripts, logs and texts are its own.
  *  - The 18 other names take no arguments and answer IVI_ERROR_FUNCTION_NOT_SUPPORTED (0xBFFA0011).
  *
  * Scripts, logs and the texts are process-wide and guarded by one mutex; the functions may be
@@ -36,6 +44,22 @@ extern "C" {
  * answer `status`; times < 0: every call until zumeldstandin_Reset. Afterwards it answers 0 again.
  * A later script replaces an earlier one. Unknown name: 0xBFFA0078, else 0. */
 ViStatus zumeldstandin_ScriptStatus(ViConstString functionName, ViStatus status, ViInt32 times);
+
+/* As zumeldstandin_ScriptStatus; each time the function answers `status`, the error text becomes
+ * `text` (null: ""). zumeldstandin_ScriptStatus for the function drops the text again. */
+ViStatus zumeldstandin_ScriptError(ViConstString functionName, ViStatus status, ViConstString text,
+                                   ViInt32 times);
+
+/* Calls of the three logging functions recorded since load or the last reset. */
+ViInt32 zumeldstandin_LogSize(void);
+
+/* The index-th call of the ordered log: its function's full name into functionName (cut to
+ * nameSize - 1 characters and a NUL; may be null), up to `capacity` handles into `handles` (may be
+ * null), its minTime and the time it was recorded (each when not null). Answers its handle count,
+ * or -1 when there is no such call. */
+ViInt32 zumeldstandin_LogAt(ViInt32 index, ViChar functionName[], ViInt32 nameSize,
+                            ViSession handles[], ViInt32 capacity, ViReal64* minTime,
+                            long long* nanoseconds);
 
 /* The text zuMeld_GetExtendedErrorInfo answers; null or "" for none. */
 void zumeldstandin_SetExtendedErrorText(ViConstString text);

@@ -19,6 +19,7 @@ import break_copy  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_vexa_api.py")
 API = os.path.join(ROOT, "api")
+RULES_GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_attribute_methods.py")
 
 
 def run_generator(api_dir, out_dir):
@@ -212,6 +213,104 @@ class GeneratedOutput(unittest.TestCase):
         self.assertEqual((qv_get_error["operation"], qv_get_error["flags"]), ("GetError", ["ownvalue"]))
 
 
+class AttributeRuleTables(unittest.TestCase):
+    """The generated rule tables of the session's attribute methods."""
+
+    METHODS = {  # table: (ids, not supported, not writable)
+        "GetAttributeViInt32": (177, 121, 0), "GetAttributeWithOptionsViInt32": (177, 121, 0),
+        "GetAttributeViInt64": (14, 13, 0), "GetAttributeWithOptionsViInt64": (14, 13, 0),
+        "GetAttributeViReal64": (116, 52, 0), "GetAttributeWithOptionsViReal64": (116, 52, 0),
+        "GetAttributeViBoolean": (85, 57, 0), "GetAttributeWithOptionsViBoolean": (85, 57, 0),
+        "GetAttributeViString": (60, 24, 0), "GetAttributeWithOptionsViString": (60, 24, 0),
+        "AttributeWasSetByUser": (469, 271, 60), "ResetAttribute": (469, 214, 117),
+        "SetAttributeViInt32": (177, 115, 17), "SetAttributeViInt64": (14, 11, 2),
+        "SetAttributeViReal64": (116, 46, 14), "SetAttributeViBoolean": (85, 58, 4),
+        "SetAttributeViString": (60, 24, 23),
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="vexa_rules_")
+        out = os.path.join(cls.tmp, "Session_attributeMethods.cpp")
+        res = break_copy.run(RULES_GENERATOR, API, out)
+        if res.returncode != 0:
+            raise AssertionError("generator failed on the real tables:\n" + res.stderr)
+        with open(out, encoding="utf-8") as f:
+            cls.lines = f.read().split("\n")
+        cls.tables, current = {}, None
+        for number, text in enumerate(cls.lines, 1):
+            m = re.match(r"const Rule k(\w+)Rules\[\] = \{", text)
+            if m:
+                current = cls.tables.setdefault(m.group(1), [])
+                continue
+            m = re.match(r"    \{(\d+), Kind::(\w+), Selector::(\w+), Queue::(\w+), Merge::(\w+), "
+                         r"Forward::(\w+), FirstStep::(\w+), (\d+)\},$", text)
+            if m and current is not None:
+                current.append(m.groups() + (number,))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_each_method_has_its_ids_sorted_with_their_refusals(self):
+        self.assertEqual(set(self.tables), set(self.METHODS))
+        for name, (count, unsupported, unwritable) in self.METHODS.items():
+            with self.subTest(method=name):
+                rows = self.tables[name]
+                ids = [int(r[0]) for r in rows]
+                self.assertEqual(len(ids), count)
+                self.assertEqual(ids, sorted(set(ids)))
+                kinds = [r[1] for r in rows]
+                self.assertEqual(kinds.count("NotSupported"), unsupported)
+                self.assertEqual(kinds.count("NotWritable"), unwritable)
+
+    def test_every_arm_names_its_own_line(self):
+        seen = set()
+        for name, rows in self.tables.items():
+            for r in rows:
+                self.assertEqual(int(r[7]), r[8], (name, r[0]))
+                seen.add(r[8])
+            unknown = [t for t in self.lines if t.startswith("constexpr uint32_t k%sUnknownLine" % name)]
+            self.assertEqual(len(unknown), 1)
+            line = self.lines.index(unknown[0]) + 1
+            self.assertIn("= %d;" % line, unknown[0])
+            self.assertNotIn(line, seen)
+            seen.add(line)
+
+    def test_read_rules_choose_queue_and_merge(self):
+        def rule(method, ident):
+            return next(r for r in self.tables[method] if int(r[0]) == ident)[1:7]
+        cases = [  # (method, id, kind, selector, queue, merge, forward)
+            ("GetAttributeViInt32", 1050203, "Forward", "None", "Parallel", "AllEqual", "ChannelCount"),
+            ("GetAttributeViInt32", 1150069, "Dispatch", "Device", "Parallel", "AllEqual", "None"),
+            ("GetAttributeViInt32", 1150100, "Dispatch", "First", "Serial", "FirstTarget", "None"),
+            ("GetAttributeWithOptionsViReal64", 1150103, "Dispatch", "First", "Serial", "FirstTarget",
+             "None"),
+            ("GetAttributeViReal64", 1150088, "Dispatch", "All", "Parallel", "AllEqual", "None"),
+            ("GetAttributeViReal64", 1250001, "Dispatch", "PinOrChannel", "Serial", "AllEqual", "None"),
+            ("GetAttributeViBoolean", 1050005, "Dispatch", "All", "Serial", "AllEqual", "None"),
+            ("GetAttributeViBoolean", 1100145, "Dispatch", "All", "Parallel", "AllEqual", "None"),
+            ("GetAttributeViString", 1150310, "Dispatch", "SingleChannel", "Parallel", "FirstTarget",
+             "None"),
+            ("GetAttributeWithOptionsViString", 1150140, "Forward", "None", "Parallel", "AllEqual",
+             "EnabledChannels"),
+            ("AttributeWasSetByUser", 1250001, "Dispatch", "PinOrChannel", "Parallel", "AllEqual", "None"),
+            ("ResetAttribute", 1250001, "Dispatch", "PinOrChannel", "Serial", "AllEqual", "None"),
+            ("ResetAttribute", 1150085, "NotWritable", "None", "Parallel", "AllEqual", "None"),
+            ("SetAttributeViBoolean", 1150085, "NotSupported", "None", "Parallel", "AllEqual", "None"),
+        ]
+        for method, ident, *expected in cases:
+            with self.subTest(method=method, id=ident):
+                self.assertEqual(list(rule(method, ident)[:5]), expected)
+
+    def test_setters_carry_their_first_step(self):
+        steps = {int(r[0]): r[6] for r in self.tables["SetAttributeViString"] if r[6] != "None"}
+        self.assertEqual(steps.pop(1250013), "MigrateTriggerMaster")
+        self.assertEqual(len(steps), 10)
+        self.assertEqual(set(steps.values()), {"TerminalCheck"})
+        self.assertIn(1150095, steps)
+
+
 class BrokenTables(unittest.TestCase):
     """Each case breaks one table in a copy of api/ and expects the named failure."""
 
@@ -268,7 +367,7 @@ class BrokenTables(unittest.TestCase):
          "zuMeld_IsDone(ViSession vi) | index=5 params=unknown",
          ["a function whose parameters are unknown is declared without parameters"]),
         ("the catalogue loses a row", "attributes.api",
-         '1050004 | VEXA_ATTR_CACHE | ViBoolean | "Cache"\n', "",
+         '1050004 | VEXA_ATTR_CACHE | ViBoolean | "Cache" | All | All | - | -\n', "",
          ["table 'attributes' has 468 rows, expected 469"]),
         ("an attribute constant twice", "attributes.api",
          '1050005 | VEXA_ATTR_SIMULATE |', '1050005 | VEXA_ATTR_CACHE |',
@@ -279,6 +378,30 @@ class BrokenTables(unittest.TestCase):
         ("an attribute with another value type", "attributes.api",
          '1050004 | VEXA_ATTR_CACHE | ViBoolean', '1050004 | VEXA_ATTR_CACHE | ViInt32',
          ["84 identifiers of type ViBoolean, expected 85"]),
+        ("an id moved to another read list", "attributes.api",
+         '"Memory Size" | Device |', '"Memory Size" | First |',
+         ["1 ViInt32 read rules Device, expected 2"]),
+        ("a misspelt read rule", "attributes.api",
+         '"Memory Size" | Device |', '"Memory Size" | Devcie |', ["1150069", "unknown read rule"]),
+        ("an id moved to another write list", "attributes.api",
+         '"Range Check" | All | All |', '"Range Check" | All | Master |',
+         ["47 write rules All, expected 48"]),
+        ("a not-writable id made not supported", "attributes.api",
+         '"Maximum Real Time Sample Rate" | First | NW |',
+         '"Maximum Real Time Sample Rate" | First | NS |',
+         ["(138, 59, 272) set-by-user rules"]),
+        ("a reset override lost", "attributes.api",
+         '1150085 | - | ViBoolean | "" | NS | NS | NW |', '1150085 | - | ViBoolean | "" | NS | NS | - |',
+         ["(138, 116, 215) reset rules"]),
+        ("a reset override on a dispatched write", "attributes.api",
+         '"Range Check" | All | All | - |', '"Range Check" | All | All | NW |',
+         ["1050002", "reset override"]),
+        ("the trigger-source migration lost", "attributes.api",
+         '"Trigger Source" | Master | Master | - | migrate', '"Trigger Source" | Master | Master | - | -',
+         ["0 first steps migrate, expected 1"]),
+        ("a rule for an id without value type", "attributes.api",
+         '1100107 | - | - | "" | - | NS |', '1100107 | - | - | "" | First | NS |',
+         ["1100107 has no value type"]),
         ("a record member moved", "vexa_records.api", "actualSamples | ViInt32 | 24",
          "actualSamples | ViInt32 | 60", ["record 'vexa_wfmInfo'"]),
     ]

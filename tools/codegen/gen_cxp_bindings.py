@@ -7,6 +7,7 @@
     gen_cxp_bindings.py zumeld    VEXA_API_JSON OUT_DIR
     gen_cxp_bindings.py cxpmap    VEXA_API_JSON OUT_FILE
     gen_cxp_bindings.py session   VEXA_API_JSON OUT_FILE
+    gen_cxp_bindings.py exports   VEXA_API_JSON OUT_DIR
 
 "bindings" writes, per library (libvexa 187 names, libzumeld.so 22, the IVI engine 234), the
 interface <Lib>Interface (per name in table order: isAvailable_<name>, then the call with the
@@ -27,7 +28,11 @@ synchronisation library stand-in (zumeld_standin_exports.cpp) and its version sc
 script of libvexacxp from the table of its exports. "session" writes vexacxp::SessionInterface,
 the multi-instrument session's 110 operations in table order (api/vexacxp_exports.api: op= rows
 share an operation, then= adds one without an export), each with the parameters of its libvexa
-function after vi and a ViInt32 result.
+function after vi and a ViInt32 result. "exports" writes the declarations of the 115 exports
+(vexaCXP_exports.h, each with the signature of its libvexa function) and the definitions of the
+108 frame exports and SetCloseFunctionPointer (vexaCXP_frameExports.cpp): each frame export is
+one instance of vexacxp::frame::run following its row's flags (nohook, ownvalue, nullchannel,
+op=); the six session exports are written by hand against the declarations.
 
 The signatures of libvexa and of the synchronisation library come from vexa_api.json (itself
 checked against the tables of api/), those of the engine from api/ivi_engine.api; the counts are
@@ -315,6 +320,75 @@ def session(json_path, out_file):
     write(out_file, "\n".join(out))
 
 
+CXP_FRAME_EXPORTS = 108
+
+
+def cxp_export_functions(doc):
+    """(row, libvexa function) for each of the 115 exports, in table order."""
+    by_name = {e["name"]: e for fam in doc["families"] for e in fam["functions"]}
+    exports = doc["vexacxp_exports"]
+    apitable.check_count(exports, 115, "vexacxp", "vexa_api.json")
+    out = []
+    for row in exports:
+        fn = by_name.get(row["name"])
+        if fn is None:
+            apitable.fail("vexa_api.json: vexacxp export %s has no libvexa function" % row["name"])
+        out.append((row, fn))
+    frames = [r for r, _ in out if r["kind"] == "frame"]
+    apitable.check_count(frames, CXP_FRAME_EXPORTS, "vexacxp frame exports", "vexa_api.json")
+    return out
+
+
+def frame_export(row, fn):
+    params = fn["params"]
+    if not params or params[0]["ctype"] != "ViSession" or fn["returns"] != "ViStatus":
+        apitable.fail("vexa_api.json: frame export %s must take vi first and return ViStatus"
+                      % row["name"])
+    flags = row["flags"]
+    args = [p["name"] for p in params[1:]]
+    if "nullchannel" in flags:
+        if not args or params[1]["ctype"] != "ViConstString":
+            apitable.fail("vexa_api.json: %s: nullchannel needs a string after vi" % row["name"])
+        args[0] = "vexacxp::frame::channelOrEmpty(%s)" % args[0]
+    hook = "false" if "nohook" in flags else "true"
+    own = "true" if "ownvalue" in flags else "false"
+    decl = ", ".join(p["decl"] for p in params)
+    return ["ViStatus %s(%s) {" % (row["symbol"], decl),
+            "  return vexacxp::frame::run<%s, %s>(" % (hook, own) + params[0]["name"] + ",",
+            "      [&](vexacxp::Session& session) { return session.%s(%s); });"
+            % (row["operation"], ", ".join(args)),
+            "}", ""]
+
+
+def exports(json_path, out_dir):
+    doc = load_json(json_path)
+    rows = cxp_export_functions(doc)
+    head = [NOTE, "// The exports of libvexacxp: each has the parameters and result of the libvexa",
+            "// function of its name (SetCloseFunctionPointer takes libvexa's close function).",
+            "#pragma once", "", '#include "vexa.h"', "", '#ifdef __cplusplus', 'extern "C" {',
+            "#endif", ""]
+    for row, fn in rows:
+        decl = ", ".join(p["decl"] for p in fn["params"]) or "void"
+        head.append('__attribute__((visibility("default"))) %s %s(%s);'
+                    % (fn["returns"], row["symbol"], decl))
+    head += ["", "#ifdef __cplusplus", '}  // extern "C"', "#endif", ""]
+    write(os.path.join(out_dir, "source/vexaCXP/exports/vexaCXP_exports.h"), "\n".join(head))
+    body = [NOTE, "// The frame exports of libvexacxp (ExportFrame.h) and SetCloseFunctionPointer.",
+            '#include "source/vexaCXP/exports/vexaCXP_exports.h"', "",
+            '#include "source/vexaCXP/exports/ExportFrame.h"', "", 'extern "C" {', ""]
+    for row, fn in rows:
+        if row["kind"] == "frame":
+            body += frame_export(row, fn)
+        elif row["kind"] == "closeptr":
+            p = fn["params"][0]
+            body += ["// libvexa hands every plug-in its close function; this plug-in needs none.",
+                     "ViStatus %s(%s) {" % (row["symbol"], p["decl"]),
+                     "  (void)%s;" % p["name"], "  return 0;", "}", ""]
+    body += ['}  // extern "C"', ""]
+    write(os.path.join(out_dir, "source/vexaCXP/exports/vexaCXP_frameExports.cpp"),
+          "\n".join(body))
+
+
 def main(argv):
     if len(argv) < 2:
         apitable.fail(__doc__)
@@ -338,6 +412,8 @@ def main(argv):
         cxpmap(*args)
     elif mode == "session" and len(args) == 2:
         session(*args)
+    elif mode == "exports" and len(args) == 2:
+        exports(*args)
     else:
         apitable.fail("unknown mode or arguments: %s" % " ".join(argv[1:]))
     return 0

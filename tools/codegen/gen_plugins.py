@@ -311,7 +311,10 @@ CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_
             "standin_callInfo", "standin_setResourceStatus", "standin_setResourceSleep",
             "standin_setResourceUnterminated", "standin_setResourceProductCode",
             "standin_setResourceChannelCount", "standin_setResourceLeftOut",
-            "standin_setResourcePreset", "standin_setResourceFillPattern"]
+            "standin_setResourcePreset", "standin_setResourceFillPattern",
+            "standin_setResourceState", "standin_setResourceAcquisitionsComplete",
+            "standin_setResourceSelfTest", "standin_setResourceSilent",
+            "standin_setResourceStartTimestamp", "standin_setResourceActualSamples"]
 
 
 def device_map(doc, variant, prefix, decoy):

@@ -560,9 +560,9 @@ def _load_attributes(api, path):
         check_count(rs, expected, name, path)
         last = None
         for r in rs:
-            if len(r) != 4:
-                fail("%s: table '%s' needs 4 fields: id | constant | type | display name"
-                     % (r.where, name))
+            if len(r) != 8:
+                fail("%s: table '%s' needs 8 fields: id | constant | type | display name"
+                     " | read | write | reset | first step" % (r.where, name))
             ident = _int(r[0], r.where, "attribute id")
             if r.attrs.get("base") != str(base) or not base < ident < base + 50000:
                 fail("%s: table '%s': %d is outside the range of base %d" % (r.where, name, ident, base))
@@ -577,7 +577,8 @@ def _load_attributes(api, path):
             api.attributes.append(_Item({"id": ident, "range": name,
                                    "constant": None if const == "-" else const,
                                    "type": None if vtype == "-" else vtype,
-                                   "display": display or None, "where": r.where}))
+                                   "display": display or None, "read": r[4], "write": r[5],
+                                   "reset": r[6], "step": r[7], "where": r.where}))
     for t in groups:
         if t not in [n for n, _, _ in ATTRIBUTE_RANGES]:
             fail("%s: unknown table '%s'" % (path, t))
@@ -594,6 +595,91 @@ def _load_attributes(api, path):
         if n != expected:
             fail("%s: table 'attributes' has %d identifiers of type %s, expected %d"
                  % (path, n, vtype, expected))
+    _check_attribute_rules(api.attributes, path)
+
+
+SELECTORS = ("First", "Master", "SingleChannel", "PinOrChannel", "All", "Device")
+FORWARDS = ("getChannelCount", "getDriverSetup", "getResourceDescriptor", "getEnabledChannels")
+# Read rules per value type: both getters of the type answer every id of the type by these.
+READ_RULES = {
+    "ViInt32": {"First": 24, "Master": 15, "PinOrChannel": 14, "Device": 2, "forward": 1, "NS": 121},
+    "ViReal64": {"First": 19, "Master": 12, "PinOrChannel": 31, "All": 1, "Device": 1, "NS": 52},
+    "ViBoolean": {"First": 9, "Master": 2, "PinOrChannel": 8, "All": 7, "Device": 2, "NS": 57},
+    "ViInt64": {"Device": 1, "NS": 13},
+    "ViString": {"First": 14, "Master": 16, "SingleChannel": 1, "Device": 2, "forward": 3,
+                 "NS": 24},
+}
+WRITE_SELECTORS = {"All": 48, "Master": 37, "PinOrChannel": 49, "First": 2, "Device": 1,
+                   "SingleChannel": 1}
+# (dispatched, not writable, not supported) of the set-by-user query, reset and the setters.
+SET_BY_USER_RULES = (138, 60, 271)
+RESET_RULES = (138, 117, 214)
+SETTER_RULES = (138, 60, 254)
+RESET_ONLY_NOT_WRITABLE = 57
+FIRST_STEPS = {"terminal": 10, "migrate": 1}
+
+
+def attribute_read_kind(rule):
+    """"forward" for forward:<method>, else the rule itself."""
+    return "forward" if rule.startswith("forward:") else rule
+
+
+def attribute_reset_rule(a):
+    return "NW" if a["reset"] == "NW" else a["write"]
+
+
+def _check_attribute_rules(attributes, path):
+    def count(what, n, expected):
+        if n != expected:
+            fail("%s: table 'attributes' has %d %s, expected %d" % (path, n, what, expected))
+
+    for a in attributes:
+        where = a["where"]
+        if a["type"] is None:
+            if (a["read"], a["write"], a["reset"], a["step"]) != ("-", "NS", "-", "-"):
+                fail("%s: %d has no value type: its rules are - | NS | - | -" % (where, a["id"]))
+            continue
+        kind = attribute_read_kind(a["read"])
+        if kind not in SELECTORS + ("forward", "NS"):
+            fail("%s: %d: unknown read rule %s" % (where, a["id"], a["read"]))
+        if kind == "forward" and a["read"][len("forward:"):] not in FORWARDS:
+            fail("%s: %d: unknown forward %s" % (where, a["id"], a["read"]))
+        if a["write"] not in SELECTORS + ("NW", "NS"):
+            fail("%s: %d: unknown write rule %s" % (where, a["id"], a["write"]))
+        if a["reset"] not in ("-", "NW") or (a["reset"] == "NW" and a["write"] != "NS"):
+            fail("%s: %d: a reset override is NW on a not-supported write" % (where, a["id"]))
+        if a["step"] not in ("-",) + tuple(FIRST_STEPS):
+            fail("%s: %d: unknown first step %s" % (where, a["id"], a["step"]))
+        if a["step"] != "-" and (a["type"] != "ViString" or a["write"] not in ("First", "Master")):
+            fail("%s: %d: a first step needs a ViString written to First or Master" % (where, a["id"]))
+    for vtype, rules in READ_RULES.items():
+        typed = [a for a in attributes if a["type"] == vtype]
+        for rule in sorted(set(rules) | {attribute_read_kind(a["read"]) for a in typed}):
+            n = sum(1 for a in typed if attribute_read_kind(a["read"]) == rule)
+            count("%s read rules %s" % (vtype, rule), n, rules.get(rule, 0))
+    for sel, expected in WRITE_SELECTORS.items():
+        count("write rules %s" % sel, sum(1 for a in attributes if a["write"] == sel), expected)
+    typed = [a for a in attributes if a["type"]]
+
+    def split(rows, rule):
+        rules = [rule(a) for a in rows]
+        return (sum(1 for r in rules if r in SELECTORS), rules.count("NW"), rules.count("NS"))
+
+    for what, rows, rule, expected in (
+            ("set-by-user rules (dispatched, not writable, not supported)", attributes,
+             lambda a: a["write"], SET_BY_USER_RULES),
+            ("reset rules (dispatched, not writable, not supported)", attributes,
+             attribute_reset_rule, RESET_RULES),
+            ("setter rules (dispatched, not writable, not supported)", typed,
+             lambda a: a["write"], SETTER_RULES)):
+        got = split(rows, rule)
+        if got != expected:
+            fail("%s: table 'attributes' has %s %s, expected %s" % (path, got, what, expected))
+    count("reset-only not-writable ids", sum(1 for a in attributes if a["reset"] == "NW"),
+          RESET_ONLY_NOT_WRITABLE)
+    for stepname, expected in FIRST_STEPS.items():
+        count("first steps %s" % stepname, sum(1 for a in attributes if a["step"] == stepname),
+              expected)
 
 
 RECORD_TYPES = {"ViReal64": 8, "ViInt32": 4, "ViInt16": 2, "ViUInt64": 8}

@@ -33,4 +33,33 @@ void getChannelCount(const ChannelNameGetterInterface& getter, const char* chann
   *channelCount = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }
 
+namespace attributedetail {
+
+std::string channelsInUtf8(const char* channelName) {
+  if (channelName == nullptr || *channelName == '\0') return std::string();
+  return zusstutf8::mbsToUtf8OrThrow(channelName, 0);
+}
+
+void throwNoTarget(const std::string& channels, uint64_t line) {
+  // One record per operation: the four read operations name their own line.
+  const zuerr::SourceLocation location = {
+      "cxp/attribute/attributeOperations", line, VEXA_COMPONENT,
+      "cxp::errors::kErrorGetAttributeNoPinsMappedOnEnabledSite"};
+  zuerr::throwError(errors::kErrorGetAttributeNoPinsMappedOnEnabledSite, location,
+                    [&](zuerr::Status& status) {
+                      zuerr::openOrderedData(zuerr::kTranslatorName, status)
+                          .addUsage("kUsageTypeChannelNames", channels.c_str());
+                    });
+}
+
+std::vector<DispatchTarget> selectTargets(AttributeSelector& selector, ChildIterator first,
+                                          ChildIterator last, const std::string& channels,
+                                          uint64_t noTargetLine) {
+  std::vector<DispatchTarget> targets = selector.select(first, last, channels);
+  if (targets.empty()) throwNoTarget(channels, noTargetLine);
+  return targets;
+}
+
+}  // namespace attributedetail
+
 }  // namespace cxp

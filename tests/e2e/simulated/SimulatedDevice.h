@@ -58,10 +58,11 @@ class Device {
   void* handle_;
 };
 
-// Sample k of a channel at position c, as the digitizer's formula gives it.
-inline double sample(int c, long long k, double range, double offset, bool dc) {
+// Sample k of record r of a channel at position c, as the digitizer's formula gives it.
+inline double sample(int c, long long k, double range, double offset, bool dc, int r = 0) {
   const double pi = 3.14159265358979323846;
-  return (dc ? offset : 0.0) + range / 4.0 * std::sin(2.0 * pi * k / 100.0 + c * pi / 2.0);
+  return (dc ? offset : 0.0) +
+         range / 4.0 * std::sin(2.0 * pi * k / 100.0 + c * pi / 2.0 + r * pi / 8.0);
 }
 
 }  // namespace simulated

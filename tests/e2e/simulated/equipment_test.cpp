@@ -202,10 +202,10 @@ TEST_F(Children, FetchesWriteTheRecordsOfEachChannelOneAfterTheOther) {
       EXPECT_EQ(w[at + 9], 2e6 + channels[i] * 1e4 + r * 1e3 + 9) << i << "/" << r;
     }
   }
-  // Another resource keeps the sine.
+  // Another resource keeps the sine; each record advances its phase by pi/8.
   ASSERT_EQ(vexa_Fetch(b, "1", 1.0, 10, w.data(), info.data()), 0);
   EXPECT_NEAR(w[0], sample(1, 0, 1.0, 0.0, true), 1e-12);
-  EXPECT_NEAR(w[10], sample(1, 0, 1.0, 0.0, true), 1e-12);
+  EXPECT_NEAR(w[10], sample(1, 0, 1.0, 0.0, true, 1), 1e-12);
   EXPECT_EQ(vexa_ConfigureHorizontalTiming(a, 1e6, 100, 50.0, 101, VI_TRUE), kInvalidValue);
 }
 

@@ -21,6 +21,7 @@
 #include "miivi/session/Session.h"
 #include "source/vexaCXP/autosetup/AutoSetupInterface.h"
 #include "source/vexaCXP/session/SessionInterface.h"
+#include "source/vexaCXP/session/attributeRules.h"
 #include "source/vexaCXP/sessionManagement/DispatchTargetSelectors.h"
 #include "source/vexaCXP/sessionManagement/RemoteSessionManager.h"
 #include "vexa_wrapper/VexaLibrary.h"
@@ -279,7 +280,33 @@ class Session : public SessionInterface, public miivi::Session {
   ViInt32 performUncommit() override;
   ViInt32 GetSessionState(ViConstString channelList, ViInt32* sessionState) override;
 
+  // The attributes that the session answers itself; each WithOptions variant drops its options.
+  void getChannelCount(ViConstString channelName, ViAttr attributeId, ViInt32* value);
+  void getChannelCountWithOptions(ViConstString channelName, ViAttr attributeId,
+                                  ViInt32 optionFlags, ViInt32* value);
+  ViInt32 getResourceDescriptor(ViConstString channelName, ViAttr attributeId, ViInt32 bufferSize,
+                                ViChar value[]);
+  ViInt32 getResourceDescriptorWithOptions(ViConstString channelName, ViAttr attributeId,
+                                           ViInt32 optionFlags, ViInt32 bufferSize, ViChar value[]);
+  ViInt32 getDriverSetup(ViConstString channelName, ViAttr attributeId, ViInt32 bufferSize,
+                         ViChar value[]);
+  ViInt32 getDriverSetupWithOptions(ViConstString channelName, ViAttr attributeId,
+                                    ViInt32 optionFlags, ViInt32 bufferSize, ViChar value[]);
+  ViInt32 getEnabledChannels(ViConstString channelName, ViAttr attributeId, ViInt32 bufferSize,
+                             ViChar value[]);
+  ViInt32 getEnabledChannelsWithOptions(ViConstString channelName, ViAttr attributeId,
+                                        ViInt32 optionFlags, ViInt32 bufferSize, ViChar value[]);
+
  private:
+  // The dispatch target selector that an attribute rule names.
+  DispatchTargetSelector& attributeSelector(attributerules::Selector selector) const;
+  template <class T, class Function, class... Options>
+  void readScalar(const attributerules::Rule& rule, Function function, ViConstString channelName,
+                  ViAttr attributeId, T* value, Options... options);
+  template <class Function, class... Options>
+  ViInt32 readString(const attributerules::Rule& rule, Function function, ViConstString channelName,
+                     ViAttr attributeId, ViInt32 bufferSize, ViChar value[], Options... options);
+
   const vexa_wrapper::VexaLibraryInterface& library;
   const ivi_wrapper::IVILibraryInterface& iviLibrary;
   ChannelNameTables repCapInfos;

@@ -97,11 +97,7 @@ ViInt32 Session::ConfigureChanCharacteristics(ViConstString, ViReal64, ViReal64)
 ViInt32 Session::ConfigureHorizontalTiming(ViReal64, ViInt32, ViReal64, ViInt32, ViBoolean) {
   notSupported();
 }
-ViInt32 Session::ConfigureClock(ViConstString, ViConstString, ViConstString, ViBoolean) {
-  notSupported();
-}
 ViInt32 Session::ExportSignal(ViInt32, ViConstString, ViConstString) { notSupported(); }
-ViInt32 Session::AdjustSampleClockRelativeDelay(ViReal64) { notSupported(); }
 ViInt32 Session::ConfigureTriggerEdge(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64,
                                       ViReal64) {
   notSupported();
@@ -200,21 +196,12 @@ ViInt32 Session::self_test(ViInt16*, ViChar[]) { notSupported(); }
 ViInt32 Session::Disable() { notSupported(); }
 ViInt32 Session::ResetDevice() { notSupported(); }
 ViInt32 Session::CalSelfCalibrate(ViConstString, ViInt32) { notSupported(); }
-ViInt32 Session::revision_query(ViChar[], ViChar[]) { notSupported(); }
 ViInt32 Session::ProbeCompensationSignalStart() { notSupported(); }
 ViInt32 Session::ProbeCompensationSignalStop() { notSupported(); }
-ViInt32 Session::errorHandler(ViStatus, ViChar*, ViChar[642]) { notSupported(); }
-ViInt32 Session::GetError(ViStatus*, ViInt32, ViChar[]) { notSupported(); }
-ViInt32 Session::GetErrorMessage(ViStatus, ViInt32, ViChar[]) { notSupported(); }
-ViInt32 Session::GetAttributeViInt32(ViConstString, ViAttr, ViInt32*) { notSupported(); }
 ViInt32 Session::SetAttributeViInt32(ViConstString, ViAttr, ViInt32) { notSupported(); }
-ViInt32 Session::GetAttributeViInt64(ViConstString, ViAttr, ViInt64*) { notSupported(); }
 ViInt32 Session::SetAttributeViInt64(ViConstString, ViAttr, ViInt64) { notSupported(); }
-ViInt32 Session::GetAttributeViReal64(ViConstString, ViAttr, ViReal64*) { notSupported(); }
 ViInt32 Session::SetAttributeViReal64(ViConstString, ViAttr, ViReal64) { notSupported(); }
-ViInt32 Session::GetAttributeViString(ViConstString, ViAttr, ViInt32, ViChar[]) { notSupported(); }
 ViInt32 Session::SetAttributeViString(ViConstString, ViAttr, ViConstString) { notSupported(); }
-ViInt32 Session::GetAttributeViBoolean(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
 ViInt32 Session::SetAttributeViBoolean(ViConstString, ViAttr, ViBoolean) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
@@ -227,25 +214,8 @@ ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coeff
                                               ViInt32*) {
   notSupported();
 }
-ViInt32 Session::GetStreamEndpointHandle(ViConstString, ViUInt32*) { notSupported(); }
 ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
 ViInt32 Session::AttributeWasSetByUser(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
-ViInt32 Session::GetAttributeWithOptionsViInt32(ViConstString, ViAttr, ViInt32, ViInt32*) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViInt64(ViConstString, ViAttr, ViInt32, ViInt64*) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViReal64(ViConstString, ViAttr, ViInt32, ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViString(ViConstString, ViAttr, ViInt32, ViInt32,
-                                                 ViChar[]) {
-  notSupported();
-}
-ViInt32 Session::GetAttributeWithOptionsViBoolean(ViConstString, ViAttr, ViInt32, ViBoolean*) {
-  notSupported();
-}
 ViInt32 Session::Uncommit() { notSupported(); }
 ViInt32 Session::performUncommit() { notSupported(); }
 ViInt32 Session::GetSessionState(ViConstString, ViInt32*) { notSupported(); }

@@ -242,4 +242,11 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
   getSessionRegistry().add(vi, std::move(shared));
 }
 
+void SessionFactory::close(miivi::IviWrapperInterface& wrapper) {
+  // Out of the registry first: a call that waited for the session lock then finds no session.
+  const zuhtl::SharedPtr<Session> session = takeSessionFromRegistry(wrapper.getViSession());
+  session->beforeClose();
+  session->closeChildSessions();
+}
+
 }  // namespace vexacxp

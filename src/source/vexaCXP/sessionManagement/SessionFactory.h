@@ -33,6 +33,10 @@ class SessionFactoryInterface {
                       std::unique_ptr<miivi::IviWrapperInterface> wrapper, const char* resourceName,
                       ViUInt16 idQuery, ViUInt16 resetDevice, const char* childOptionString,
                       std::uint32_t language, bool openedThroughQuivera) = 0;
+  // Takes the session of the wrapper's handle out of the registry (0xBFFA1190 for a handle it does
+  // not hold), runs its close hook and closes its children, last opened first. The session is
+  // gone afterwards, also when a step failed; the first failure is thrown.
+  virtual void close(miivi::IviWrapperInterface& wrapper) = 0;
 };
 
 class SessionFactory : public SessionFactoryInterface {
@@ -44,6 +48,7 @@ class SessionFactory : public SessionFactoryInterface {
               std::unique_ptr<miivi::IviWrapperInterface> wrapper, const char* resourceName,
               ViUInt16 idQuery, ViUInt16 resetDevice, const char* childOptionString,
               std::uint32_t language, bool openedThroughQuivera) override;
+  void close(miivi::IviWrapperInterface& wrapper) override;
 };
 
 }  // namespace vexacxp

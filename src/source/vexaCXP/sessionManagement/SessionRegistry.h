@@ -10,6 +10,7 @@
 // The templates serve any session type; the plug-in's instances are the three functions below.
 #pragma once
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -51,21 +52,24 @@ class CreatedOnce {
       zuerr::ThrowingApalStatus check;
       check.merge(lock.status);
     }
+    // Every frame call asks for the registry: once built, it is handed out without the lock,
+    // which all threads would otherwise queue on.
+    if (built.load(std::memory_order_acquire)) return object();
     nZUAPAL000::tMutexGuard guard(lock.mutex);
-    if (!built) {
+    if (!built.load(std::memory_order_relaxed)) {
       zuerr::ThrowingApalStatus status;  // raises at the end of this scope
       auto* made = new (&storage) Built(status, std::forward<Args>(args)...);
       if (status.isError()) {
         made->~Built();
       } else {
-        built = true;
+        built.store(true, std::memory_order_release);
         std::atexit(&destroy);
       }
     }
     return object();
   }
 
-  static bool exists() noexcept { return built; }
+  static bool exists() noexcept { return built.load(std::memory_order_acquire); }
   // The built object; only when exists() (under the creation lock).
   static Object& object() noexcept {
     return std::launder(reinterpret_cast<Built*>(&storage))->object;
@@ -74,19 +78,19 @@ class CreatedOnce {
  private:
   using Built = WithMutex<Object>;
   static void destroy() noexcept {
-    built = false;
+    built.store(false, std::memory_order_release);
     std::launder(reinterpret_cast<Built*>(&storage))->~Built();
   }
 
   static typename std::aligned_storage<sizeof(Built), alignof(Built)>::type storage;
-  static bool built;
+  static std::atomic<bool> built;
 };
 
 template <class Object, class Tag>
 typename std::aligned_storage<sizeof(WithMutex<Object>), alignof(WithMutex<Object>)>::type
     CreatedOnce<Object, Tag>::storage;
 template <class Object, class Tag>
-bool CreatedOnce<Object, Tag>::built = false;
+std::atomic<bool> CreatedOnce<Object, Tag>::built{false};
 
 struct RegistryTag {};
 struct AccessorTag {};
