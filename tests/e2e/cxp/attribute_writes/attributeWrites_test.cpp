@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,10 @@ TEST_F(Sim3, AFailingChildDoesNotStopTheOthersAndNamesItself) {
   const std::size_t before = digitizer.callCount();
   EXPECT_EQ(kChildError, vexa_SetAttributeViReal64(vi, "", kTriggerDelay, 1e-6));
   const std::vector<DigitizerCall> sets = callsSince(digitizer, before, "SetAttributeViReal64");
-  ASSERT_EQ(3u, sets.size());
-  EXPECT_EQ("DevC", sets[2].resource);
+  // Parallel: the children finish in any order, and every one of them is written.
+  std::vector<std::string> written = resourcesOf(sets);
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ((std::vector<std::string>{"DevA", "DevB", "DevC"}), written);
   // The error moved from DevB's record to the parent's.
   EXPECT_EQ(kChildError, pendingCode(vi));
   EXPECT_EQ(VI_SUCCESS, pendingCode(childOf(digitizer, "DevB")));
@@ -227,6 +230,15 @@ TEST_F(Sim2, TheMasterMovesOnlyToTheOneInstrumentOfTheSource) {
     }
     EXPECT_EQ(c.masterAfter, master(vi, digitizer));
   }
+}
+
+TEST_F(Sim2, ANullTriggerSourceIsNoSourceForTheMasterAndReachesItAsNull) {
+  const std::size_t before = digitizer.callCount();
+  vexa_SetAttributeViString(vi, "", kTriggerSource, nullptr);
+  const std::vector<DigitizerCall> sets = callsSince(digitizer, before, "SetAttributeViString");
+  ASSERT_EQ(1u, sets.size());
+  EXPECT_EQ("DevA", sets[0].resource);
+  EXPECT_EQ("DevA", master(vi, digitizer));
 }
 
 TEST_F(Sim2, SetByUserNeedsTheChildrenToAgree) {
