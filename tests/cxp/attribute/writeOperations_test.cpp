@@ -146,6 +146,24 @@ TEST_F(WriteOperations, SerialWritesFollowTargetOrderOnTheCallingThreadWithTheVa
   }
 }
 
+TEST_F(WriteOperations, AFailingChildIsRaisedWithItsDeviceAfterEveryChildIsWritten) {
+  openBoth();
+  const ViSession c = open("DuvidC");
+  selector.targets.push_back({c, "DuvidC", ""});
+  ASSERT_EQ(0,
+            digitizer.control<vexa_device_setResourceStatus_fn>("setResourceStatus")(
+                "DuvidB", "SetAttributeViBoolean", static_cast<ViStatus>(0xBFFA4100u), "refused"));
+  const auto failure = thrownBy([&] {
+    cxp::setAttribute<ViBoolean, ReadQueue::Parallel>(
+        children::vexa(), *handler, &Library::vexa_SetAttributeViBoolean, selector, infos.cbegin(),
+        infos.cend(), "", kSyncEnabled, VI_TRUE);
+  });
+  EXPECT_EQ(static_cast<int32_t>(0xBFFA4100u), failure.code);
+  EXPECT_NE(std::string::npos, testpayload::orderedData(failure.payload).find(device("DuvidB")))
+      << failure.payload;
+  EXPECT_EQ(3u, callsOf("SetAttributeViBoolean").size());
+}
+
 // A trigger master that only records where it was asked to move.
 class RecordingMaster : public cxp::MigratableTriggerMasterInterface {
  public:
