@@ -15,6 +15,7 @@
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
 #include "source/vexaCXP/routing/exportSignal.h"
+#include "source/vexaCXP/session/attributeRules.h"
 #include "source/vexaCXP/triggers/migrateTriggerMaster.h"
 
 namespace {
@@ -250,6 +251,41 @@ TEST(ExportSignal, EachCodeNamesItsTerminalAttribute) {
                   "routing/exportSignal",
                   R"([{"type":"usage","usage":"kUsageTypeValidValues","value":)" +
                       std::to_string(signal) + R"(,"value_type":"int32_t"}])");
+  }
+}
+
+TEST(WriteRules, RefusalsCarryTheIdInTheFormOfTheirKind) {
+  namespace rules = vexacxp::attributerules;
+  struct Case {
+    const rules::Table* table;
+    uint32_t id;
+    uint32_t code;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {&rules::kResetAttribute, 1150446, 0xBFFA0012u,
+       R"("value":"1150446","value_type":"int64_t")"},
+      {&rules::kResetAttribute, 0xFFFFFFFFu, 0xBFFA000Cu,
+       R"("value":4294967295,"value_type":"uint32_t")"},
+      {&rules::kResetAttribute, 1050101, 0xBFFA000Cu, R"("value":1050101,"value_type":"uint32_t")"},
+      {&rules::kSetAttributeViInt32, 1250001, 0xBFFA000Cu,
+       R"("value":1250001,"value_type":"uint32_t")"},
+      {&rules::kSetAttributeViString, 1050007, 0xBFFA000Du,
+       R"("value":1050007,"value_type":"int32_t")"},
+      {&rules::kSetAttributeViBoolean, 1100146, 0xBFFA0012u,
+       R"("value":"1100146","value_type":"int64_t")"},
+      {&rules::kAttributeWasSetByUser, 1050203, 0xBFFA000Du,
+       R"("value":1050203,"value_type":"int32_t")"},
+      {&rules::kAttributeWasSetByUser, 1150106, 0xBFFA0012u,
+       R"("value":"1150106","value_type":"int64_t")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const auto failure =
+        thrownBy([&] { rules::refuse(*c.table, rules::find(*c.table, c.id), c.id); });
+    EXPECT_EQ(static_cast<int32_t>(c.code), failure.code);
+    EXPECT_EQ(std::string(R"([{"type":"usage","usage":"kUsageTypeAttributeId",)") + c.usage + "}]",
+              testpayload::orderedData(failure.payload));
   }
 }
 
