@@ -232,6 +232,12 @@ TEST_F(Sim2, TheMasterMovesOnlyToTheOneInstrumentOfTheSource) {
   }
 }
 
+TEST_F(Sim2, AFailedWriteAfterTheMigrationLeavesTheMasterMoved) {
+  digitizer.setStatus("DevB", "SetAttributeViString", kChildError);
+  EXPECT_EQ(kChildError, vexa_SetAttributeViString(vi, "", kTriggerSource, "DevB/0"));
+  EXPECT_EQ("DevB", master(vi, digitizer));
+}
+
 TEST_F(Sim2, ANullTriggerSourceIsNoSourceForTheMasterAndReachesItAsNull) {
   const std::size_t before = digitizer.callCount();
   vexa_SetAttributeViString(vi, "", kTriggerSource, nullptr);
