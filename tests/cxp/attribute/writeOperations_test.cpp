@@ -1,5 +1,5 @@
 // The attribute write operations over real children (simulated digitizers DuvidA and DuvidB under
-// a parent made in the engine), with a selector that yields fixed targets, and the two pieces
+// a parent made in the engine), with a selector that yields fixed targets, and the two steps
 // that a write may run first or instead: the trigger master following a source, and the signal
 // table of signal export.
 #include <gtest/gtest.h>
