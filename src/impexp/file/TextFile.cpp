@@ -75,8 +75,9 @@ void TextFileWriter::write(const void* data, std::size_t length) {
   std::string temporary;
   int descriptor = -1;
   for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-    temporary = directory + "." + base + "." + std::to_string(::getpid()) + "." +
-                std::to_string(temporaryCount.fetch_add(1)) + ".tmp";
+    temporary = directory;
+    temporary.append(".").append(base).append(".").append(std::to_string(::getpid()));
+    temporary.append(".").append(std::to_string(temporaryCount.fetch_add(1))).append(".tmp");
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0 && errno != EEXIST) break;
   }

@@ -1,6 +1,5 @@
 #include "impexp/importexport/JSONAttributeContainer.h"
 
-#include <memory>
 #include <typeinfo>
 
 #include "impexp/importexport/errors.h"
@@ -21,10 +20,8 @@ JSONAttribute<T>& entryOf(IviAttributeBaseInterface& entry) {
 template <class T>
 void append(std::vector<IviAttributeBaseInterface*>& entries, const AttributeKey& key,
             std::uint32_t type, const std::string& name) {
-  std::unique_ptr<JSONAttribute<T> > entry(
-      new JSONAttribute<T>(key, static_cast<std::int32_t>(type), name));
-  entries.push_back(entry.get());
-  entry.release();  // the owner of the list frees it
+  entries.reserve(entries.size() + 1);  // so that the push cannot throw and lose the entry
+  entries.push_back(new JSONAttribute<T>(key, static_cast<std::int32_t>(type), name));
 }
 
 }  // namespace
