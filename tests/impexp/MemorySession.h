@@ -117,6 +117,7 @@ class MemorySession : public impexp::SessionAttributeFactoryInterface {
   std::vector<const impexp::AttributeInformation*> rows;
   std::map<Key, Value> values;
   std::vector<Key> writes;     // in the order they reached the session
+  bool logWrites = true;       // off where only the cost of the library counts
   std::uint32_t rejectId = 0;  // a write of this id is refused with 0xBFFA0010
 };
 
@@ -125,7 +126,7 @@ class MemoryFacade : public impexp::IviAttributeInterface<T> {
  public:
   MemoryFacade(MemorySession& session, const impexp::AttributeKey& key,
                const impexp::AttributeInformation& row)
-      : session(session), key(key), row(row) {}
+      : session(session), key(key), row(row), stored(&session.values.at({key.id, key.channel})) {}
   impexp::AttributeKey getKey() const override { return key; }
   std::string getName() const override { return row.name; }
   std::int32_t getType() const override { return static_cast<std::int32_t>(row.type); }
@@ -140,14 +141,15 @@ class MemoryFacade : public impexp::IviAttributeInterface<T> {
     Value& target = value();
     field(target, static_cast<T*>(nullptr)) = v;
     target.setByUser = true;
-    session.writes.push_back({key.id, key.channel});
+    if (session.logWrites) session.writes.push_back({key.id, key.channel});
   }
 
  private:
-  Value& value() const { return session.values.at({key.id, key.channel}); }
+  Value& value() const { return *stored; }
   MemorySession& session;
   impexp::AttributeKey key;
   impexp::AttributeInformation row;
+  Value* stored;  // map nodes stay where they are
 };
 
 inline std::shared_ptr<impexp::IviAttributeBaseInterface> MemorySession::create(

@@ -20,7 +20,8 @@ JSONAttribute<T>& entryOf(IviAttributeBaseInterface& entry) {
 template <class T>
 void append(std::vector<IviAttributeBaseInterface*>& entries, const AttributeKey& key,
             std::uint32_t type, const std::string& name) {
-  entries.reserve(entries.size() + 1);  // so that the push cannot throw and lose the entry
+  // Room first, so that the push cannot throw and lose the entry; growth stays geometric.
+  if (entries.size() == entries.capacity()) entries.reserve(entries.size() * 2 + 16);
   entries.push_back(new JSONAttribute<T>(key, static_cast<std::int32_t>(type), name));
 }
 
