@@ -37,9 +37,10 @@ void copyAttributeValue(std::int32_t code, const IviAttributeBaseInterface& sour
 ExportableAttributeInformation::ExportableAttributeInformation(
     const std::vector<AttributeKey>& list, const std::vector<const AttributeInformation*>& rows,
     SessionAttributeFactoryInterface& factory) {
+  table.get<1>().reserve(list.size());
   for (std::size_t i = 0; i < list.size() && i < rows.size(); ++i) {
-    if (rows[i] == nullptr || table.get<1>().count(list[i]) != 0) continue;
-    table.push_back(Facade{factory.create(list[i], *rows[i]), list[i]});
+    if (rows[i] == nullptr) continue;
+    table.push_back(Facade{factory.create(list[i], *rows[i]), list[i]});  // a key seen: dropped
   }
 }
 

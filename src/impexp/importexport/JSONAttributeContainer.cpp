@@ -28,11 +28,14 @@ void append(std::vector<IviAttributeBaseInterface*>& entries, const AttributeKey
 }  // namespace
 
 IviAttributeBaseInterface& JSONAttributeContainer::find(const AttributeKey& key) const {
+  if (lastEntry < entries->size() && key == lastKey) return *(*entries)[lastEntry];
   const auto it = firstOfKey.find(key);
   if (it == firstOfKey.end()) {
     raise(kErrInvalidAttribute, kMissingKey,
           [&key](zuerr::OrderedDataWriter& writer) { writer.addUsage(kUsageAttributeId, key.id); });
   }
+  lastKey = key;
+  lastEntry = it->second;
   return *(*entries)[it->second];
 }
 
@@ -45,6 +48,7 @@ std::string JSONAttributeContainer::getName(const AttributeKey& key) const {
 }
 
 bool JSONAttributeContainer::contains(const AttributeKey& key) const {
+  if (lastEntry < entries->size() && key == lastKey) return true;
   return firstOfKey.count(key) != 0;
 }
 

@@ -104,6 +104,9 @@ class JSONAttributeContainer : public JSONAttributeContainerInterface, private b
 
   std::vector<IviAttributeBaseInterface*>* entries;
   std::unordered_map<AttributeKey, std::size_t, AttributeKeyHash> firstOfKey;
+  // The key found last and its entry: the operations on one element come one after another.
+  mutable AttributeKey lastKey;
+  mutable std::size_t lastEntry = static_cast<std::size_t>(-1);
 };
 
 }  // namespace impexp

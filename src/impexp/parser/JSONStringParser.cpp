@@ -1,5 +1,7 @@
 #include "impexp/parser/JSONStringParser.h"
 
+#include <cstring>
+
 #include "impexp/importexport/AttributeConfigurationEntityFactory.h"
 #include "impexp/importexport/errors.h"
 #include "impexp/importexport/schemas.h"
@@ -22,25 +24,26 @@ const zuerr::SourceLocation kSchemaViolation = {"impexp/parser/JSONStringParser"
 // text that is JSON this is its exact depth; any other text is refused by the parse anyway.
 bool nestsTooDeep(const char* text) {
   int depth = 0;
-  bool inString = false;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const char c = *p;
-    if (inString) {
-      if (c == '\\') {
-        if (p[1] == '\0') break;
-        ++p;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaximumNestingDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
+  const char* p = text;
+  for (;;) {
+    p += std::strcspn(p, "\"[]{}");
+    switch (*p++) {
+      case '\0': return false;
+      case '[':
+      case '{':
+        if (++depth > kMaximumNestingDepth) return true;
+        break;
+      case ']':
+      case '}': --depth; break;
+      default:  // a string: up to its closing quote, escapes skipped
+        for (;;) {
+          p += std::strcspn(p, "\"\\");
+          if (*p == '\0') return false;
+          if (*p++ == '"') break;
+          if (*p++ == '\0') return false;
+        }
     }
   }
-  return false;
 }
 
 std::string uriFragment(const rapidjson::Pointer& pointer) {
