@@ -11,15 +11,29 @@
 #include "cxp/impexp/ImporterExporterFactory.h"
 #include "impexp/importexport/ImporterExporter.h"
 
+namespace {
+
+// One importer serves every input: an import keeps nothing from the one before.
+impexp::ImporterExporter& importerOf(impexp_test::MemorySession& session) {
+  static impexp::ImporterExporter* const importer = [&session] {
+    auto* created =
+        new impexp::ImporterExporter(session.list, session.rows, session, session.description);
+    cxp::registerRetargeters(
+        [created](std::uint32_t id, const impexp::AttributeValueRetargeterMap::Pointer& r) {
+          created->addRetargeter(id, r);
+        });
+    return created;
+  }();
+  return *importer;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static impexp_test::MemorySession* const session =
       new impexp_test::MemorySession({"DevA", "DevB"}, 2);
   session->resetAll();
-  impexp::ImporterExporter importer(session->list, session->rows, *session, session->description);
-  cxp::registerRetargeters(
-      [&importer](std::uint32_t id, const impexp::AttributeValueRetargeterMap::Pointer& r) {
-        importer.addRetargeter(id, r);
-      });
+  impexp::ImporterExporter& importer = importerOf(*session);
   const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   const std::int32_t length = static_cast<std::int32_t>(size < limit ? size : limit);
   try {
