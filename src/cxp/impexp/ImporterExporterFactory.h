@@ -42,7 +42,9 @@ class SessionAttributeFactoryAdapter : public impexp::SessionAttributeFactoryInt
 template <class Session, class = void>
 struct HasAttributeOperations : std::false_type {};
 template <class Session>
-struct HasAttributeOperations<Session, std::void_t<decltype(&Session::AttributeWasSetByUser)> >
+struct HasAttributeOperations<
+    Session, std::void_t<decltype(std::declval<Session&>().AttributeWasSetByUser(
+                 std::declval<const char*>(), ViAttr(), std::declval<ViBoolean*>()))> >
     : std::true_type {};
 
 // Raises 0xBFFA0011: no importer/exporter for this session type.
