@@ -36,6 +36,17 @@ vexa_require(VEXA_CASEFOLDING_FILE PACKAGE unicode-data
 find_path(VEXA_RAPIDJSON_INCLUDE_DIR rapidjson/document.h)
 vexa_require(VEXA_RAPIDJSON_INCLUDE_DIR CHECK rapidjson/document.h PACKAGE rapidjson-dev
              WHAT "RapidJSON (rapidjson/document.h)")
+# Configuration documents are validated with RapidJSON's schema validator, whose failure texts
+# (rule, keyword, path) callers see: only the release that gives the expected texts is accepted.
+file(STRINGS "${VEXA_RAPIDJSON_INCLUDE_DIR}/rapidjson/rapidjson.h" _vexa_rj_version
+     REGEX "^#define RAPIDJSON_(MAJOR|MINOR|PATCH)_VERSION +[0-9]+")
+string(REGEX REPLACE ".*MAJOR_VERSION +([0-9]+).*MINOR_VERSION +([0-9]+).*PATCH_VERSION +([0-9]+).*"
+       "\\1.\\2.\\3" _vexa_rj_version "${_vexa_rj_version}")
+if(NOT _vexa_rj_version STREQUAL "1.1.0")
+  message(FATAL_ERROR "RapidJSON 1.1.0 is needed, found '${_vexa_rj_version}' in "
+                      "${VEXA_RAPIDJSON_INCLUDE_DIR}: install the Debian package rapidjson-dev "
+                      "1.1.0 or point VEXA_RAPIDJSON_INCLUDE_DIR at it.")
+endif()
 find_path(VEXA_BOOST_INCLUDE_DIR boost/lexical_cast.hpp)
 vexa_require(VEXA_BOOST_INCLUDE_DIR CHECK boost/lexical_cast.hpp PACKAGE libboost-dev
              WHAT "Boost (boost/lexical_cast.hpp)")

@@ -1,13 +1,12 @@
 // The session's factory of configuration importers/exporters. Each import or export call asks for
-// a fresh one: the exportable list is taken anew against the children as they are then. The
-// factory owns the session description it was given and borrows the rest from the session.
-//
-// The importer/exporter itself belongs to the import/export library; until that is built,
-// create raises 0xBFFA0011 (not supported). Everything it will assemble is here: the exportable
-// list paired with its rows, the facade factory, and the retargeters by id.
+// a fresh one: the exportable list is taken anew against the children as they are then, paired
+// with its table rows, the session facades are made over it, and the retargeters are registered
+// by id. The factory owns the session description it was given and borrows the rest from the
+// session.
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,12 +18,36 @@
 #include "cxp/utilities/ChannelNameGetterInterface.h"
 #include "foundation/Exception.h"
 #include "foundation/zuhtl/SharedPtr.h"
+#include "impexp/importexport/ImporterExporter.h"
 #include "impexp/importexport/SessionDescription.h"
 #include "ivi_wrapper/IVILibrary.h"
 
 namespace cxp {
 
-// Raises 0xBFFA0011 for an importer/exporter that cannot be built yet.
+// The session facades of the library, made by this plug-in's facade factory.
+class SessionAttributeFactoryAdapter : public impexp::SessionAttributeFactoryInterface {
+ public:
+  explicit SessionAttributeFactoryAdapter(AttributeFacadeFactoryInterface& facades)
+      : facades(facades) {}
+  std::shared_ptr<impexp::IviAttributeBaseInterface> create(
+      const impexp::AttributeKey& key, const impexp::AttributeInformation& information) override {
+    return facades.create(key, information);
+  }
+
+ private:
+  AttributeFacadeFactoryInterface& facades;
+};
+
+// Whether Session has the attribute operations that session facades call.
+template <class Session, class = void>
+struct HasAttributeOperations : std::false_type {};
+template <class Session>
+struct HasAttributeOperations<
+    Session, std::void_t<decltype(std::declval<Session&>().AttributeWasSetByUser(
+                 std::declval<const char*>(), ViAttr(), std::declval<ViBoolean*>()))> >
+    : std::true_type {};
+
+// Raises 0xBFFA0011: no importer/exporter for this session type.
 [[noreturn]] void raiseImporterExporterNotSupported();
 
 // One retargeter for the 17 terminal attributes and one for the 2 channel-list attributes, each
@@ -63,8 +86,26 @@ class ImporterExporterFactory : public cxp::ImporterExporterFactoryInterface<Ses
         channelNames(channelNames),
         description(std::move(description)) {}
 
-  std::unique_ptr<impexp::ImporterExporterInterface> create(Session& /*session*/) override {
-    cxp::raiseImporterExporterNotSupported();
+  // A session type without attribute operations cannot have an importer/exporter: 0xBFFA0011.
+  std::unique_ptr<impexp::ImporterExporterInterface> create(Session& session) override {
+    if constexpr (cxp::HasAttributeOperations<Session>::value) {
+      const std::vector<impexp::AttributeKey> list = exportableList();
+      const std::vector<const impexp::AttributeInformation*> rows = cxp::rowsOfEntries(
+          list, std::begin(exportableAttributeTable), std::end(exportableAttributeTable));
+      cxp::AttributeFacadeFactory<Session> facades(session);
+      cxp::SessionAttributeFactoryAdapter adapter(facades);
+      auto importerExporter =
+          std::make_unique<impexp::ImporterExporter>(list, rows, adapter, *description);
+      cxp::registerRetargeters(
+          [&importerExporter](std::uint32_t id,
+                              const impexp::AttributeValueRetargeterMap::Pointer& retargeter) {
+            importerExporter->addRetargeter(id, retargeter);
+          });
+      return importerExporter;
+    } else {
+      (void)session;
+      cxp::raiseImporterExporterNotSupported();
+    }
   }
 
   // The entries the session can export now, in table order.

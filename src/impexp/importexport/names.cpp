@@ -19,12 +19,12 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+}  // namespace
+
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()) ==
          0;
 }
-
-}  // namespace
 
 bool isInherentOptionAttribute(std::uint32_t id) {
   return (id >= 1050002u && id <= 1050007u) || id == 1050021u;
@@ -38,6 +38,19 @@ std::string instrumentPart(const std::string& text) {
   const std::string name = trimmed(text);
   const std::size_t slash = name.find('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+std::string channelPart(const std::string& text) {
+  const std::string name = trimmed(text);
+  const std::size_t slash = name.find('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::pair<std::string, std::string> splitChannelName(const std::string& name,
+                                                     const std::vector<std::string>& aliases) {
+  if (isFullyQualifiedChannelName(name)) return {instrumentPart(name), channelPart(name)};
+  if (aliases.size() == 1) return {aliases.front(), name};
+  return {std::string(), std::string()};
 }
 
 bool isSingleInstrumentChannelList(const std::string& text) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace impexp {
 
@@ -15,6 +17,17 @@ bool isFullyQualifiedChannelName(const std::string& text);
 
 // The trimmed text before its first "/"; "" when it has none.
 std::string instrumentPart(const std::string& text);
+
+// The trimmed text after its first "/"; the whole trimmed text when it has none.
+std::string channelPart(const std::string& text);
+
+// (instrument, channel) of a channel name: its two parts when it is fully qualified, else (the
+// one alias, the name) when aliases holds exactly one, else ("", "").
+std::pair<std::string, std::string> splitChannelName(const std::string& name,
+                                                     const std::vector<std::string>& aliases);
+
+// Whether a and b are equal ignoring case (UTF-8 case folding).
+bool equalIgnoringCase(const std::string& a, const std::string& b);
 
 // Not empty, and every comma-separated item is a fully qualified channel name, all of one
 // instrument (ignoring case).

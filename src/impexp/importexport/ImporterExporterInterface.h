@@ -1,0 +1,23 @@
+// One import or export of a session's attribute configuration document, in a buffer or a file.
+#pragma once
+
+#include <cstdint>
+
+#include "impexp/importexport/RetargetingMaps.h"
+
+namespace impexp {
+
+class ImporterExporterInterface {
+ public:
+  virtual ~ImporterExporterInterface() = default;
+  virtual void importBuffer(std::int32_t size, const char* configuration) = 0;
+  // The needed size (text and NUL) when size is 0, else 0.
+  virtual std::int32_t exportBuffer(std::int32_t size, char* configuration) = 0;
+  virtual void importFile(const char* path) = 0;
+  virtual void exportFile(const char* path) = 0;
+  // The first registration of an id stays.
+  virtual void addRetargeter(std::uint32_t id,
+                             const AttributeValueRetargeterMap::Pointer& retargeter) = 0;
+};
+
+}  // namespace impexp

@@ -1,0 +1,66 @@
+// Reading a validated document: the entity parser interface and the parser of "attributes", which
+// fills a fresh container element by element (translating channels, typing values by the session's
+// exportable attributes, retargeting strings) and only then copies it into the session.
+#pragma once
+
+#include <boost/noncopyable.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "impexp/importexport/ExportableAttributeInformation.h"
+#include "impexp/importexport/RetargetingMaps.h"
+#include "rapidjson/document.h"
+
+namespace impexp {
+
+using ChannelMap = std::map<std::string, std::string>;
+using NameIterator = std::vector<std::string>::const_iterator;
+
+class ImportableConfigurationEntityParserInterface {
+ public:
+  virtual ~ImportableConfigurationEntityParserInterface() = default;
+  // [fileFirst, fileLast) pairs by position with the names from sessionFirst.
+  virtual void parse(const rapidjson::Document& document, const ChannelMap& channelMap,
+                     AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
+                     NameIterator fileLast, NameIterator sessionFirst) = 0;
+};
+
+using EntityParserList =
+    std::vector<std::shared_ptr<ImportableConfigurationEntityParserInterface> >;
+
+class AttributeJSONParser : public ImportableConfigurationEntityParserInterface,
+                            private boost::noncopyable {
+ public:
+  AttributeJSONParser(AttributeTypeGetterInterface& typeGetter,
+                      AttributeDefaultValueGetterInterface* defaultValueGetter,
+                      ImportableAttributeCopierInterface& copier,
+                      AttributeFacadeFactoryInterface& facadeFactory,
+                      JSONAttributeContainerInterface& container)
+      : typeGetter(typeGetter),
+        defaultValueGetter(defaultValueGetter),
+        copier(copier),
+        facadeFactory(facadeFactory),
+        container(container) {}
+
+  // An "id" that is not an unsigned 32-bit integer, or a "value" whose JSON type or range does not
+  // fit the attribute's type, is refused as errors::corruptedFormat before anything reaches the
+  // session. A "name" that is not a string is taken as "".
+  void parse(const rapidjson::Document& document, const ChannelMap& channelMap,
+             AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
+             NameIterator fileLast, NameIterator sessionFirst) override;
+
+ private:
+  void readElement(const rapidjson::Value& element, const ChannelMap& channelMap,
+                   AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
+                   NameIterator fileLast, NameIterator sessionFirst);
+
+  AttributeTypeGetterInterface& typeGetter;
+  AttributeDefaultValueGetterInterface* defaultValueGetter;  // unused: defaults are disabled
+  ImportableAttributeCopierInterface& copier;
+  AttributeFacadeFactoryInterface& facadeFactory;
+  JSONAttributeContainerInterface& container;
+};
+
+}  // namespace impexp
