@@ -30,6 +30,9 @@
 
 namespace vexacxp {
 
+template <class Library, class Handler>
+struct FetchCollaborators;
+
 class Session : public SessionInterface, public miivi::Session {
  public:
   using StateManager = cxp::SessionStateManagerInterface<Session>;
@@ -66,6 +69,14 @@ class Session : public SessionInterface, public miivi::Session {
   void beforeClose();
   // Closes the children, last opened first; the first failure is thrown.
   void closeChildSessions();
+
+  // The shape of a fetch's arrays, read through the session's own attribute getters: the
+  // interleave factor (1 or 2) for a fetch data type code, and the record count.
+  ViInt32 getFetchInterleaveFactor(ViInt32 dataType);
+  ViInt32 getFetchRecordCount();
+  // What the reads take from the session besides its attribute getters.
+  FetchCollaborators<vexa_wrapper::VexaLibraryInterface, cxp::StatusesHandlerInterface>
+  fetchCollaborators();
 
   ViInt32 ResetAttribute(ViConstString channelList, ViAttr attributeId) override;
   ViInt32 ResetAllAttributes() override;

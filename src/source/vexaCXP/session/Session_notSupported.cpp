@@ -20,9 +20,6 @@ namespace {
 ViInt32 Session::ResetAttribute(ViConstString, ViAttr) { notSupported(); }
 ViInt32 Session::ResetAllAttributes() { notSupported(); }
 ViInt32 Session::RequestPrivilege(ViInt32) { notSupported(); }
-ViInt32 Session::CachedFetch(ViConstString, ViInt32, ViInt32, ViAddr, vexa_wfmInfo[]) {
-  notSupported();
-}
 ViInt32 Session::GetAttributeFlags(ViAttr, ViInt32*, ViBoolean*) { notSupported(); }
 ViInt32 Session::QVGenericFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
                                          ViAddr) {
@@ -149,48 +146,12 @@ ViInt32 Session::Abort() { notSupported(); }
 ViInt32 Session::performAbort() { notSupported(); }
 ViInt32 Session::Commit() { notSupported(); }
 ViInt32 Session::performCommit() { notSupported(); }
-ViInt32 Session::Read(ViConstString, ViReal64, ViInt32, ViReal64[], vexa_wfmInfo[]) {
-  notSupported();
-}
-ViInt32 Session::Fetch(ViConstString, ViReal64, ViInt32, ViReal64[], vexa_wfmInfo[]) {
-  notSupported();
-}
-ViInt32 Session::FetchBinary8(ViConstString, ViReal64, ViInt32, ViInt8[], vexa_wfmInfo[]) {
-  notSupported();
-}
-ViInt32 Session::FetchBinary16(ViConstString, ViReal64, ViInt32, ViInt16[], vexa_wfmInfo[]) {
-  notSupported();
-}
-ViInt32 Session::FetchBinary32(ViConstString, ViReal64, ViInt32, ViInt32[], vexa_wfmInfo[]) {
-  notSupported();
-}
-ViInt32 Session::FetchComplex(ViConstString, ViReal64, ViInt32, ZUComplexNumber_struct[],
-                              vexa_wfmInfo[]) {
-  notSupported();
-}
-ViInt32 Session::FetchComplexBinary16(ViConstString, ViReal64, ViInt32, ZUComplexI16_struct[],
-                                      vexa_wfmInfo[]) {
-  notSupported();
-}
 ViInt32 Session::AcquisitionStatus(ViInt32*) { notSupported(); }
 ViInt32 Session::ActualNumWfms(ViConstString, ViInt32*) { notSupported(); }
 ViInt32 Session::ActualMeasWfmSize(ViInt32, ViInt32*) { notSupported(); }
 ViInt32 Session::ActualRecordLength(ViInt32*) { notSupported(); }
 ViInt32 Session::SampleRate(ViReal64*) { notSupported(); }
 ViInt32 Session::SampleMode(ViInt32*) { notSupported(); }
-ViInt32 Session::AddWaveformProcessing(ViConstString, ViInt32) { notSupported(); }
-ViInt32 Session::ClearWaveformProcessing(ViConstString) { notSupported(); }
-ViInt32 Session::ClearWaveformMeasurementStats(ViConstString, ViInt32) { notSupported(); }
-ViInt32 Session::ReadMeasurement(ViConstString, ViReal64, ViInt32, ViReal64[]) { notSupported(); }
-ViInt32 Session::FetchMeasurement(ViConstString, ViReal64, ViInt32, ViReal64[]) { notSupported(); }
-ViInt32 Session::FetchMeasurementStats(ViConstString, ViReal64, ViInt32, ViReal64[], ViReal64[],
-                                       ViReal64[], ViReal64[], ViReal64[], ViInt32[]) {
-  notSupported();
-}
-ViInt32 Session::FetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64[],
-                                       vexa_wfmInfo[]) {
-  notSupported();
-}
 ViInt32 Session::reset() { notSupported(); }
 ViInt32 Session::self_test(ViInt16*, ViChar[]) { notSupported(); }
 ViInt32 Session::Disable() { notSupported(); }
