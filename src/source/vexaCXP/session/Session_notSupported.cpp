@@ -21,10 +21,6 @@ ViInt32 Session::ResetAttribute(ViConstString, ViAttr) { notSupported(); }
 ViInt32 Session::ResetAllAttributes() { notSupported(); }
 ViInt32 Session::RequestPrivilege(ViInt32) { notSupported(); }
 ViInt32 Session::GetAttributeFlags(ViAttr, ViInt32*, ViBoolean*) { notSupported(); }
-ViInt32 Session::QVGenericFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
-                                         ViAddr) {
-  notSupported();
-}
 ViInt32 Session::QVGenericReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViInt32*,
                                      ViReal64*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
                                      ViReal64*, ViReal64*, ViAddr) {
@@ -37,10 +33,6 @@ ViInt32 Session::QVGenericMultiReadWDT_TS(ViConstString, ViReal64, ViInt32, ViIn
 }
 ViInt32 Session::QVGenericFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
                                        ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
-                                              ViAddr) {
   notSupported();
 }
 ViInt32 Session::QVGenericMultiFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
