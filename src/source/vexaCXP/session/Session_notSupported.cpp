@@ -31,22 +31,6 @@ ViInt32 Session::QVGenericMultiReadWDT_TS(ViConstString, ViReal64, ViInt32, ViIn
                                           ViReal64*, ViReal64*, ViReal64*, ViAddr) {
   notSupported();
 }
-ViInt32 Session::QVGenericFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
-                                       ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
-                                            ViAddr, ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericReadCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
-                                      ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiReadCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
-                                           ViAddr, ViAddr) {
-  notSupported();
-}
 ViInt32 Session::QVSingleReadMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
   notSupported();
 }

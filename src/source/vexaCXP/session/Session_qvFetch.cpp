@@ -1,4 +1,5 @@
 // The graphical host's self-allocating fetches.
+#include "source/vexaCXP/fetch/qvGenericFetchCluster.h"
 #include "source/vexaCXP/fetch/qvGenericFetchTyped.h"
 #include "source/vexaCXP/session/Session.h"
 
@@ -18,6 +19,40 @@ ViInt32 Session::QVGenericMultiFetchSelfAlloc(ViConstString channelList, ViReal6
   qvGenericFetchSelfAllocOf<2>(*this, channelList, timeout, numSamples, dataType, wfmInfo,
                                wfmHandle);
   return 0;
+}
+
+// The interleaved argument has no effect on these.
+ViInt32 Session::QVGenericFetchCluster(ViConstString channel, ViReal64 timeout, ViInt32 numSamples,
+                                       ViInt32 dataType, ViInt8, ViAddr wfmInfo,
+                                       ViAddr wfmCluster) {
+  qvGenericFetchClusterOf<false>(*this, channel, timeout, numSamples, dataType, wfmInfo,
+                                 wfmCluster);
+  return 0;
+}
+
+ViInt32 Session::QVGenericMultiFetchCluster(ViConstString channelList, ViReal64 timeout,
+                                            ViInt32 numSamples, ViInt32 dataType, ViInt8,
+                                            ViAddr wfmInfo, ViAddr wfmCluster) {
+  qvGenericFetchClusterOf<true>(*this, channelList, timeout, numSamples, dataType, wfmInfo,
+                                wfmCluster);
+  return 0;
+}
+
+// A read is an initiate and then the session's own cluster fetch.
+ViInt32 Session::QVGenericReadCluster(ViConstString channel, ViReal64 timeout, ViInt32 numSamples,
+                                      ViInt32 dataType, ViInt8 interleaved, ViAddr wfmInfo,
+                                      ViAddr wfmCluster) {
+  InitiateAcquisition();
+  return QVGenericFetchCluster(channel, timeout, numSamples, dataType, interleaved, wfmInfo,
+                               wfmCluster);
+}
+
+ViInt32 Session::QVGenericMultiReadCluster(ViConstString channelList, ViReal64 timeout,
+                                           ViInt32 numSamples, ViInt32 dataType, ViInt8 interleaved,
+                                           ViAddr wfmInfo, ViAddr wfmCluster) {
+  InitiateAcquisition();
+  return QVGenericMultiFetchCluster(channelList, timeout, numSamples, dataType, interleaved,
+                                    wfmInfo, wfmCluster);
 }
 
 }  // namespace vexacxp
