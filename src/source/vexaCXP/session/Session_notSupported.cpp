@@ -31,28 +31,6 @@ ViInt32 Session::QVGenericMultiReadWDT_TS(ViConstString, ViReal64, ViInt32, ViIn
                                           ViReal64*, ViReal64*, ViReal64*, ViAddr) {
   notSupported();
 }
-ViInt32 Session::QVSingleReadMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::QVSingleFetchMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::QVSingleFetchMeasurementStats(ViConstString, ViReal64, ViInt32, ViReal64*,
-                                               ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                               ViInt32*) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32,
-                                                     ViInt32*, ViReal64*, ViReal64*, ViReal64*,
-                                                     ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                                     ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::QVGenericFetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32*,
-                                                ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                                ViReal64*, ViReal64*, ViReal64*, ViReal64*) {
-  notSupported();
-}
 ViInt32 Session::QVGenericFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViAddr,
                                         ViAddr) {
   notSupported();
