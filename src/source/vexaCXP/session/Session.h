@@ -303,6 +303,12 @@ class Session : public SessionInterface, public miivi::Session {
   template <class T, class Function, class... Options>
   void readScalar(const attributerules::Rule& rule, Function function, ViConstString channelName,
                   ViAttr attributeId, T* value, Options... options);
+  template <class T>
+  void writeAttribute(const attributerules::Rule& rule,
+                      ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession,
+                                                                               ViConstString,
+                                                                               ViAttr, T) const,
+                      ViConstString channelName, ViAttr attributeId, T value);
   template <class Function, class... Options>
   ViInt32 readString(const attributerules::Rule& rule, Function function, ViConstString channelName,
                      ViAttr attributeId, ViInt32 bufferSize, ViChar value[], Options... options);

@@ -17,7 +17,6 @@ namespace {
 
 }  // namespace
 
-ViInt32 Session::ResetAttribute(ViConstString, ViAttr) { notSupported(); }
 ViInt32 Session::ResetAllAttributes() { notSupported(); }
 ViInt32 Session::RequestPrivilege(ViInt32) { notSupported(); }
 ViInt32 Session::CachedFetch(ViConstString, ViInt32, ViInt32, ViAddr, vexa_wfmInfo[]) {
@@ -97,7 +96,6 @@ ViInt32 Session::ConfigureChanCharacteristics(ViConstString, ViReal64, ViReal64)
 ViInt32 Session::ConfigureHorizontalTiming(ViReal64, ViInt32, ViReal64, ViInt32, ViBoolean) {
   notSupported();
 }
-ViInt32 Session::ExportSignal(ViInt32, ViConstString, ViConstString) { notSupported(); }
 ViInt32 Session::ConfigureTriggerEdge(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64,
                                       ViReal64) {
   notSupported();
@@ -198,11 +196,6 @@ ViInt32 Session::ResetDevice() { notSupported(); }
 ViInt32 Session::CalSelfCalibrate(ViConstString, ViInt32) { notSupported(); }
 ViInt32 Session::ProbeCompensationSignalStart() { notSupported(); }
 ViInt32 Session::ProbeCompensationSignalStop() { notSupported(); }
-ViInt32 Session::SetAttributeViInt32(ViConstString, ViAttr, ViInt32) { notSupported(); }
-ViInt32 Session::SetAttributeViInt64(ViConstString, ViAttr, ViInt64) { notSupported(); }
-ViInt32 Session::SetAttributeViReal64(ViConstString, ViAttr, ViReal64) { notSupported(); }
-ViInt32 Session::SetAttributeViString(ViConstString, ViAttr, ViConstString) { notSupported(); }
-ViInt32 Session::SetAttributeViBoolean(ViConstString, ViAttr, ViBoolean) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationFile(ViConstString) { notSupported(); }
@@ -215,7 +208,6 @@ ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coeff
   notSupported();
 }
 ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
-ViInt32 Session::AttributeWasSetByUser(ViConstString, ViAttr, ViBoolean*) { notSupported(); }
 ViInt32 Session::Uncommit() { notSupported(); }
 ViInt32 Session::performUncommit() { notSupported(); }
 ViInt32 Session::GetSessionState(ViConstString, ViInt32*) { notSupported(); }
