@@ -298,6 +298,12 @@ class Session : public SessionInterface, public miivi::Session {
                                         ViInt32 optionFlags, ViInt32 bufferSize, ViChar value[]);
 
  private:
+  // The commit of the children with their synchronisation; the children's handles in child
+  // order.
+  std::vector<ViSession> commitChildren();
+  void synchronizeChildren(std::vector<ViSession>& handles);
+  // One call of function per child, in parallel; the statuses merged, warnings to the parent.
+  void runOnEveryChild(ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession) const);
   // The dispatch target selector that an attribute rule names.
   DispatchTargetSelector& attributeSelector(attributerules::Selector selector) const;
   template <class T, class Function, class... Options>

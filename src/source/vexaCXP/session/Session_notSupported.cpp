@@ -141,12 +141,6 @@ ViInt32 Session::GetFrequencyResponse(ViConstString, ViInt32, ViReal64[], ViReal
   notSupported();
 }
 ViInt32 Session::ConfigureAcquisition(ViInt32) { notSupported(); }
-ViInt32 Session::InitiateAcquisition() { notSupported(); }
-ViInt32 Session::performInitiate() { notSupported(); }
-ViInt32 Session::Abort() { notSupported(); }
-ViInt32 Session::performAbort() { notSupported(); }
-ViInt32 Session::Commit() { notSupported(); }
-ViInt32 Session::performCommit() { notSupported(); }
 ViInt32 Session::Read(ViConstString, ViReal64, ViInt32, ViReal64[], vexa_wfmInfo[]) {
   notSupported();
 }
@@ -170,7 +164,6 @@ ViInt32 Session::FetchComplexBinary16(ViConstString, ViReal64, ViInt32, ZUComple
                                       vexa_wfmInfo[]) {
   notSupported();
 }
-ViInt32 Session::AcquisitionStatus(ViInt32*) { notSupported(); }
 ViInt32 Session::ActualNumWfms(ViConstString, ViInt32*) { notSupported(); }
 ViInt32 Session::ActualMeasWfmSize(ViInt32, ViInt32*) { notSupported(); }
 ViInt32 Session::ActualRecordLength(ViInt32*) { notSupported(); }
@@ -208,8 +201,5 @@ ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coeff
   notSupported();
 }
 ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
-ViInt32 Session::Uncommit() { notSupported(); }
-ViInt32 Session::performUncommit() { notSupported(); }
-ViInt32 Session::GetSessionState(ViConstString, ViInt32*) { notSupported(); }
 
 }  // namespace vexacxp
