@@ -96,40 +96,6 @@ ViInt32 Session::ConfigureChanCharacteristics(ViConstString, ViReal64, ViReal64)
 ViInt32 Session::ConfigureHorizontalTiming(ViReal64, ViInt32, ViReal64, ViInt32, ViBoolean) {
   notSupported();
 }
-ViInt32 Session::ConfigureTriggerEdge(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64,
-                                      ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerGlitch(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
-                                        ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerHysteresis(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
-                                            ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerWindow(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
-                                        ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerSoftware(ViReal64, ViReal64) { notSupported(); }
-ViInt32 Session::SendSoftwareTriggerEdge(ViInt32) { notSupported(); }
-ViInt32 Session::ConfigureTriggerImmediate() { notSupported(); }
-ViInt32 Session::ConfigureTriggerRunt(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32, ViReal64,
-                                      ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerDigital(ViConstString, ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerVideo(ViConstString, ViBoolean, ViInt32, ViInt32, ViInt32, ViInt32,
-                                       ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerWidth(ViConstString, ViReal64, ViReal64, ViReal64, ViInt32,
-                                       ViInt32, ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
 ViInt32 Session::ConfigureEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
   notSupported();
 }
