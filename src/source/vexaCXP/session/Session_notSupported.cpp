@@ -17,12 +17,9 @@ namespace {
 
 }  // namespace
 
-ViInt32 Session::ResetAllAttributes() { notSupported(); }
-ViInt32 Session::RequestPrivilege(ViInt32) { notSupported(); }
 ViInt32 Session::CachedFetch(ViConstString, ViInt32, ViInt32, ViAddr, vexa_wfmInfo[]) {
   notSupported();
 }
-ViInt32 Session::GetAttributeFlags(ViAttr, ViInt32*, ViBoolean*) { notSupported(); }
 ViInt32 Session::QVGenericFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
                                          ViAddr) {
   notSupported();
@@ -88,17 +85,6 @@ ViInt32 Session::QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, V
   notSupported();
 }
 ViInt32 Session::AutoSetup() { notSupported(); }
-ViInt32 Session::ConfigureVertical(ViConstString, ViReal64, ViReal64, ViInt32, ViReal64,
-                                   ViBoolean) {
-  notSupported();
-}
-ViInt32 Session::ConfigureChanCharacteristics(ViConstString, ViReal64, ViReal64) { notSupported(); }
-ViInt32 Session::ConfigureHorizontalTiming(ViReal64, ViInt32, ViReal64, ViInt32, ViBoolean) {
-  notSupported();
-}
-ViInt32 Session::ConfigureEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
-  notSupported();
-}
 ViInt32 Session::GetEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
   notSupported();
 }
@@ -106,7 +92,6 @@ ViInt32 Session::GetFrequencyResponse(ViConstString, ViInt32, ViReal64[], ViReal
                                       ViInt32*) {
   notSupported();
 }
-ViInt32 Session::ConfigureAcquisition(ViInt32) { notSupported(); }
 ViInt32 Session::Read(ViConstString, ViReal64, ViInt32, ViReal64[], vexa_wfmInfo[]) {
   notSupported();
 }
@@ -130,11 +115,6 @@ ViInt32 Session::FetchComplexBinary16(ViConstString, ViReal64, ViInt32, ZUComple
                                       vexa_wfmInfo[]) {
   notSupported();
 }
-ViInt32 Session::ActualNumWfms(ViConstString, ViInt32*) { notSupported(); }
-ViInt32 Session::ActualMeasWfmSize(ViInt32, ViInt32*) { notSupported(); }
-ViInt32 Session::ActualRecordLength(ViInt32*) { notSupported(); }
-ViInt32 Session::SampleRate(ViReal64*) { notSupported(); }
-ViInt32 Session::SampleMode(ViInt32*) { notSupported(); }
 ViInt32 Session::AddWaveformProcessing(ViConstString, ViInt32) { notSupported(); }
 ViInt32 Session::ClearWaveformProcessing(ViConstString) { notSupported(); }
 ViInt32 Session::ClearWaveformMeasurementStats(ViConstString, ViInt32) { notSupported(); }
@@ -148,13 +128,6 @@ ViInt32 Session::FetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32
                                        vexa_wfmInfo[]) {
   notSupported();
 }
-ViInt32 Session::reset() { notSupported(); }
-ViInt32 Session::self_test(ViInt16*, ViChar[]) { notSupported(); }
-ViInt32 Session::Disable() { notSupported(); }
-ViInt32 Session::ResetDevice() { notSupported(); }
-ViInt32 Session::CalSelfCalibrate(ViConstString, ViInt32) { notSupported(); }
-ViInt32 Session::ProbeCompensationSignalStart() { notSupported(); }
-ViInt32 Session::ProbeCompensationSignalStop() { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationFile(ViConstString) { notSupported(); }
@@ -166,6 +139,5 @@ ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coeff
                                               ViInt32*) {
   notSupported();
 }
-ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
 
 }  // namespace vexacxp
