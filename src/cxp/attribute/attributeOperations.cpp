@@ -62,4 +62,40 @@ std::vector<DispatchTarget> selectTargets(AttributeSelector& selector, ChildIter
 
 }  // namespace attributedetail
 
+void attributeWasSetByUser(const vexa_wrapper::VexaLibraryInterface& library,
+                           StatusesHandlerInterface& statusesHandler, AttributeSelector& selector,
+                           ChildIterator firstChild, ChildIterator lastChild,
+                           const char* channelName, ViAttr attributeId, ViBoolean* value) {
+  const std::string channels = attributedetail::channelsInUtf8(channelName);
+  const std::vector<DispatchTarget> targets = selector.select(firstChild, lastChild, channels);
+  using Output = OutputScalarParam<ViBoolean>;
+  ChildParamsAllocator<TargetIterator, RepeatedCapabilityParam, InputScalarParam<ViAttr>, Output>
+      allocator;
+  Output caller;
+  caller.value = value;
+  auto tuples = allocator.allocate(targets.cbegin(), targets.cend(), RepeatedCapabilityParam{},
+                                   InputScalarParam<ViAttr>{attributeId}, caller);
+  const std::vector<int32_t> statuses = attributedetail::runOnChildren<ReadQueue::Parallel>(
+      library, &vexa_wrapper::VexaLibraryInterface::vexa_AttributeWasSetByUser, tuples);
+  statusesHandler.handleErrorsAndWarnings(statuses.cbegin(), statuses.cend(), targets.cbegin(),
+                                          targets.cend(), false);
+  if (value == nullptr || tuples.empty()) return;
+  const ViBoolean reference = *std::get<Output>(tuples.front()).value;
+  for (size_t index = 1; index < tuples.size(); ++index) {
+    const ViBoolean flag = *std::get<Output>(tuples[index]).value;
+    if (flag == reference) continue;
+    static const zuerr::SourceLocation kLocation = {"cxp/output/EnsureEqualOutputMerger", 68,
+                                                    VEXA_COMPONENT, "errorCode"};
+    zuerr::throwError(errors::kErrorSetByUserDiffers, kLocation, [&](zuerr::Status& status) {
+      zuerr::OrderedDataWriter writer = zuerr::openOrderedData(zuerr::kTranslatorName, status);
+      zuerr::addDeviceAndChannel(writer, targets.front());
+      writer.addUsage("kUsageTypeValue", static_cast<uint32_t>(reference));
+      writer.addEmpty();
+      zuerr::addDeviceAndChannel(writer, targets[index]);
+      writer.addUsage("kUsageTypeValue", static_cast<uint32_t>(flag));
+    });
+  }
+  *value = reference;
+}
+
 }  // namespace cxp

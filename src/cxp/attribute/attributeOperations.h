@@ -226,4 +226,63 @@ ViInt32 getAttributeWithOptionsString(
                                           333, options);
 }
 
+// Writes value on every target that selector picks: one call of function per target on the
+// queue Q. The value reaches each child unchanged (a text as the caller's own pointer). No
+// target writes nothing; every child is called even after one fails; a child error is raised
+// with the first failing child's device, a warning is recorded on the parent. Children written
+// before a failure keep their value.
+template <class T, ReadQueue Q>
+void setAttribute(const vexa_wrapper::VexaLibraryInterface& library,
+                  StatusesHandlerInterface& statusesHandler,
+                  ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession, ViConstString,
+                                                                           ViAttr, T) const,
+                  AttributeSelector& selector, ChildIterator firstChild, ChildIterator lastChild,
+                  const char* channelName, ViAttr attributeId, T value) {
+  const std::string channels = attributedetail::channelsInUtf8(channelName);
+  const std::vector<DispatchTarget> targets = selector.select(firstChild, lastChild, channels);
+  ChildParamsAllocator<TargetIterator, RepeatedCapabilityParam, InputScalarParam<ViAttr>,
+                       InputScalarParam<T>>
+      allocator;
+  auto tuples =
+      allocator.allocate(targets.cbegin(), targets.cend(), RepeatedCapabilityParam{},
+                         InputScalarParam<ViAttr>{attributeId}, InputScalarParam<T>{value});
+  const std::vector<int32_t> statuses =
+      attributedetail::runOnChildren<Q>(library, function, tuples);
+  statusesHandler.handleErrorsAndWarnings(statuses.cbegin(), statuses.cend(), targets.cbegin(),
+                                          targets.cend(), false);
+}
+
+// Resets attributeId on every target that selector picks, as setAttribute writes.
+template <ReadQueue Q>
+void resetAttribute(const vexa_wrapper::VexaLibraryInterface& library,
+                    StatusesHandlerInterface& statusesHandler,
+                    ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession,
+                                                                             ViConstString, ViAttr)
+                        const,
+                    AttributeSelector& selector, ChildIterator firstChild, ChildIterator lastChild,
+                    const char* channelName, ViAttr attributeId) {
+  const std::string channels = attributedetail::channelsInUtf8(channelName);
+  const std::vector<DispatchTarget> targets = selector.select(firstChild, lastChild, channels);
+  ChildParamsAllocator<TargetIterator, RepeatedCapabilityParam, InputScalarParam<ViAttr>> allocator;
+  auto tuples = allocator.allocate(targets.cbegin(), targets.cend(), RepeatedCapabilityParam{},
+                                   InputScalarParam<ViAttr>{attributeId});
+  const std::vector<int32_t> statuses =
+      attributedetail::runOnChildren<Q>(library, function, tuples);
+  statusesHandler.handleErrorsAndWarnings(statuses.cbegin(), statuses.cend(), targets.cbegin(),
+                                          targets.cend(), false);
+}
+
+namespace errors {
+constexpr int32_t kErrorSetByUserDiffers = static_cast<int32_t>(0xBFFA9193u);
+}  // namespace errors
+
+// Asks every target that selector picks, in parallel, whether the user set attributeId. Child
+// errors are raised first; then every flag must equal the first target's, else
+// errors::kErrorSetByUserDiffers names both targets with their flags as "uint32_t" and *value is
+// left alone. No target, or a null value, stores nothing (each child then gets a null flag).
+void attributeWasSetByUser(const vexa_wrapper::VexaLibraryInterface& library,
+                           StatusesHandlerInterface& statusesHandler, AttributeSelector& selector,
+                           ChildIterator firstChild, ChildIterator lastChild,
+                           const char* channelName, ViAttr attributeId, ViBoolean* value);
+
 }  // namespace cxp
