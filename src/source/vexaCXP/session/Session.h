@@ -309,6 +309,24 @@ class Session : public SessionInterface, public miivi::Session {
                                         ViInt32 optionFlags, ViInt32 bufferSize, ViChar value[]);
 
  private:
+  // The commit of the children with their synchronisation; the children's handles in child
+  // order.
+  std::vector<ViSession> commitChildren();
+  void synchronizeChildren(std::vector<ViSession>& handles);
+  // One call of function per child, in parallel; the statuses merged, warnings to the parent.
+  void runOnEveryChild(ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession) const);
+  // One call of function on the trigger master with args; its error is thrown, its warning
+  // recorded on the session.
+  template <class... Args>
+  void configureOnMaster(ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession,
+                                                                                  Args...) const,
+                         Args... args);
+  // The trigger master follows source, then configures with args; every child gets delay.
+  template <class... Args>
+  void configureMigrating(ViStatus (vexa_wrapper::VexaLibraryInterface::*function)(ViSession,
+                                                                                   ViConstString,
+                                                                                   Args...) const,
+                          ViConstString source, ViReal64 delay, Args... args);
   // The dispatch target selector that an attribute rule names.
   DispatchTargetSelector& attributeSelector(attributerules::Selector selector) const;
   template <class T, class Function, class... Options>

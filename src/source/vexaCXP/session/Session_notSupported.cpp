@@ -17,13 +17,6 @@ namespace {
 
 }  // namespace
 
-ViInt32 Session::ResetAllAttributes() { notSupported(); }
-ViInt32 Session::RequestPrivilege(ViInt32) { notSupported(); }
-ViInt32 Session::GetAttributeFlags(ViAttr, ViInt32*, ViBoolean*) { notSupported(); }
-ViInt32 Session::QVGenericFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
-                                         ViAddr) {
-  notSupported();
-}
 ViInt32 Session::QVGenericReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViInt32*,
                                      ViReal64*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
                                      ViReal64*, ViReal64*, ViAddr) {
@@ -32,48 +25,6 @@ ViInt32 Session::QVGenericReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, 
 ViInt32 Session::QVGenericMultiReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32,
                                           ViInt32*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
                                           ViReal64*, ViReal64*, ViReal64*, ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
-                                       ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchSelfAlloc(ViConstString, ViReal64, ViInt32, ViInt32, ViAddr,
-                                              ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
-                                            ViAddr, ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericReadCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8, ViAddr,
-                                      ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiReadCluster(ViConstString, ViReal64, ViInt32, ViInt32, ViInt8,
-                                           ViAddr, ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVSingleReadMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::QVSingleFetchMeasurement(ViConstString, ViReal64, ViInt32, ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::QVSingleFetchMeasurementStats(ViConstString, ViReal64, ViInt32, ViReal64*,
-                                               ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                               ViInt32*) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32,
-                                                     ViInt32*, ViReal64*, ViReal64*, ViReal64*,
-                                                     ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                                     ViReal64*) {
-  notSupported();
-}
-ViInt32 Session::QVGenericFetchArrayMeasurement(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32*,
-                                                ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                                ViReal64*, ViReal64*, ViReal64*, ViReal64*) {
   notSupported();
 }
 ViInt32 Session::QVGenericFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViAddr,
@@ -85,51 +36,6 @@ ViInt32 Session::QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, V
   notSupported();
 }
 ViInt32 Session::AutoSetup() { notSupported(); }
-ViInt32 Session::ConfigureVertical(ViConstString, ViReal64, ViReal64, ViInt32, ViReal64,
-                                   ViBoolean) {
-  notSupported();
-}
-ViInt32 Session::ConfigureChanCharacteristics(ViConstString, ViReal64, ViReal64) { notSupported(); }
-ViInt32 Session::ConfigureHorizontalTiming(ViReal64, ViInt32, ViReal64, ViInt32, ViBoolean) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerEdge(ViConstString, ViReal64, ViInt32, ViInt32, ViReal64,
-                                      ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerGlitch(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
-                                        ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerHysteresis(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
-                                            ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerWindow(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32,
-                                        ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerSoftware(ViReal64, ViReal64) { notSupported(); }
-ViInt32 Session::SendSoftwareTriggerEdge(ViInt32) { notSupported(); }
-ViInt32 Session::ConfigureTriggerImmediate() { notSupported(); }
-ViInt32 Session::ConfigureTriggerRunt(ViConstString, ViReal64, ViReal64, ViInt32, ViInt32, ViReal64,
-                                      ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerDigital(ViConstString, ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerVideo(ViConstString, ViBoolean, ViInt32, ViInt32, ViInt32, ViInt32,
-                                       ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureTriggerWidth(ViConstString, ViReal64, ViReal64, ViReal64, ViInt32,
-                                       ViInt32, ViInt32, ViReal64, ViReal64) {
-  notSupported();
-}
-ViInt32 Session::ConfigureEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
-  notSupported();
-}
 ViInt32 Session::GetEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
   notSupported();
 }
@@ -137,26 +43,6 @@ ViInt32 Session::GetFrequencyResponse(ViConstString, ViInt32, ViReal64[], ViReal
                                       ViInt32*) {
   notSupported();
 }
-ViInt32 Session::ConfigureAcquisition(ViInt32) { notSupported(); }
-ViInt32 Session::InitiateAcquisition() { notSupported(); }
-ViInt32 Session::performInitiate() { notSupported(); }
-ViInt32 Session::Abort() { notSupported(); }
-ViInt32 Session::performAbort() { notSupported(); }
-ViInt32 Session::Commit() { notSupported(); }
-ViInt32 Session::performCommit() { notSupported(); }
-ViInt32 Session::AcquisitionStatus(ViInt32*) { notSupported(); }
-ViInt32 Session::ActualNumWfms(ViConstString, ViInt32*) { notSupported(); }
-ViInt32 Session::ActualMeasWfmSize(ViInt32, ViInt32*) { notSupported(); }
-ViInt32 Session::ActualRecordLength(ViInt32*) { notSupported(); }
-ViInt32 Session::SampleRate(ViReal64*) { notSupported(); }
-ViInt32 Session::SampleMode(ViInt32*) { notSupported(); }
-ViInt32 Session::reset() { notSupported(); }
-ViInt32 Session::self_test(ViInt16*, ViChar[]) { notSupported(); }
-ViInt32 Session::Disable() { notSupported(); }
-ViInt32 Session::ResetDevice() { notSupported(); }
-ViInt32 Session::CalSelfCalibrate(ViConstString, ViInt32) { notSupported(); }
-ViInt32 Session::ProbeCompensationSignalStart() { notSupported(); }
-ViInt32 Session::ProbeCompensationSignalStop() { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationFile(ViConstString) { notSupported(); }
@@ -168,9 +54,5 @@ ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coeff
                                               ViInt32*) {
   notSupported();
 }
-ViInt32 Session::ParseNumberOfChannels(ViConstString, ViUInt32*) { notSupported(); }
-ViInt32 Session::Uncommit() { notSupported(); }
-ViInt32 Session::performUncommit() { notSupported(); }
-ViInt32 Session::GetSessionState(ViConstString, ViInt32*) { notSupported(); }
 
 }  // namespace vexacxp

@@ -1,0 +1,176 @@
+// The operations that pass one call on to the instruments, through libvexa's public C interface:
+// which children are called with which channel list, and how their answers become one.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SimSessions.h"
+
+namespace {
+
+constexpr ViStatus kChannelNameNotAllowed = static_cast<ViStatus>(0xBFFA0045u);
+constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
+
+using sim::Sim2;
+using Strings = std::vector<std::string>;
+
+// "resource channel" of each call of function since call number from, sorted.
+Strings callsOf(const sim::Digitizer& digitizer, std::size_t from, const std::string& function) {
+  Strings out;
+  const std::vector<DigitizerCall> all = digitizer.calls();
+  for (std::size_t i = from; i < all.size(); ++i)
+    if (all[i].function == function) out.push_back(all[i].resource + " " + all[i].channel);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(Sim2, ChannelListsReachTheInstrumentsThatOwnThem) {
+  const struct {
+    const char* function;
+    const char* list;
+    std::function<ViStatus(ViSession, const char*)> call;
+    Strings expected;
+  } cases[] = {
+      {"ConfigureVertical",
+       "DevB/1",
+       [](ViSession v, const char* l) { return vexa_ConfigureVertical(v, l, 2.0, 0.0, 1, 1.0, 1); },
+       {"DevB 1"}},
+      {"ConfigureVertical",
+       "",
+       [](ViSession v, const char* l) { return vexa_ConfigureVertical(v, l, 2.0, 0.0, 1, 1.0, 1); },
+       {"DevA ", "DevB "}},
+      {"ConfigureChanCharacteristics",
+       "DevA/0,DevB/2",
+       [](ViSession v, const char* l) {
+         return vexa_ConfigureChanCharacteristics(v, l, 50.0, 1e6);
+       },
+       {"DevA 0", "DevB 2"}},
+      {"CalSelfCalibrate",
+       "",
+       [](ViSession v, const char* l) { return vexa_CalSelfCalibrate(v, l, 0); },
+       {"DevA ", "DevB "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " " + c.list);
+    const std::size_t before = digitizer.callCount();
+    ASSERT_EQ(VI_SUCCESS, c.call(vi, c.list));
+    EXPECT_EQ(c.expected, callsOf(digitizer, before, c.function));
+  }
+}
+
+TEST_F(Sim2, OperationsOfTheWholeSessionReachEveryInstrument) {
+  const struct {
+    const char* function;
+    std::function<ViStatus(ViSession)> call;
+  } cases[] = {
+      {"ResetAllAttributes", [](ViSession v) { return vexa_ResetAllAttributes(v); }},
+      {"reset", [](ViSession v) { return vexa_reset(v); }},
+      {"Disable", [](ViSession v) { return vexa_Disable(v); }},
+      {"ResetDevice", [](ViSession v) { return vexa_ResetDevice(v); }},
+      {"ProbeCompensationSignalStart",
+       [](ViSession v) { return vexa_ProbeCompensationSignalStart(v); }},
+      {"ProbeCompensationSignalStop",
+       [](ViSession v) { return vexa_ProbeCompensationSignalStop(v); }},
+      {"RequestPrivilege", [](ViSession v) { return vexa_RequestPrivilege(v, 1); }},
+      {"ConfigureAcquisition", [](ViSession v) { return vexa_ConfigureAcquisition(v, 0); }},
+      {"ConfigureHorizontalTiming",
+       [](ViSession v) { return vexa_ConfigureHorizontalTiming(v, 1e8, 1000, 50.0, 1, VI_TRUE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    const std::size_t before = digitizer.callCount();
+    ASSERT_EQ(VI_SUCCESS, c.call(vi));
+    EXPECT_EQ((Strings{"DevA ", "DevB "}), callsOf(digitizer, before, c.function));
+  }
+}
+
+TEST_F(Sim2, RefusedListsCallNoInstrument) {
+  const std::size_t before = digitizer.callCount();
+  EXPECT_EQ(kChannelNameNotAllowed, vexa_CalSelfCalibrate(vi, "DevA/0", 0));
+  ViInt16 result = 0;
+  ViChar message[256];
+  EXPECT_EQ(kNullPointer, vexa_self_test(vi, nullptr, message));
+  EXPECT_EQ(kNullPointer, vexa_self_test(vi, &result, nullptr));
+  EXPECT_EQ(before, digitizer.callCount());
+}
+
+TEST_F(Sim2, TimingQueriesAskTheFirstInstrumentOnly) {
+  std::size_t before = digitizer.callCount();
+  ViReal64 rate = 0.0;
+  ASSERT_EQ(VI_SUCCESS, vexa_SampleRate(vi, &rate));
+  EXPECT_GT(rate, 0.0);
+  EXPECT_EQ((Strings{"DevA "}), callsOf(digitizer, before, "SampleRate"));
+
+  ViInt32 length = 0;
+  before = digitizer.callCount();
+  ASSERT_EQ(VI_SUCCESS, vexa_ActualRecordLength(vi, &length));
+  EXPECT_GT(length, 0);
+  EXPECT_EQ((Strings{"DevA "}), callsOf(digitizer, before, "ActualRecordLength"));
+
+  ViInt32 size = 0;
+  before = digitizer.callCount();
+  ASSERT_EQ(VI_SUCCESS, vexa_ActualMeasWfmSize(vi, 1, &size));
+  EXPECT_EQ(length, size);
+  EXPECT_EQ((Strings{"DevA "}), callsOf(digitizer, before, "ActualMeasWfmSize"));
+
+  ViInt32 mode = -1;
+  before = digitizer.callCount();
+  ASSERT_EQ(VI_SUCCESS, vexa_SampleMode(vi, &mode));
+  EXPECT_NE(-1, mode);
+  EXPECT_EQ((Strings{"DevA "}), callsOf(digitizer, before, "SampleMode"));
+}
+
+TEST_F(Sim2, CountsAreSummedOverTheInstruments) {
+  ViInt32 all = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_ActualNumWfms(vi, "", &all));
+  EXPECT_EQ(8, all);  // four channels each, one record
+  ViInt32 one = 0;
+  const std::size_t before = digitizer.callCount();
+  ASSERT_EQ(VI_SUCCESS, vexa_ActualNumWfms(vi, "DevB/0,DevB/3", &one));
+  EXPECT_EQ(2, one);
+  EXPECT_EQ((Strings{"DevB 0,3"}), callsOf(digitizer, before, "ActualNumWfms"));
+  ViUInt32 channels = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_ParseNumberOfChannels(vi, "DevA/1,DevB/0,DevB/2", &channels));
+  EXPECT_EQ(3u, channels);
+}
+
+TEST_F(Sim2, AttributeFlagsThatAgreeAreReturnedOnce) {
+  ViInt32 flags = -1;
+  ViBoolean available = VI_FALSE;
+  const std::size_t before = digitizer.callCount();
+  ASSERT_EQ(VI_SUCCESS, vexa_GetAttributeFlags(vi, 1250015, &flags, &available));
+  EXPECT_NE(-1, flags);
+  EXPECT_EQ(VI_TRUE, available);
+  EXPECT_EQ((Strings{"DevA ", "DevB "}), callsOf(digitizer, before, "GetAttributeFlags"));
+}
+
+void setSelfTest(const char* resource, ViInt16 result, const char* message) {
+  using Fn = ViStatus (*)(const char*, ViInt16, const char*);
+  void* library = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL);
+  ASSERT_NE(nullptr, library);
+  ASSERT_EQ(0, reinterpret_cast<Fn>(dlsym(library, "vexaDMF_standin_setResourceSelfTest"))(
+                   resource, result, message));
+}
+
+TEST_F(Sim2, TheFirstFailingInstrumentSpeaksForTheSelfTest) {
+  ViInt16 result = -1;
+  ViChar message[256] = {};
+  ASSERT_EQ(VI_SUCCESS, vexa_self_test(vi, &result, message));
+  EXPECT_EQ(0, result);
+  const std::string passed = message;
+
+  ASSERT_EQ(VI_SUCCESS, vexa_close(vi));
+  vi = VI_NULL;
+  setSelfTest("DevB", 3, "DevB lost its clock");
+  ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(sim::kSim2, VI_FALSE, VI_FALSE, sim::kOptions, &vi));
+  ASSERT_EQ(VI_SUCCESS, vexa_self_test(vi, &result, message));
+  EXPECT_EQ(3, result);
+  EXPECT_STREQ("DevB lost its clock", message);
+  EXPECT_FALSE(passed.empty());
+}
+
+}  // namespace
