@@ -1,6 +1,7 @@
 // The operations that pass one call on to the instruments: a selector picks the children and
 // their channel lists, each child gets one call of libvexa's function of the same name, the
 // statuses are merged, and only then are the children's outputs merged into the caller's.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "cxp/attribute/attributeOperations.h"
 #include "cxp/output/EnsureEqualOutputMerger.h"
+#include "cxp/output/PinOrChannelListOrderedArrayMerger.h"
 #include "cxp/utilities/channelNameAdapters.h"
 #include "source/vexaCXP/session/Session.h"
 
@@ -305,6 +307,96 @@ ViInt32 Session::self_test(ViInt16* selfTestResult, ViChar selfTestMessage[]) {
   const std::size_t length = strnlen(chosen->selfTestMessage, 255);
   std::memcpy(selfTestMessage, chosen->selfTestMessage, length);
   selfTestMessage[length] = '\0';
+  return 0;
+}
+
+// One channel only; the caller gets the first numberOfCoefficients values of its instrument.
+ViInt32 Session::GetEqualizationFilterCoefficients(ViConstString channel,
+                                                   ViInt32 numberOfCoefficients,
+                                                   ViReal64 coefficients[]) {
+  using Output = cxp::OutputArrayParam<ViInt32, ViReal64>;
+  Output caller;
+  caller.size = numberOfCoefficients;
+  caller.array = coefficients;
+  Dispatched<RepeatedCapabilityParam, Output> call;
+  dispatch<ReadQueue::Parallel>(call, library, *statusesHandler, *selectors.singleChannel,
+                                *childSessionManager, cxp::attributedetail::channelsInUtf8(channel),
+                                &Library::vexa_GetEqualizationFilterCoefficients,
+                                RepeatedCapabilityParam{}, caller);
+  if (call.tuples.empty() || numberOfCoefficients == 0 || coefficients == nullptr) return 0;
+  const Output& child = std::get<Output>(call.tuples.front());
+  std::copy(child.array, child.array + numberOfCoefficients, coefficients);
+  return 0;
+}
+
+// The instrument's count is passed on as it is; at most bufferSize values are copied, so a
+// larger count never reads or writes past the arrays.
+ViInt32 Session::GetFrequencyResponse(ViConstString channel, ViInt32 bufferSize,
+                                      ViReal64 frequencies[], ViReal64 amplitudes[],
+                                      ViReal64 phases[], ViInt32* numberOfFrequencies) {
+  using Output =
+      cxp::ThreeOutputArraysWithActualParam<ViInt32, ViReal64, ViReal64, ViReal64, ViInt32>;
+  const Output caller(bufferSize, frequencies, amplitudes, phases, numberOfFrequencies, false);
+  Dispatched<RepeatedCapabilityParam, Output> call;
+  dispatch<ReadQueue::Parallel>(call, library, *statusesHandler, *selectors.singleChannel,
+                                *childSessionManager, cxp::attributedetail::channelsInUtf8(channel),
+                                &Library::vexa_GetFrequencyResponse, RepeatedCapabilityParam{},
+                                caller);
+  if (call.tuples.empty()) return 0;
+  const Output& child = std::get<Output>(call.tuples.front());
+  if (numberOfFrequencies != nullptr) *numberOfFrequencies = *child.actual;
+  if (bufferSize <= 0) return 0;
+  const ViInt32 wanted = numberOfFrequencies != nullptr ? *child.actual : bufferSize;
+  const ViInt32 n = std::max<ViInt32>(0, std::min(wanted, bufferSize));
+  if (frequencies != nullptr) std::copy(child.array1, child.array1 + n, frequencies);
+  if (amplitudes != nullptr) std::copy(child.array2, child.array2 + n, amplitudes);
+  if (phases != nullptr) std::copy(child.array3, child.array3 + n, phases);
+  return 0;
+}
+
+namespace {
+
+// One record per listed channel, in the order of the caller's own list.
+template <class Function>
+void coefficientsInCallerOrder(const Library& library, cxp::StatusesHandlerInterface& handler,
+                               DispatchTargetSelector& selector,
+                               const cxp::ChildSessionManagerInterface& children,
+                               cxp::RepCapResolverInterface& resolver, Function function,
+                               ViConstString channelList, ViInt32 bufferSize,
+                               vexa_coefficientInfo records[], ViInt32* count) {
+  using Output = cxp::OutputArrayWithActualParam<ViInt32, vexa_coefficientInfo, ViInt32>;
+  const std::string channels = cxp::attributedetail::channelsInUtf8(channelList);
+  Output caller(bufferSize, records, count, false);
+  Dispatched<RepeatedCapabilityParam, Output> call;
+  dispatch<ReadQueue::Parallel>(call, library, handler, selector, children, channels, function,
+                                RepeatedCapabilityParam{}, caller);
+  std::vector<Output> outputs;
+  for (const auto& tuple : call.tuples) outputs.push_back(std::get<Output>(tuple));
+  cxp::PinOrChannelListOrderedArrayMerger<cxp::TargetIterator, Output,
+                                          std::vector<Output>::iterator>(resolver)
+      .merge(channels.c_str(), call.targets.cbegin(), call.targets.cend(), outputs.begin(),
+             outputs.end(), caller);
+}
+
+}  // namespace
+
+ViInt32 Session::GetScalingCoefficients(ViConstString channelList, ViInt32 bufferSize,
+                                        vexa_coefficientInfo coefficientInfo[],
+                                        ViInt32* numberOfCoefficientSets) {
+  coefficientsInCallerOrder(library, *statusesHandler, *selectors.pinOrChannel,
+                            *childSessionManager, *channelResolver,
+                            &Library::vexa_GetScalingCoefficients, channelList, bufferSize,
+                            coefficientInfo, numberOfCoefficientSets);
+  return 0;
+}
+
+ViInt32 Session::GetNormalizationCoefficients(ViConstString channelList, ViInt32 bufferSize,
+                                              vexa_coefficientInfo coefficientInfo[],
+                                              ViInt32* numberOfCoefficientSets) {
+  coefficientsInCallerOrder(library, *statusesHandler, *selectors.pinOrChannel,
+                            *childSessionManager, *channelResolver,
+                            &Library::vexa_GetNormalizationCoefficients, channelList, bufferSize,
+                            coefficientInfo, numberOfCoefficientSets);
   return 0;
 }
 

@@ -36,23 +36,9 @@ ViInt32 Session::QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, V
   notSupported();
 }
 ViInt32 Session::AutoSetup() { notSupported(); }
-ViInt32 Session::GetEqualizationFilterCoefficients(ViConstString, ViInt32, ViReal64[]) {
-  notSupported();
-}
-ViInt32 Session::GetFrequencyResponse(ViConstString, ViInt32, ViReal64[], ViReal64[], ViReal64[],
-                                      ViInt32*) {
-  notSupported();
-}
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationFile(ViConstString) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationFile(ViConstString) { notSupported(); }
-ViInt32 Session::GetScalingCoefficients(ViConstString, ViInt32, vexa_coefficientInfo[], ViInt32*) {
-  notSupported();
-}
-ViInt32 Session::GetNormalizationCoefficients(ViConstString, ViInt32, vexa_coefficientInfo[],
-                                              ViInt32*) {
-  notSupported();
-}
 
 }  // namespace vexacxp

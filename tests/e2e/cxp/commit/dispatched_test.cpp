@@ -173,4 +173,89 @@ TEST_F(Sim2, TheFirstFailingInstrumentSpeaksForTheSelfTest) {
   EXPECT_FALSE(passed.empty());
 }
 
+constexpr ViStatus kRequiresSingleChannel = static_cast<ViStatus>(0xBFFA8BF5u);
+constexpr ViStatus kBufferTooSmall = static_cast<ViStatus>(0xBFFA90F0u);
+
+// The child session of resource, taken from the calls made while the session opened.
+ViSession childOf(const sim::Digitizer& digitizer, const std::string& resource) {
+  for (const DigitizerCall& c : digitizer.calls())
+    if (c.resource == resource && c.vi != 0) return c.vi;
+  return 0;
+}
+
+// The record the instrument itself gives for its channel.
+vexa_coefficientInfo ownRecord(ViSession child, const char* channel) {
+  vexa_coefficientInfo record{};
+  ViInt32 n = 0;
+  EXPECT_EQ(VI_SUCCESS, vexa_GetScalingCoefficients(child, channel, 1, &record, &n));
+  return record;
+}
+
+TEST_F(Sim2, CoefficientsComeInTheCallersChannelOrder) {
+  // Different vertical settings make the two instruments' records differ.
+  ASSERT_EQ(VI_SUCCESS, vexa_ConfigureVertical(vi, "DevA/0", 2.0, 0.25, 1, 1.0, VI_TRUE));
+  ASSERT_EQ(VI_SUCCESS, vexa_ConfigureVertical(vi, "DevB/0", 4.0, -0.5, 1, 1.0, VI_TRUE));
+  const vexa_coefficientInfo devA = ownRecord(childOf(digitizer, "DevA"), "0");
+  const vexa_coefficientInfo devB = ownRecord(childOf(digitizer, "DevB"), "0");
+  ASSERT_NE(devA.offset, devB.offset);
+
+  vexa_coefficientInfo records[3] = {};
+  ViInt32 n = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_GetScalingCoefficients(vi, "DevB/0,DevA/0", 2, records, &n));
+  EXPECT_EQ(2, n);
+  EXPECT_EQ(devB.offset, records[0].offset);
+  EXPECT_EQ(devB.gain, records[0].gain);
+  EXPECT_EQ(devA.offset, records[1].offset);
+  EXPECT_EQ(devA.gain, records[1].gain);
+
+  // A size query writes the count alone.
+  vexa_coefficientInfo untouched[2] = {};
+  untouched[0].offset = 99.0;
+  n = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_GetScalingCoefficients(vi, "DevB/0,DevA/0", 0, untouched, &n));
+  EXPECT_EQ(2, n);
+  EXPECT_EQ(99.0, untouched[0].offset);
+
+  const std::size_t before = digitizer.callCount();
+  EXPECT_EQ(kBufferTooSmall,
+            vexa_GetNormalizationCoefficients(vi, "DevB/0,DevA/0", 1, untouched, &n));
+  EXPECT_EQ((Strings{"DevA 0", "DevB 0"}),
+            callsOf(digitizer, before, "GetNormalizationCoefficients"));
+  EXPECT_EQ(99.0, untouched[0].offset);
+}
+
+TEST_F(Sim2, SingleChannelQueries) {
+  std::size_t before = digitizer.callCount();
+  ViReal64 c[4] = {};
+  EXPECT_EQ(kRequiresSingleChannel,
+            vexa_GetEqualizationFilterCoefficients(vi, "DevA/0,DevB/0", 4, c));
+  EXPECT_EQ(before, digitizer.callCount());
+
+  ViReal64 kept[3] = {0.5, 0.25, 0.125};
+  ASSERT_EQ(VI_SUCCESS, vexa_ConfigureEqualizationFilterCoefficients(vi, "DevB/1", 3, kept));
+  before = digitizer.callCount();
+  ASSERT_EQ(VI_SUCCESS, vexa_GetEqualizationFilterCoefficients(vi, "DevB/1", 4, c));
+  EXPECT_EQ((Strings{"DevB 1"}), callsOf(digitizer, before, "GetEqualizationFilterCoefficients"));
+  EXPECT_EQ(0.5, c[0]);
+  EXPECT_EQ(0.125, c[2]);
+  EXPECT_EQ(0.0, c[3]);
+
+  // The instrument's count is reported whole, the values stay within the caller's buffer.
+  ViReal64 f[3] = {-1, -1, -1};
+  ViReal64 a[3] = {-1, -1, -1};
+  ViReal64 p[3] = {-1, -1, -1};
+  ViInt32 n = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_GetFrequencyResponse(vi, "DevA/2", 2, f, a, p, &n));
+  EXPECT_EQ(4, n);
+  EXPECT_GT(f[1], f[0]);
+  EXPECT_EQ(1.0, a[1]);
+  EXPECT_EQ(0.0, p[1]);
+  EXPECT_EQ(-1.0, f[2]);
+  EXPECT_EQ(-1.0, a[2]);
+  n = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_GetFrequencyResponse(vi, "DevA/2", 0, f, a, p, &n));
+  EXPECT_EQ(4, n);
+  EXPECT_EQ(-1.0, f[2]);
+}
+
 }  // namespace
