@@ -1,5 +1,7 @@
 // The simulated digitizer's typed attribute functions.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "simulated_internal.h"
 
@@ -42,6 +44,21 @@ void forgetRaw(ViSession vi, ViAttr id) {
   for (auto it = s->rawBooleans.begin(); it != s->rawBooleans.end();) {
     it = it->first.second == id ? s->rawBooleans.erase(it) : std::next(it);
   }
+}
+
+// A text attribute, cut and left without a NUL under the resource's "unterminated" switch.
+ViStatus readText(const Switch& sw, ViSession vi, ViConstString channelList, ViAttr id,
+                  ViInt32 bufferSize, ViChar value[]) {
+  std::shared_ptr<SessionState> s = findSession(vi);
+  if (!s || resourceSwitch(s->resource, sw.function).unterminated < 0) {
+    return Ivi_GetAttributeViString(vi, channelList, id, 0, bufferSize, value);
+  }
+  const ViStatus size = Ivi_GetAttributeViString(vi, channelList, id, 0, 0, nullptr);
+  if (size < 0) return size;
+  std::vector<ViChar> text(static_cast<size_t>(std::max<ViStatus>(size, 1)), '\0');
+  const ViStatus st = Ivi_GetAttributeViString(vi, channelList, id, 0, size, text.data());
+  if (st < 0) return st;
+  return answerText(text.data(), s->resource, sw.function, bufferSize, value);
 }
 
 template <class Access>
@@ -108,7 +125,7 @@ ViStatus Digitizer::GetAttributeWithOptionsViString(const Switch& sw, ViSession 
                                                     ViConstString channelList, ViAttr attributeId,
                                                     ViInt32, ViInt32 bufSize, ViChar value[]) {
   return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
-    return Ivi_GetAttributeViString(vi, channelList, attributeId, 0, bufSize, value);
+    return readText(sw, vi, channelList, attributeId, bufSize, value);
   });
 }
 
@@ -141,7 +158,7 @@ ViStatus Digitizer::ResetAttribute(const Switch& sw, ViSession vi, ViConstString
 ViStatus Digitizer::GetAttributeViString(const Switch& sw, ViSession vi, ViConstString channelList,
                                          ViAttr attributeId, ViInt32 bufferSize, ViChar value[]) {
   return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
-    return Ivi_GetAttributeViString(vi, channelList, attributeId, 0, bufferSize, value);
+    return readText(sw, vi, channelList, attributeId, bufferSize, value);
   });
 }
 

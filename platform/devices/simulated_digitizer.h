@@ -244,7 +244,9 @@
  *   unterminated GetError and GetErrorMessage (and QVGetError, QVGetErrorMessage) answer a text of
  *                n characters: their text cut, or lengthened with '.', to n; a buffer receives
  *                min(n, bufferSize) of them and no NUL; bufferSize 0 answers n + 1, a smaller
- *                buffer answers n + 1 as well; GetError clears the record as usual
+ *                buffer answers n + 1 as well; GetError clears the record as usual.
+ *                GetAttributeViString and GetAttributeWithOptionsViString (each switched by its
+ *                own name) answer the attribute's text the same way, as a faulty device would
  *   product code VEXA_ATTR_PRODUCT_CODE of the sessions opened from then on
  *   channels     the channel table "0", ..., "n-1" of the sessions opened from then on
  *   left out     the attribute is marked not supported at opening: Ivi_AttributeIsAvailable

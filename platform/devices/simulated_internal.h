@@ -217,6 +217,9 @@ ViStatus fetchOne(SessionState& s, ViSession vi, ViConstString channel, ViInt32 
 
 // text into buffer under the IVI rule for text buffers (simulated_digitizer.h).
 ViStatus copyText(const std::string& text, ViInt32 bufferSize, ViChar* buffer);
+// text into buffer, as the resource's "unterminated" switch for function has it (copyText without).
+ViStatus answerText(const std::string& text, const std::string& resource, const char* function,
+                    ViInt32 bufferSize, ViChar* buffer);
 
 }  // namespace sim
 }  // namespace vexadevice

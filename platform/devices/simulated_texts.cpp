@@ -24,6 +24,27 @@ ViStatus copyText(const std::string& text, ViInt32 bufferSize, ViChar* buffer) {
   return needed;
 }
 
+namespace {
+
+// A text answer under the "unterminated" switch: n characters, no NUL (simulated_digitizer.h).
+ViStatus unterminated(std::string text, int n, ViInt32 bufferSize, ViChar* buffer) {
+  text.resize(static_cast<size_t>(n), '.');
+  if (bufferSize == 0) return n + 1;
+  if (buffer == nullptr) return IVI_ERROR_NULL_POINTER;
+  const int written = bufferSize < 0 ? n : std::min(n, static_cast<int>(bufferSize));
+  std::memcpy(buffer, text.data(), static_cast<size_t>(written));
+  return bufferSize > n ? 0 : n + 1;
+}
+
+}  // namespace
+
+ViStatus answerText(const std::string& text, const std::string& resource, const char* function,
+                    ViInt32 bufferSize, ViChar* buffer) {
+  const ResourceSwitch rs = resourceSwitch(resource, function);
+  if (rs.unterminated >= 0) return unterminated(text, rs.unterminated, bufferSize, buffer);
+  return copyText(text, bufferSize, buffer);
+}
+
 }  // namespace sim
 
 namespace {
@@ -42,24 +63,6 @@ void pendingError(ViSession vi, ViStatus& primary, std::string& elaboration) {
       elaboration = text.data();
     }
   }
-}
-
-// A text answer under the "unterminated" switch: n characters, no NUL (simulated_digitizer.h).
-ViStatus unterminated(std::string text, int n, ViInt32 bufferSize, ViChar* buffer) {
-  text.resize(static_cast<size_t>(n), '.');
-  if (bufferSize == 0) return n + 1;
-  if (buffer == nullptr) return IVI_ERROR_NULL_POINTER;
-  const int written = bufferSize < 0 ? n : std::min(n, static_cast<int>(bufferSize));
-  std::memcpy(buffer, text.data(), static_cast<size_t>(written));
-  return bufferSize > n ? 0 : n + 1;
-}
-
-// text into buffer, as the resource's switch for the name has it.
-ViStatus answerText(const std::string& text, const std::string& resource, const char* function,
-                    ViInt32 bufferSize, ViChar* buffer) {
-  const ResourceSwitch rs = resourceSwitch(resource, function);
-  if (rs.unterminated >= 0) return unterminated(text, rs.unterminated, bufferSize, buffer);
-  return copyText(text, bufferSize, buffer);
 }
 
 std::string withElaboration(ViStatus code, const std::string& elaboration) {

@@ -286,4 +286,40 @@ TEST_F(Equipment, AnUnterminatedTextFillsTheBufferWithoutANul) {
   EXPECT_STREQ(buffer, "A value is outside the range the device accepts.");
 }
 
+// The ViString attribute reads under the "unterminated" switch, each switched by its own name:
+// the attribute's text cut or lengthened to n characters, no NUL; other resources unchanged.
+TEST_F(Equipment, AnUnterminatedAttributeTextFillsTheBufferWithoutANul) {
+  const ViSession a = open("DevA");
+  const ViSession b = open("DevB");
+  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetAttributeViString", 4), 0);
+  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetAttributeWithOptionsViString", 10), 0);
+  struct Case {
+    bool withOptions;
+    ViInt32 size;
+    ViStatus answer;
+    const char* written;
+  } cases[] = {{false, 0, 5, ""},           {false, 2, 5, "SI"},         {false, 4, 5, "SIM0"},
+               {false, 64, 0, "SIM0"},      {true, 0, 11, ""},           {true, 8, 11, "SIM0001."},
+               {true, 64, 0, "SIM0001..."}, {true, -1, 11, "SIM0001..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.withOptions) + " " + std::to_string(c.size));
+    char buffer[80];
+    std::memset(buffer, '#', sizeof buffer);
+    const ViStatus answer =
+        c.withOptions ? SIM(GetAttributeWithOptionsViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, 0,
+                                                             c.size, buffer)
+                      : SIM(GetAttributeViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, c.size, buffer);
+    EXPECT_EQ(answer, c.answer);
+    const size_t n = std::strlen(c.written);
+    EXPECT_EQ(std::string(buffer, n + 1), std::string(c.written) + "#");
+  }
+  char buffer[80];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(SIM(GetAttributeViString)(a, "", VEXA_ATTR_SERIAL_NUMBER, 80, buffer), 0);
+  EXPECT_STREQ(buffer, "SIM0001");
+  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetAttributeViString", -1), 0);
+  EXPECT_EQ(SIM(GetAttributeViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, 80, buffer), 0);
+  EXPECT_STREQ(buffer, "SIM0001");
+}
+
 }  // namespace

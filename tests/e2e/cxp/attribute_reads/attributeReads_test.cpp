@@ -231,6 +231,53 @@ TEST_F(AttributeReadsTest, TextReadsFollowTheBufferRule) {
   EXPECT_EQ(before, asked().size());
 }
 
+// DevA answers its texts without a NUL, as a faulty child may: the caller still gets at most
+// bufferSize - 1 characters and a NUL, and nothing reads or writes past a buffer (the caller's
+// buffers are exactly bufferSize long, so the sanitizer sees any overrun).
+TEST_F(AttributeReadsTest, UnterminatedChildTextsStayWithinTheBuffer) {
+  struct Case {
+    ViAttr id;
+    const char* textA;
+    const char* textB;
+    int characters;  // DevA's answer: its text cut or lengthened with '.' to this many, no NUL
+    ViInt32 bufferSize;
+    ViStatus status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kModel, "ABCDEFGH", "other", 8, 5, 9, "ABCD"},
+      {kModel, "ABCDEFGH", "other", 8, 9, 0, "ABCDEFGH"},
+      {kModel, "ABCDEFGH", "other", 20, 9, 21, "ABCDEFGH"},
+      {kSerialNumber, "SN1", "SN1", 3, 4, 0, "SN1"},
+      {kSerialNumber, "SN1", "SN1", 3, 3, 4, "SN"},
+      // The cut texts agree, the sizes do not: the caller holds the cut text all the same.
+      {kSerialNumber, "SN1", "SN1", 10, 4, kChildrenDisagree, "SN1"},
+  };
+  for (bool withOptions : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.characters) + " " +
+                   std::to_string(c.bufferSize) + (withOptions ? " with options" : ""));
+      control<void (*)()>("standin_reset")();
+      preset("DevA", "", c.id, c.textA);
+      preset("DevB", "", c.id, c.textB);
+      using Fn = ViStatus (*)(const char*, const char*, int);
+      for (const char* name : {"GetAttributeViString", "GetAttributeWithOptionsViString"})
+        ASSERT_EQ(0, control<Fn>("standin_setResourceUnterminated")("DevA", name, c.characters));
+      open();
+      std::vector<char> buffer(static_cast<size_t>(c.bufferSize), '#');
+      const ViStatus status =
+          withOptions
+              ? vexa_GetAttributeWithOptionsViString(vi, "", c.id, 1, c.bufferSize, buffer.data())
+              : vexa_GetAttributeViString(vi, "", c.id, c.bufferSize, buffer.data());
+      EXPECT_EQ(c.status, status);
+      ASSERT_NE(buffer.end(), std::find(buffer.begin(), buffer.end(), '\0'));
+      EXPECT_STREQ(c.text, buffer.data());
+      vexa_close(vi);
+      vi = VI_NULL;
+    }
+  }
+}
+
 TEST_F(AttributeReadsTest, EnabledChannelsListsTheEnabledOnesFullyQualified) {
   for (const char* resource : {"DevA", "DevB"})
     for (const char* channel : {"1", "2", "3"}) preset(resource, channel, kChannelEnabled, "0");
@@ -342,20 +389,27 @@ TEST_F(AttributeReadsTest, DeviceTextsMustAgreeInTextAndSize) {
   }
 }
 
+// Flags compare as the values the children gave, not as truth values: 1 and 2 disagree too.
 TEST_F(AttributeReadsTest, OptionFlagsMustAgreeExactly) {
-  preset("DevA", "", kSimulate, "1");
-  preset("DevB", "", kSimulate, "0");
-  open();
-  ViBoolean value = 7;
-  EXPECT_EQ(kChildrenDisagree, vexa_GetAttributeViBoolean(vi, "", kSimulate, &value));
-  EXPECT_EQ(7, value);
-  std::vector<std::string> resources;
-  for (const DigitizerCall& call : asked()) {
-    if (call.attributeId != kSimulate) continue;
-    resources.push_back(call.resource);
-    EXPECT_EQ(self(), call.thread);
+  for (const char* simulateB : {"0", "2"}) {
+    SCOPED_TRACE(simulateB);
+    control<void (*)()>("standin_reset")();
+    preset("DevA", "", kSimulate, "1");
+    preset("DevB", "", kSimulate, simulateB);
+    open();
+    ViBoolean value = 7;
+    EXPECT_EQ(kChildrenDisagree, vexa_GetAttributeViBoolean(vi, "", kSimulate, &value));
+    EXPECT_EQ(7, value);
+    std::vector<std::string> resources;
+    for (const DigitizerCall& call : asked()) {
+      if (call.attributeId != kSimulate) continue;
+      resources.push_back(call.resource);
+      EXPECT_EQ(self(), call.thread);
+    }
+    EXPECT_EQ((std::vector<std::string>{"DevA", "DevB"}), resources);
+    vexa_close(vi);
+    vi = VI_NULL;
   }
-  EXPECT_EQ((std::vector<std::string>{"DevA", "DevB"}), resources);
 }
 
 TEST_F(AttributeReadsTest, ResourceDescriptorAndDriverSetupAreTheParents) {
