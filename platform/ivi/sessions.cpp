@@ -1,5 +1,7 @@
 // Sessions of the stand-in engine: registry, opening with an option string, disposal, the session
 // flags and the recursive session lock.
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -14,6 +16,9 @@ struct Registry {
   std::mutex mutex;
   std::unordered_map<ViSession, SessionPtr> sessions;
   ViSession last = 0;
+  // Bumped under `mutex` by every open and disposal; read without it by every lookup, so it sits
+  // on a line of its own that only opens and disposals write.
+  alignas(64) std::atomic<std::uint64_t> generation{0};
 };
 
 Registry &registry() {
@@ -110,14 +115,48 @@ ViBoolean sessionFlag(ViSession vi, ViAttr id) {
   return value;
 }
 
+// Each thread remembers the sessions it looked up, valid while the registry's generation stays the
+// one it saw: threads working on different sessions then share no lock and no written line. Any
+// open or disposal empties every thread's memory at its next lookup.
+struct LookupCache {
+  std::uint64_t generation = 0;
+  std::unordered_map<ViSession, SessionPtr> sessions;
+  ~LookupCache() { gone() = true; }
+  // Trivially destructible, so still readable after the cache is destroyed at thread exit.
+  static bool &gone() {
+    thread_local bool flag = false;
+    return flag;
+  }
+};
+
+SessionPtr findLocked(Registry &r, ViSession vi, std::uint64_t *generation) {
+  std::lock_guard<std::mutex> g(r.mutex);
+  if (generation) *generation = r.generation.load(std::memory_order_relaxed);
+  auto it = r.sessions.find(vi);
+  return it == r.sessions.end() ? nullptr : it->second;
+}
+
+void changed(Registry &r) { r.generation.fetch_add(1, std::memory_order_release); }
+
 }  // namespace
 
 SessionPtr findSession(ViSession vi) {
   if (vi == VI_NULL) return nullptr;
   Registry &r = registry();
-  std::lock_guard<std::mutex> g(r.mutex);
-  auto it = r.sessions.find(vi);
-  return it == r.sessions.end() ? nullptr : it->second;
+  if (LookupCache::gone()) return findLocked(r, vi, nullptr);
+  thread_local LookupCache cache;
+  const std::uint64_t now = r.generation.load(std::memory_order_acquire);
+  if (cache.generation != now) {
+    cache.sessions.clear();
+    cache.generation = now;
+  }
+  auto hit = cache.sessions.find(vi);
+  if (hit != cache.sessions.end()) return hit->second;
+  std::uint64_t seen = 0;
+  SessionPtr s = findLocked(r, vi, &seen);
+  // Only what the registry held at the generation the cache stands for may be remembered.
+  if (s && seen == now) cache.sessions.emplace(vi, s);
+  return s;
 }
 
 SessionPtr removeSession(ViSession vi) {
@@ -127,6 +166,7 @@ SessionPtr removeSession(ViSession vi) {
   if (it == r.sessions.end()) return nullptr;
   SessionPtr s = it->second;
   r.sessions.erase(it);
+  changed(r);
   return s;
 }
 
@@ -163,6 +203,7 @@ ViStatus Ivi_SpecificDriverNew(ViConstString prefix, ViConstString optionString,
     s->attributes[IVI_ATTR_DRIVER_SETUP].slots[""].value = options.driverSetup;
     s->attributes[IVI_ATTR_DRIVER_PREFIX].slots[""].value = std::string(prefix);
     r.sessions.emplace(handle, s);
+    changed(r);
     r.last = handle;
     *newVi = handle;
     return VI_SUCCESS;

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +161,60 @@ TEST(IviStandinConcurrency, SessionsOpenAndCloseConcurrently) {
   }
   for (std::thread &t : pool) t.join();
   EXPECT_EQ(before, ivistandin_OpenSessionCount());
+}
+
+// More threads than the counters have shards of their own, each counting calls on its own
+// session: the count read afterwards is every call, and a reset forgets all of them.
+TEST(IviStandinConcurrency, CallCountsStayExactUnderManyThreads) {
+  constexpr int threads = 70;
+  constexpr int rounds = 200;
+  const ViInt64 before = ivistandin_CallCount("Ivi_ValidateSession");
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) {
+    pool.emplace_back([] {
+      const ViSession vi = openSession();
+      for (int i = 0; i < rounds; ++i) ASSERT_EQ(VI_SUCCESS, Ivi_ValidateSession(vi));
+      ASSERT_EQ(VI_SUCCESS, Ivi_Dispose(vi));
+    });
+  }
+  for (std::thread &t : pool) t.join();
+  EXPECT_EQ(before + threads * rounds, ivistandin_CallCount("Ivi_ValidateSession"));
+  ivistandin_ResetControl();
+  EXPECT_EQ(0, ivistandin_CallCount("Ivi_ValidateSession"));
+  EXPECT_EQ(0, ivistandin_CallCount("Ivi_SpecificDriverNew"));
+}
+
+// A thread that has used a session learns of its disposal by another thread at its very next call,
+// and still finds the other sessions.
+TEST(IviStandinConcurrency, ALongLivedThreadSeesADisposalByAnother) {
+  const ViSession first = openSession();
+  const ViSession second = openSession();
+  std::mutex m;
+  std::condition_variable cv;
+  int step = 0;  // 1: the worker used both sessions; 2: main disposed `first`
+  ViStatus afterDispose = VI_SUCCESS, onSecond = IVI_ERROR_INVALID_SESSION_HANDLE;
+  std::thread worker([&] {
+    EXPECT_EQ(VI_SUCCESS, Ivi_LockSession(first, nullptr));
+    EXPECT_EQ(VI_SUCCESS, Ivi_UnlockSession(first, nullptr));
+    EXPECT_EQ(VI_SUCCESS, Ivi_ValidateSession(second));
+    std::unique_lock<std::mutex> g(m);
+    step = 1;
+    cv.notify_all();
+    cv.wait(g, [&] { return step == 2; });
+    afterDispose = Ivi_ValidateSession(first);
+    onSecond = Ivi_ValidateSession(second);
+  });
+  {
+    std::unique_lock<std::mutex> g(m);
+    cv.wait(g, [&] { return step == 1; });
+    EXPECT_EQ(VI_SUCCESS, Ivi_Dispose(first));
+    step = 2;
+    cv.notify_all();
+  }
+  worker.join();
+  EXPECT_EQ(IVI_ERROR_INVALID_SESSION_HANDLE, afterDispose);
+  EXPECT_EQ(VI_SUCCESS, onSecond);
+  EXPECT_EQ(VI_SUCCESS, Ivi_Dispose(second));
 }
 
 }  // namespace
