@@ -207,11 +207,15 @@ function(vexa_add_gtest)
   endif()
 endfunction()
 
-# vexa_add_fuzzer(NAME n SOURCES ... [LIBS ...] CORPUS dir)
-# With VEXA_FUZZ (clang) it is a libFuzzer target run for VEXA_FUZZ_RUNS executions on its
-# corpus; otherwise the same entry point replays the corpus files, so every build checks them.
+# vexa_add_fuzzer(NAME n SOURCES ... [LIBS ...] CORPUS dir [RUNS count])
+# With VEXA_FUZZ (clang) it is a libFuzzer target run for VEXA_FUZZ_RUNS executions (or RUNS, for
+# a target whose one execution is heavy) on its corpus; otherwise the same entry point replays the
+# corpus files, so every build checks them.
 function(vexa_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_RUNS)
+    set(F_RUNS ${VEXA_FUZZ_RUNS})
+  endif()
   get_filename_component(corpus "${F_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   if(VEXA_FUZZ)
     add_executable(${F_NAME} ${F_SOURCES})
@@ -223,7 +227,7 @@ function(vexa_add_fuzzer)
     add_test(NAME ${F_NAME}
              COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${F_NAME}>
                      -DCORPUS=${corpus} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}.corpus
-                     -DRUNS=${VEXA_FUZZ_RUNS} -P ${CMAKE_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+                     -DRUNS=${F_RUNS} -P ${CMAKE_SOURCE_DIR}/cmake/RunFuzzer.cmake)
   else()
     add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp")
     vexa_executable_defaults(${F_NAME})
