@@ -6,6 +6,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/StatusCodes.h"
+#include "impexp/importexport/schemas.h"
 #include "zuslid/deviceFinder/SysAPIFrameworkMgr.h"
 #include "zuslid/deviceFinder/expertNames.h"
 
@@ -18,24 +19,9 @@ const zuerr::SourceLocation kAbsent =
 
 const char* const kSpecialTerminalValues[] = {"VAL_NO_SOURCE", "VAL_IMMEDIATE", "VAL_SW_TRIG_FUNC"};
 
-constexpr const char* kHeaderProperties =
-    R"("formatVersion":{"type":"integer"},)"
-    R"("oldestCompatibleFormatVersion":{"type":"integer"},)"
-    R"("timeStamp":{"type":"string"},)"
-    R"("session":{"type":"object","properties":{"resourceName":{"type":"string"},)"
-    R"("channels":{"type":"string"},"optionString":{"type":"string"}},)"
-    R"("required":["channels","optionString"]},)"
-    R"("generatedBy":{"type":"object","properties":{"name":{"type":"string"},)"
-    R"("version":{"type":"string"}},"required":["name","version"]},)"
-    R"("devices":{"type":"array","items":{"type":"object","properties":{)"
-    R"("alias":{"type":"string"},"modelNumber":{"type":"integer"}},)"
-    R"("required":["modelNumber"]}})";
-constexpr const char* kHeaderRequired =
-    R"("formatVersion","oldestCompatibleFormatVersion","timeStamp","session","generatedBy",)"
-    R"("devices")";
-constexpr const char* kAttributesSchema =
-    R"({"type":"array","items":{"type":"object","properties":{"id":{"type":"integer"},)"
-    R"("channel":{"type":"string"},"value":{}},"required":["id","channel","value"]}})";
+constexpr const char* kHeaderProperties = IMPEXP_HEADER_SCHEMA_PROPERTIES;
+constexpr const char* kHeaderRequired = IMPEXP_HEADER_SCHEMA_REQUIRED;
+constexpr const char* kAttributesSchema = IMPEXP_ATTRIBUTES_SCHEMA;
 
 // An object that cannot be allocated stays absent: its first use reports memory full.
 template <class T, class... Args>
