@@ -151,6 +151,10 @@ TEST(EnsureEqual, DoublesCompareWithinTheTolerance) {
       EXPECT_EQ(caller, c.a);
     }
   }
+  // One output is handed on as it is, even a NaN: nothing is compared with itself.
+  double caller = -1;
+  EXPECT_EQ(mergeScalars<double>({nan}, &caller).code, 0);
+  EXPECT_TRUE(std::isnan(caller));
 }
 
 TEST(CompareWithTolerance, SignFollowsTheOrder) {

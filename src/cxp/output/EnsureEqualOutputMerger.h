@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "cxp/dispatch/DispatchTarget.h"
@@ -108,8 +109,10 @@ class EnsureEqualOutputMerger
     using Traits = mergedetail::EqualTraits<Param>;
     if (valuesFirst == valuesLast || Traits::skip(caller)) return;
     const auto reference = Traits::value(*valuesFirst);
-    TargetIterator target = targetsFirst;
-    for (OutputIterator it = valuesFirst; it != valuesLast; ++it, ++target) {
+    // Later outputs are compared with the first, never the first with itself: a lone NaN is
+    // a value to hand on, not a disagreement.
+    TargetIterator target = std::next(targetsFirst);
+    for (OutputIterator it = std::next(valuesFirst); it != valuesLast; ++it, ++target) {
       const auto value = Traits::value(*it);
       if (Traits::equal(value, reference)) continue;
       // A text that cannot be converted raises the conversion failure instead.
