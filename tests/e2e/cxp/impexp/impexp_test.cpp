@@ -28,6 +28,9 @@ constexpr ViStatus kBufferTooSmall = static_cast<ViStatus>(0xBFFA87B5u);
 constexpr ViStatus kCorruptedFormat = static_cast<ViStatus>(0xBFFA87B6u);
 constexpr ViStatus kInvalidSchema = static_cast<ViStatus>(0xBFFA87B7u);
 
+// What the second instrument's reset answers in the reset case.
+constexpr ViStatus kChildFailure = static_cast<ViStatus>(0xBFFA4100u);
+
 constexpr ViAttr kRangeCheck = 1050002;
 constexpr ViAttr kVerticalRange = 1250001;  // channel
 constexpr ViAttr kTriggerSource = 1250013;
@@ -343,6 +346,27 @@ TEST_P(ImportExport, FailedImportLeavesTheResetValues) {
   EXPECT_EQ(kReadingFile, vexa_ImportAttributeConfigurationFile(vi, missing.c_str()));
   EXPECT_EQ("File Path: " + missing, errorItems());
   EXPECT_EQ(reset, range(first));
+}
+
+// A reset that fails stops the import before the importer is made: nothing is written.
+TEST_P(ImportExport, FailedResetImportsNothing) {
+  const std::string first = channel(0, 0);
+  const std::string document = documentWith(rangeElement(0, 2.0));
+  const std::string path = directory + "/configuration.json";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << document;
+  }
+  digitizer.setStatus(instruments[1].c_str(), "ResetAllAttributes", kChildFailure);
+  const std::size_t before = digitizer.callCount();
+  EXPECT_GT(0, importText(document));
+  errorText();
+  EXPECT_GT(0, vexa_ImportAttributeConfigurationFile(vi, path.c_str()));
+  errorText();
+  const std::vector<DigitizerCall> calls = digitizer.calls();
+  for (std::size_t i = before; i < calls.size(); ++i)
+    EXPECT_EQ(std::string::npos, calls[i].function.find("SetAttribute")) << calls[i].function;
+  EXPECT_NE(2.0, range(first));
 }
 
 // A value the document cannot hold fails the export before anything is written; a file export
