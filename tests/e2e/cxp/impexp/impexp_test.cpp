@@ -1,6 +1,7 @@
 // Attribute configuration export and import of a multi-instrument session through libvexa's
 // public C interface, on two sessions of the same model: "DevA,DevB" and "DevC,DevD". A failure's
-// detail items are read from the error text the plug-in recorded on the session.
+// detail items are read from the error text the plug-in recorded on the session; comment items
+// do not reach that text (the library's own tests check them).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
