@@ -1,0 +1,401 @@
+// Attribute configuration export and import of a multi-instrument session through libvexa's
+// public C interface, on two sessions of the same model: "DevA,DevB" and "DevC,DevD". A failure's
+// detail items are read from the error text the plug-in recorded on the session; comment items
+// do not reach that text (the library's own tests check them).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimSessions.h"
+
+namespace {
+
+constexpr ViStatus kReadingFile = static_cast<ViStatus>(0xBFFA0003u);
+constexpr ViStatus kWritingFile = static_cast<ViStatus>(0xBFFA0004u);
+constexpr ViStatus kInvalidAttribute = static_cast<ViStatus>(0xBFFA000Cu);
+constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
+constexpr ViStatus kInvalidVersionFormat = static_cast<ViStatus>(0xBFFA87B2u);
+constexpr ViStatus kLibraryOutOfDate = static_cast<ViStatus>(0xBFFA87B3u);
+constexpr ViStatus kIncompatibleModel = static_cast<ViStatus>(0xBFFA87B4u);
+constexpr ViStatus kBufferTooSmall = static_cast<ViStatus>(0xBFFA87B5u);
+constexpr ViStatus kCorruptedFormat = static_cast<ViStatus>(0xBFFA87B6u);
+constexpr ViStatus kInvalidSchema = static_cast<ViStatus>(0xBFFA87B7u);
+
+// What the second instrument's reset answers in the reset case.
+constexpr ViStatus kChildFailure = static_cast<ViStatus>(0xBFFA4100u);
+
+constexpr ViAttr kRangeCheck = 1050002;
+constexpr ViAttr kVerticalRange = 1250001;  // channel
+constexpr ViAttr kTriggerSource = 1250013;
+constexpr ViAttr kTriggerLevel = 1250017;
+constexpr ViAttr kArmRefTrigSrc = 1150095;  // a terminal
+
+// The 19 characters of the time stamp's value.
+constexpr std::size_t kTimeStampLength = 19;
+
+const char* const kResources[] = {"DevA,DevB", "DevC,DevD"};
+
+// The instruments of a resource list, in order.
+std::vector<std::string> instrumentsOf(const std::string& resource) {
+  std::vector<std::string> out;
+  std::stringstream in(resource);
+  for (std::string name; std::getline(in, name, ',');) out.push_back(name);
+  return out;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::runtime_error("no " + from + " in " + text);
+  return text.replace(at, from.size(), to);
+}
+
+// The text with the time stamp's value blanked.
+std::string withoutTimeStamp(std::string text) {
+  const std::string member = "\"timeStamp\": \"";
+  const std::size_t at = text.find(member);
+  if (at == std::string::npos) return text;
+  return text.replace(at + member.size(), kTimeStampLength, kTimeStampLength, '-');
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class ImportExport : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    digitizer.reset();
+    vi = open(GetParam());
+    ASSERT_NE(static_cast<ViSession>(VI_NULL), vi);
+    instruments = instrumentsOf(GetParam());
+    char pattern[] = "/tmp/vexa_impexp_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    directory = pattern;
+  }
+  void TearDown() override {
+    if (vi != VI_NULL) {
+      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
+    }
+    digitizer.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+
+  static ViSession open(const char* resource) {
+    ViSession session = VI_NULL;
+    EXPECT_EQ(VI_SUCCESS,
+              vexa_InitWithOptions(resource, VI_FALSE, VI_FALSE, sim::kOptions, &session));
+    return session;
+  }
+
+  // "<instrument i>/<channel>"
+  std::string channel(std::size_t instrument, int number) const {
+    return instruments.at(instrument) + "/" + std::to_string(number);
+  }
+
+  // The session's document, asked for its size first.
+  static std::string exported(ViSession session) {
+    const ViInt32 size = vexa_ExportAttributeConfigurationBuffer(session, 0, nullptr);
+    EXPECT_GT(size, 1);
+    if (size <= 1) return "";
+    std::vector<ViInt8> buffer(static_cast<std::size_t>(size));
+    EXPECT_EQ(0, vexa_ExportAttributeConfigurationBuffer(session, size, buffer.data()));
+    return std::string(reinterpret_cast<const char*>(buffer.data()));
+  }
+
+  ViStatus importText(const std::string& text) {
+    // One byte more than counted, so that an empty text has a buffer too.
+    std::vector<ViInt8> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return vexa_ImportAttributeConfigurationBuffer(vi, static_cast<ViInt32>(text.size()),
+                                                   bytes.data());
+  }
+
+  // The error text pending on the session, taken.
+  std::string errorText() {
+    ViStatus code = 0;
+    std::vector<ViChar> text(8192);
+    vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
+    return text.data();
+  }
+  // The detail item lines of the pending error (what follows the description), taken.
+  std::string errorItems() {
+    const std::string text = errorText();
+    const std::size_t at = text.find("\n\n");
+    return at == std::string::npos ? "" : text.substr(at + 2);
+  }
+
+  ViReal64 range(const std::string& channelName) const {
+    ViReal64 value = 0;
+    EXPECT_EQ(VI_SUCCESS,
+              vexa_GetAttributeViReal64(vi, channelName.c_str(), kVerticalRange, &value));
+    return value;
+  }
+  std::string text(ViAttr id) const {
+    ViChar value[256] = {};
+    EXPECT_EQ(VI_SUCCESS, vexa_GetAttributeViString(vi, "", id, sizeof value, value));
+    return value;
+  }
+
+  // A document of this session whose "attributes" member holds elements, written as given.
+  std::string documentWith(const std::string& elements) {
+    return replaced(exported(vi), "\"attributes\": []", "\"attributes\": [" + elements + "]");
+  }
+  // A vertical-range element of the first instrument's channel n.
+  std::string rangeElement(int n, double value) const {
+    return "{\"id\": 1250001, \"name\": \"\", \"channel\": \"" + channel(0, n) +
+           "\", \"value\": " + std::to_string(value) + "}";
+  }
+
+  sim::Digitizer digitizer;
+  ViSession vi = VI_NULL;
+  std::vector<std::string> instruments;
+  std::string directory;
+};
+
+INSTANTIATE_TEST_SUITE_P(SameModel, ImportExport, ::testing::ValuesIn(kResources));
+
+TEST_P(ImportExport, BufferSizeRules) {
+  const ViInt32 size = vexa_ExportAttributeConfigurationBuffer(vi, 0, nullptr);
+  ASSERT_GT(size, 2);
+  const std::size_t n = static_cast<std::size_t>(size);
+
+  std::vector<ViInt8> buffer(n + 1, 'x');
+  EXPECT_EQ(0, vexa_ExportAttributeConfigurationBuffer(vi, size, buffer.data()));
+  const char* text = reinterpret_cast<const char*>(buffer.data());
+  EXPECT_EQ(n - 1, std::strlen(text));
+  EXPECT_EQ('{', text[0]);
+  EXPECT_EQ('}', text[n - 2]);
+  EXPECT_EQ('x', buffer[n]);
+
+  std::vector<ViInt8> small(n, 'x');
+  EXPECT_EQ(kBufferTooSmall, vexa_ExportAttributeConfigurationBuffer(vi, size - 1, small.data()));
+  EXPECT_EQ(
+      "Invalid Value: " + std::to_string(size - 1) + "\nMinimum Value: " + std::to_string(size),
+      errorItems());
+  EXPECT_EQ(std::vector<ViInt8>(n, 'x'), small);
+}
+
+// The description the session was opened with: its eight channels joined by "," and the format
+// versions 1 and 1.
+TEST_P(ImportExport, DocumentDescribesTheSession) {
+  std::string channels;
+  for (std::size_t i = 0; i < instruments.size(); ++i)
+    for (int c = 0; c < 4; ++c) channels += (channels.empty() ? "" : ",") + channel(i, c);
+  const std::string text = exported(vi);
+  EXPECT_EQ(0u,
+            text.find("{\n   \"formatVersion\": 1,\n   \"oldestCompatibleFormatVersion\": 1,\n"))
+      << text;
+  EXPECT_NE(std::string::npos, text.find("\n      \"resourceName\": \"" + std::string(GetParam()) +
+                                         "\",\n      \"channels\": \"" + channels + "\",\n"))
+      << text;
+  for (const std::string& instrument : instruments)
+    EXPECT_NE(std::string::npos,
+              text.find("\"alias\": \"" + instrument + "\",\n         \"modelNumber\": 31232\n"))
+        << text;
+  EXPECT_NE(std::string::npos, text.find("\n   \"attributes\": []\n}")) << text;
+}
+
+TEST_P(ImportExport, RoundTripRestoresTheValue) {
+  const std::string first = channel(0, 0);
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 2.0));
+  const std::string document = exported(vi);
+  EXPECT_NE(std::string::npos,
+            document.find("\"channel\": \"" + first + "\",\n         \"value\": 2.0"))
+      << document;
+
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 5.0));
+  EXPECT_EQ(VI_SUCCESS, importText(document));
+  EXPECT_EQ(2.0, range(first));
+
+  // A later export differs at most in the time stamp's characters.
+  sleep(1);
+  const std::string again = exported(vi);
+  ASSERT_EQ(document.size(), again.size());
+  EXPECT_EQ(withoutTimeStamp(document), withoutTimeStamp(again));
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < document.size(); ++i) differing += document[i] != again[i];
+  EXPECT_GT(differing, 0u);
+  EXPECT_LE(differing, kTimeStampLength);
+
+  // The file form holds the same text, without a NUL, and restores the same way.
+  const std::string path = directory + "/configuration.json";
+  ASSERT_EQ(VI_SUCCESS, vexa_ExportAttributeConfigurationFile(vi, path.c_str()));
+  EXPECT_EQ(withoutTimeStamp(document), withoutTimeStamp(fileText(path)));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 5.0));
+  EXPECT_EQ(VI_SUCCESS, vexa_ImportAttributeConfigurationFile(vi, path.c_str()));
+  EXPECT_EQ(2.0, range(first));
+}
+
+// A document made on one session lands on the other: channel and terminal names follow the
+// devices' positions.
+TEST_P(ImportExport, ImportRetargetsIntoTheOtherSession) {
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViString(vi, "", kTriggerSource, channel(1, 0).c_str()));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViString(vi, "", kArmRefTrigSrc,
+                                                  ("/" + instruments[1] + "/PFI1").c_str()));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, channel(0, 0).c_str(), kVerticalRange, 2.0));
+  const std::string document = exported(vi);
+  ASSERT_EQ(VI_SUCCESS, vexa_close(vi));
+
+  const std::string other =
+      GetParam() == std::string(kResources[0]) ? kResources[1] : kResources[0];
+  vi = open(other.c_str());
+  ASSERT_NE(static_cast<ViSession>(VI_NULL), vi);
+  instruments = instrumentsOf(other);
+  EXPECT_EQ(VI_SUCCESS, importText(document)) << errorText();
+  EXPECT_EQ(channel(1, 0), text(kTriggerSource));
+  EXPECT_EQ("/" + instruments[1] + "/PFI1", text(kArmRefTrigSrc));
+  EXPECT_EQ(2.0, range(channel(0, 0)));
+}
+
+TEST_P(ImportExport, TextsThatAreNoDocumentAreRefused) {
+  const std::string texts[] = {
+      "", "{} {}", "\xEF\xBB\xBF{}", "{/* a comment */}", "[1, 2,]", "{\"formatVersion\": NaN}"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(kCorruptedFormat, importText(text));
+    errorText();
+  }
+  EXPECT_EQ(kInvalidValue, vexa_ImportAttributeConfigurationBuffer(vi, 5, nullptr));
+  EXPECT_EQ("Parameter Name: configuration", errorItems());
+  // Nesting deep enough to exhaust a recursive parser.
+  EXPECT_EQ(kCorruptedFormat, importText(std::string(100000, '[')));
+}
+
+TEST_P(ImportExport, SchemaViolationsNameTheRuleAndThePlace) {
+  const std::string valid =
+      rangeElement(0, 1.0) + "," + rangeElement(1, 1.0) + "," + rangeElement(2, 1.0) + ",";
+  const std::string noValue =
+      "{\"id\": 1250001, \"name\": \"\", \"channel\": \"" + channel(0, 3) + "\"}";
+  EXPECT_EQ(kInvalidSchema, importText(documentWith(valid + noValue)));
+  EXPECT_EQ(
+      "Schema Rule Violation: #/properties/attributes/items\nSchema Violation Type: required\n"
+      "Schema Error Path: #/attributes/3",
+      errorItems());
+
+  EXPECT_EQ(kInvalidSchema,
+            importText(replaced(exported(vi), "\"formatVersion\": 1", "\"formatVersion\": \"1\"")));
+  EXPECT_EQ(
+      "Schema Rule Violation: #/properties/formatVersion\nSchema Violation Type: type\n"
+      "Schema Error Path: #/formatVersion",
+      errorItems());
+}
+
+TEST_P(ImportExport, VersionsAndModelsAreChecked) {
+  const std::string document = exported(vi);
+  const auto versions = [&document](int format, int oldest) {
+    return replaced(
+        replaced(document, "\"formatVersion\": 1", "\"formatVersion\": " + std::to_string(format)),
+        "\"oldestCompatibleFormatVersion\": 1",
+        "\"oldestCompatibleFormatVersion\": " + std::to_string(oldest));
+  };
+  EXPECT_EQ(kCorruptedFormat, importText(versions(1, 2)));
+  EXPECT_EQ("", errorItems());
+  EXPECT_EQ(kLibraryOutOfDate, importText(versions(3, 2)));
+  EXPECT_EQ("Configuration Oldest Compatible Version: 1\nConfiguration Expected Version: 2",
+            errorItems());
+
+  for (const char* version : {"0.0.0a0", "23.8.0f145", "1.2.3d4-anything"}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(VI_SUCCESS, importText(replaced(document, "23.8.0f145", version))) << errorText();
+  }
+  for (const char* version : {"256.0.0f0", "01.0.0f0", "1.0.0F1", "1.0f1"}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(kInvalidVersionFormat, importText(replaced(document, "23.8.0f145", version)));
+    EXPECT_EQ(std::string("Configuration Library Version: ") + version, errorItems());
+  }
+
+  const std::size_t from = document.find("\"devices\": [");
+  const std::size_t to = document.find("\"attributes\"");
+  ASSERT_LT(from, to);
+  std::string noDevices = document;
+  noDevices.replace(from, to - from, "\"devices\": [],\n   ");
+  EXPECT_EQ(kIncompatibleModel, importText(noDevices));
+  EXPECT_EQ("", errorItems());
+}
+
+// A failed import leaves every attribute at its reset value: the reset comes first and the
+// elements reach the session only once the whole document was accepted.
+TEST_P(ImportExport, FailedImportLeavesTheResetValues) {
+  const std::string first = channel(0, 0);
+  const ViReal64 reset = range(first);
+  const std::string document =
+      documentWith(rangeElement(0, 2.0) +
+                   ",{\"id\": 1050005, \"name\": \"\", \"channel\": \"\", \"value\": true}");
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 3.0));
+  const std::size_t before = digitizer.callCount();
+  EXPECT_EQ(kInvalidAttribute, importText(document));
+  EXPECT_EQ("Attribute Id: Simulate", errorItems());
+  EXPECT_EQ(reset, range(first));
+  const std::vector<DigitizerCall> calls = digitizer.calls();
+  for (std::size_t i = before; i < calls.size(); ++i)
+    EXPECT_EQ(std::string::npos, calls[i].function.find("SetAttribute")) << calls[i].function;
+
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 3.0));
+  const std::string missing = directory + "/missing.json";
+  EXPECT_EQ(kReadingFile, vexa_ImportAttributeConfigurationFile(vi, missing.c_str()));
+  EXPECT_EQ("File Path: " + missing, errorItems());
+  EXPECT_EQ(reset, range(first));
+}
+
+// A reset that fails stops the import before the importer is made: nothing is written.
+TEST_P(ImportExport, FailedResetImportsNothing) {
+  const std::string first = channel(0, 0);
+  const std::string document = documentWith(rangeElement(0, 2.0));
+  const std::string path = directory + "/configuration.json";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << document;
+  }
+  digitizer.setStatus(instruments[1].c_str(), "ResetAllAttributes", kChildFailure);
+  const std::size_t before = digitizer.callCount();
+  EXPECT_GT(0, importText(document));
+  errorText();
+  EXPECT_GT(0, vexa_ImportAttributeConfigurationFile(vi, path.c_str()));
+  errorText();
+  const std::vector<DigitizerCall> calls = digitizer.calls();
+  for (std::size_t i = before; i < calls.size(); ++i)
+    EXPECT_EQ(std::string::npos, calls[i].function.find("SetAttribute")) << calls[i].function;
+  EXPECT_NE(2.0, range(first));
+}
+
+// A value the document cannot hold fails the export before anything is written; a file export
+// that fails leaves the previous file as it was.
+TEST_P(ImportExport, FailedExportsWriteNothing) {
+  const std::string path = directory + "/configuration.json";
+  ASSERT_EQ(VI_SUCCESS, vexa_ExportAttributeConfigurationFile(vi, path.c_str()));
+  const std::string previous = fileText(path);
+  ASSERT_FALSE(previous.empty());
+
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViBoolean(vi, "", kRangeCheck, VI_FALSE));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, "", kTriggerLevel, NAN));
+  EXPECT_EQ(kInvalidValue, vexa_ExportAttributeConfigurationBuffer(vi, 0, nullptr));
+  EXPECT_EQ("Attribute Id: Trigger Level\nChannel Name: ", errorItems());
+  EXPECT_EQ(kInvalidValue, vexa_ExportAttributeConfigurationFile(vi, path.c_str()));
+  errorText();
+  EXPECT_EQ(previous, fileText(path));
+
+  // A directory that does not exist.
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, "", kTriggerLevel, 1.0));
+  const std::string nowhere = directory + "/missing/configuration.json";
+  EXPECT_EQ(kWritingFile, vexa_ExportAttributeConfigurationFile(vi, nowhere.c_str()));
+  EXPECT_EQ("File Path: " + nowhere, errorItems());
+  // The target is a directory: the rename fails.
+  const std::string subdirectory = directory + "/sub";
+  ASSERT_EQ(0, mkdir(subdirectory.c_str(), 0700));
+  EXPECT_EQ(kWritingFile, vexa_ExportAttributeConfigurationFile(vi, subdirectory.c_str()));
+  EXPECT_EQ("File Path: " + subdirectory, errorItems());
+}
+
+}  // namespace
