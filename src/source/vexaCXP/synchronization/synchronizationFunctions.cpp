@@ -8,6 +8,7 @@
 #include "cxp/attribute/attributeOperations.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "source/vexaCXP/session/Session.h"
 
 namespace vexacxp {
@@ -31,6 +32,17 @@ void raiseChildError(ViStatus status, std::uint64_t line) {
       ZUERR_SOURCE_LOCATION("synchronization/synchronizationFunctions", line, status);
   zuerr::throwError(status, location, [](zuerr::Status& detail) {
     zuerr::openOrderedData(zuerr::kTranslatorName, detail);
+  });
+}
+
+// The binding leaves a function the synchronisation library lacks unbound; calling it then fails
+// with 0xBFFA0011 naming the function, before anything is sent.
+void requireMeldFunction(bool available, const char* name) {
+  if (available) return;
+  static const zuerr::SourceLocation kLocation = ZUERR_SOURCE_LOCATION(
+      "synchronization/synchronizationFunctions", 40, ivierrors::ERR_FUNCTION_NOT_SUPPORTED);
+  zuerr::throwError(ivierrors::ERR_FUNCTION_NOT_SUPPORTED, kLocation, [&](zuerr::Status& status) {
+    zuerr::openOrderedData(zuerr::kTranslatorName, status).addUsage("kUsageTypeFunctionName", name);
   });
 }
 
@@ -63,6 +75,7 @@ ViInt32 Session::performCommit() {
 
 ViInt32 Session::performInitiate() {
   std::vector<ViSession> handles = commitChildren();
+  requireMeldFunction(meldLibrary.isAvailable_zuMeld_Initiate(), "zuMeld_Initiate");
   const ViStatus status =
       meldLibrary.zuMeld_Initiate(static_cast<ViUInt32>(handles.size()), handles.data());
   meldStatusHandler->handle(status, handles.cbegin(), handles.cend());
@@ -142,6 +155,8 @@ std::vector<ViSession> Session::commitChildren() {
   for (auto child = childSessionManager->begin(); child != childSessionManager->end(); ++child) {
     handles.push_back(child->vi);
   }
+  requireMeldFunction(meldLibrary.isAvailable_zuMeld_ConfigureForHomogeneousTriggers(),
+                      "zuMeld_ConfigureForHomogeneousTriggers");
   const ViStatus status = meldLibrary.zuMeld_ConfigureForHomogeneousTriggers(
       static_cast<ViUInt32>(handles.size()), handles.data());
   meldStatusHandler->handle(status, handles.cbegin(), handles.cend());
@@ -185,6 +200,7 @@ void Session::synchronizeChildren(std::vector<ViSession>& handles) {
     }
   }
   SetAttributeViBoolean(nullptr, kSynchronizationEnabled, VI_TRUE);
+  requireMeldFunction(meldLibrary.isAvailable_zuMeld_Synchronize(), "zuMeld_Synchronize");
   const ViStatus status =
       meldLibrary.zuMeld_Synchronize(static_cast<ViUInt32>(handles.size()), handles.data(), 0.0);
   meldStatusHandler->handle(status, handles.cbegin(), handles.cend());

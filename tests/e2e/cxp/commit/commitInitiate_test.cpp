@@ -249,6 +249,18 @@ TEST_F(Commit, SynchronisationFailureUncommitsTheChildren) {
   std::sort(uncommitted.begin(), uncommitted.end());
   EXPECT_EQ((Strings{"DevA", "DevB"}), uncommitted);
   EXPECT_EQ(1, sessionState());
+
+  // The library's own text is the error's elaboration: the last paragraph of the description.
+  ViStatus code = 0;
+  const ViInt32 size = vexa_GetError(vi, &code, 0, VI_NULL);
+  ASSERT_GT(size, 0);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ASSERT_EQ(VI_SUCCESS, vexa_GetError(vi, &code, size, &text[0]));
+  text.resize(text.find('\0'));
+  EXPECT_EQ(-5, code);
+  const std::size_t paragraph = text.rfind("\n\n");
+  ASSERT_NE(std::string::npos, paragraph) << text;
+  EXPECT_EQ("sync failed", text.substr(paragraph + 2)) << text;
 }
 
 TEST_F(Commit, RunningAndNotDoneRefusesANewStart) {
