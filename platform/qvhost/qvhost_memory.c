@@ -170,6 +170,11 @@ static int32_t setSamples(QVHostWaveform* w, int32_t n) {
       if (samples == NULL) {
         r = -1;
       } else {
+        /* As a host resize does: the samples both sizes hold stay. */
+        const int32_t kept = n < w->sampleCount ? n : w->sampleCount;
+        if (w->samples != NULL && kept > 0) {
+          memcpy(samples, w->samples, (size_t)kept * (size_t)w->elementSize);
+        }
         free(w->samples);
         w->samples = samples;
         w->sampleCount = n;
