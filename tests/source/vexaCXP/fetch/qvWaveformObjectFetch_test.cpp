@@ -147,6 +147,50 @@ class QVWaveformObjectFetch : public ::testing::Test {
   std::vector<std::string> names{"a"};
 };
 
+TEST_F(QVWaveformObjectFetch, DataTypesOtherThanRealAndComplexDoubleAreRefusedFirst) {
+  struct Case {
+    ViInt32 dataType;
+    bool multi;
+    const char* line;
+    bool comment;
+  };
+  const Case cases[] = {
+      {1002, false, "\"line\":199", true},    {1002, true, "\"line\":280", true},
+      {1, false, "\"line\":199", true},       {0x10008, false, "\"line\":146", false},
+      {0x10008, true, "\"line\":228", false},
+  };
+  for (const Case& c : cases) {
+    QVHostReset();
+    session.fetches = 0;
+    QVHostWaveform* w = QVHostNewWaveform();
+    QVHostWaveformArray* a = QVHostNewWaveformArray();
+    void** infos = DSNewHClr(8);
+    vexacxp::QVWaveformInfoCluster info{};
+    const cxp::RepeatedCapabilityPositionCalculator positions(names);
+    std::string text;
+    try {
+      if (c.multi) {
+        vexacxp::qvGenericMultiFetchWDTInfoOf(session, with(positions), "a", 5.0, 1000, c.dataType,
+                                              1, infos, a);
+      } else {
+        vexacxp::qvGenericFetchWDTInfoOf(session, with(positions), "a", 5.0, 1000, c.dataType, 1,
+                                         &info, w);
+      }
+      ADD_FAILURE() << c.dataType << " was accepted";
+    } catch (const zuerr::Exception& e) {
+      EXPECT_EQ(e.status.code, static_cast<ViStatus>(0xBFFA4001)) << c.dataType;
+      text = e.what();
+    }
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    EXPECT_EQ(text.find("unknown data type") != std::string::npos, c.comment) << text;
+    EXPECT_EQ(session.fetches, 0) << c.dataType;
+    // Only the information array was made: no host waveform was touched.
+    EXPECT_EQ(QVHostLogCount(), 1) << c.dataType;
+    QVHostFreeWaveform(w);
+    QVHostFreeWaveformArray(a);
+  }
+}
+
 TEST_F(QVWaveformObjectFetch, StartTimestampsGoToTheirChannelsPositions) {
   struct Case {
     const char* name;
