@@ -279,9 +279,12 @@ static void initWaveform(QVHostWaveform* w, int32_t elementSize) {
   w->elementSize = elementSize;
 }
 
-QVHostWaveform* QVHostNewWaveform(void) {
+QVHostWaveform* QVHostNewWaveform(void) { return QVHostNewWaveformOf(8); }
+
+QVHostWaveform* QVHostNewWaveformOf(int32_t elementSize) {
+  if (elementSize != 8 && elementSize != 16) return NULL;
   QVHostWaveform* w = (QVHostWaveform*)malloc(sizeof *w);
-  if (w) initWaveform(w, 8);
+  if (w) initWaveform(w, elementSize);
   return w;
 }
 

@@ -107,6 +107,8 @@ typedef struct QVHostWaveformArray {
 
 /* A waveform of 8-byte samples, without storage; free with QVHostFreeWaveform. */
 VEXA_QVHOST_EXPORT QVHostWaveform* QVHostNewWaveform(void);
+/* The same with elementSize-byte samples (8 or 16; NULL otherwise). */
+VEXA_QVHOST_EXPORT QVHostWaveform* QVHostNewWaveformOf(int32_t elementSize);
 VEXA_QVHOST_EXPORT void QVHostFreeWaveform(QVHostWaveform* waveform);
 VEXA_QVHOST_EXPORT QVHostWaveformArray* QVHostNewWaveformArray(void);
 VEXA_QVHOST_EXPORT void QVHostFreeWaveformArray(QVHostWaveformArray* array);

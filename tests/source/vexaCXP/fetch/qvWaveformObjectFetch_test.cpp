@@ -273,6 +273,19 @@ TEST_F(QVWaveformObjectFetch, OneWaveformIsSizedForTheFetchAndCutToWhatArrived) 
   }
 }
 
+TEST_F(QVWaveformObjectFetch, OneComplexWaveformTakesSixteenByteSamples) {
+  session.actual = {700};
+  QVHostWaveform* w = QVHostNewWaveformOf(16);
+  vexacxp::QVWaveformInfoCluster info{};
+  ASSERT_EQ(fetchOne(w, &info, 1003), 0);
+  ASSERT_EQ(w->sampleCount, 700);
+  const auto* samples = static_cast<ZUComplexNumber_struct*>(w->samples);
+  EXPECT_EQ(samples[699].real, 1.0);
+  EXPECT_EQ(samples[699].imaginary, -1.0);
+  EXPECT_EQ(info.actualSamples, 700);
+  QVHostFreeWaveform(w);
+}
+
 TEST_F(QVWaveformObjectFetch, AFailingHostEntryEmptiesTheWaveformAndAWarningIsIgnored) {
   struct Case {
     int entry;
