@@ -170,6 +170,11 @@ static int32_t setSamples(QVHostWaveform* w, int32_t n) {
       if (samples == NULL) {
         r = -1;
       } else {
+        /* As a host resize does: the samples both sizes hold stay. */
+        const int32_t kept = n < w->sampleCount ? n : w->sampleCount;
+        if (w->samples != NULL && kept > 0) {
+          memcpy(samples, w->samples, (size_t)kept * (size_t)w->elementSize);
+        }
         free(w->samples);
         w->samples = samples;
         w->sampleCount = n;
@@ -274,9 +279,12 @@ static void initWaveform(QVHostWaveform* w, int32_t elementSize) {
   w->elementSize = elementSize;
 }
 
-QVHostWaveform* QVHostNewWaveform(void) {
+QVHostWaveform* QVHostNewWaveform(void) { return QVHostNewWaveformOf(8); }
+
+QVHostWaveform* QVHostNewWaveformOf(int32_t elementSize) {
+  if (elementSize != 8 && elementSize != 16) return NULL;
   QVHostWaveform* w = (QVHostWaveform*)malloc(sizeof *w);
-  if (w) initWaveform(w, 8);
+  if (w) initWaveform(w, elementSize);
   return w;
 }
 

@@ -42,10 +42,10 @@
 // Waveform objects of the host: an object's first member points to its table of entries, each
 // called with the object first and returning 0, a negative error or a positive warning:
 //   waveform: 2 release (a handed-out element; counts QVHostWaveform.releases), 3 (int32 n) sample
-//             storage of n samples (zeroed), 18 (int32 mode, 80-byte descriptor*) fills t0 (bytes
-//             0-15), dt (16-23), the samples pointer (48-55) and 0xA5 in the host's own bytes,
-//             19 (descriptor*) takes t0 and dt, and checks that the host's bytes are as 18 left
-//             them
+//             storage of n samples (the first min(old, n) kept, the rest zeroed), 18 (int32 mode,
+//             80-byte descriptor*) fills t0 (bytes 0-15), dt (16-23), the samples pointer (48-55)
+//             and 0xA5 in the host's own bytes, 19 (descriptor*) takes t0 and dt, and checks that
+//             the host's bytes are as 18 left them
 //             (-2 otherwise);
 //   array:    4 (int32 index, object** out) the waveform of element index (-1 out of range),
 //             6 (int32 typeCode, int32 count, int32 n) count waveforms of n samples of typeCode
@@ -107,6 +107,8 @@ typedef struct QVHostWaveformArray {
 
 /* A waveform of 8-byte samples, without storage; free with QVHostFreeWaveform. */
 VEXA_QVHOST_EXPORT QVHostWaveform* QVHostNewWaveform(void);
+/* The same with elementSize-byte samples (8 or 16; NULL otherwise). */
+VEXA_QVHOST_EXPORT QVHostWaveform* QVHostNewWaveformOf(int32_t elementSize);
 VEXA_QVHOST_EXPORT void QVHostFreeWaveform(QVHostWaveform* waveform);
 VEXA_QVHOST_EXPORT QVHostWaveformArray* QVHostNewWaveformArray(void);
 VEXA_QVHOST_EXPORT void QVHostFreeWaveformArray(QVHostWaveformArray* array);

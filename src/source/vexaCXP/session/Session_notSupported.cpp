@@ -17,24 +17,6 @@ namespace {
 
 }  // namespace
 
-ViInt32 Session::QVGenericReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViInt32*,
-                                     ViReal64*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                     ViReal64*, ViReal64*, ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiReadWDT_TS(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32,
-                                          ViInt32*, ViReal64*, ViReal64*, ViReal64*, ViReal64*,
-                                          ViReal64*, ViReal64*, ViReal64*, ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViAddr,
-                                        ViAddr) {
-  notSupported();
-}
-ViInt32 Session::QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32,
-                                             ViAddr, ViAddr) {
-  notSupported();
-}
 ViInt32 Session::AutoSetup() { notSupported(); }
 
 }  // namespace vexacxp

@@ -7,6 +7,7 @@
 #include "TestStatus.h"
 #include "foundation/Exception.h"
 #include "source/vexaCXP/fetch/QVHostMemory.h"
+#include "source/vexaCXP/fetch/qvGenericFetchWDT.h"
 
 namespace {
 
@@ -38,6 +39,31 @@ TEST(QVNoHost, WaveformInformationArrayRaisesBeforeWriting) {
   expectUnbound([&] { vexacxp::writeQVWaveformInfoArray({vexa_wfmInfo{}}, handle); },
                 "DSGetHandleSize");
   for (double w : words) EXPECT_EQ(w, 0.0);
+}
+
+// The multi read's temporary information array needs the host: nothing is fetched without it.
+TEST(QVNoHost, MultiReadRaisesBeforeFetching) {
+  struct Reader {
+    int fetches = 0;
+    ViInt32 InitiateAcquisition() { return 0; }
+    ViInt32 ActualNumWfms(ViConstString, ViInt32* n) {
+      *n = 2;
+      return 0;
+    }
+    ViInt32 QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, ViInt32, ViInt32, ViAddr,
+                                        ViAddr) {
+      ++fetches;
+      return 0;
+    }
+  } reader;
+  ViInt32 actual[2] = {};
+  ViReal64 values[7][2] = {};
+  const vexacxp::QVInfoOutputs outputs{actual,    values[0], values[1], values[2],
+                                       values[3], values[4], values[5], values[6]};
+  expectUnbound(
+      [&] { vexacxp::qvGenericMultiReadWDTOf(reader, "a,b", 5.0, 1000, 8, 1, outputs, nullptr); },
+      "DSNewHClr");
+  EXPECT_EQ(reader.fetches, 0);
 }
 
 }  // namespace
