@@ -143,16 +143,19 @@ TEST_F(Fetch, AListInAnotherOrderThanTheChildrenWithOneRecordKeepsTheCallersOrde
 }
 
 // A failing child: the other children's blocks stand reordered and the export returns the child's
-// error. A warning from a child alone: every block stands reordered and the export returns it.
+// error. A warning from a child alone, from its fetch or its count query: every block stands
+// reordered and the export returns it.
 TEST_F(Fetch, ChildStatusesAreMergedAfterTheReorder) {
   constexpr ViStatus kWarning = static_cast<ViStatus>(0x3FFA4100u);
   struct Case {
     const char* resource;
+    const char* function;
     ViStatus status;
   };
-  for (const Case c : {Case{"DevB", kChildFailure}, Case{"DevA", kWarning}}) {
-    SCOPED_TRACE(c.resource);
-    digitizer.setStatus(c.resource, "Fetch", c.status);
+  for (const Case c : {Case{"DevB", "Fetch", kChildFailure}, Case{"DevA", "Fetch", kWarning},
+                       Case{"DevA", "ActualNumWfms", kWarning}}) {
+    SCOPED_TRACE(std::string(c.resource) + " " + c.function);
+    digitizer.setStatus(c.resource, c.function, c.status);
     open(2);
     EXPECT_EQ(c.status, fetch(kWorkedList, 6));
     const bool failed = c.status < 0;
@@ -187,6 +190,27 @@ TEST_F(Fetch, ReadInitiatesOnEveryInstrumentBeforeItFetches) {
   ASSERT_EQ(order.size(), 5U);
   EXPECT_EQ(order[0], "InitiateAcquisition");
   EXPECT_EQ(order[1], "InitiateAcquisition");
+}
+
+TEST_F(Fetch, ReadStopsAtAFailingInitiateBeforeAnyFetch) {
+  open(2);
+  digitizer.setStatus("DevB", "InitiateAcquisition", kChildFailure);
+  waveform.assign(6 * kSamples, kUntouched);
+  info.assign(6, vexa_wfmInfo{});
+  EXPECT_EQ(kChildFailure,
+            vexa_Read(vi, kWorkedList, kTimeout, kSamples, waveform.data(), info.data()));
+  EXPECT_TRUE(callsSinceMark("Fetch").empty());
+  EXPECT_TRUE(callsSinceMark("ActualNumWfms").empty());
+  for (double x : waveform) EXPECT_EQ(x, kUntouched);
+}
+
+// The fetch record count, when set, is the count of records fetched and reordered.
+TEST_F(Fetch, TheFetchRecordCountOverridesTheAcquiredRecords) {
+  open(3);
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViInt32(vi, "", VEXA_ATTR_FETCH_NUM_RECORDS, 2));
+  ASSERT_EQ(VI_SUCCESS, fetch(kWorkedList, 6)) << errorText();
+  expectBlocks(waveform, info, recordMajor({kB0, kA0, kA1}, 2),
+               [](const Channel&) { return kSamples; });
 }
 
 TEST_F(Fetch, InstrumentsWithDifferentRecordCountsAreRefusedBeforeAnyFetch) {
@@ -388,8 +412,9 @@ TEST_F(Fetch, EveryElementTypeComesBackRecordMajor) {
 }
 
 // With interleaved I/Q data alone, real and integer fetches write blocks of 2 x S elements
-// (sample, quadrature sample, ...), complex fetches blocks of S.
-TEST_F(Fetch, InterleavedIqDataDoublesTheBlocksOfRealAndIntegerFetchesOnly) {
+// (sample, quadrature sample, ...), complex fetches blocks of S; with interleaved data every fetch
+// writes blocks of 2 x S.
+TEST_F(Fetch, InterleavedDataDoublesTheBlocks) {
   open(2);
   ASSERT_EQ(VI_SUCCESS,
             vexa_SetAttributeViBoolean(vi, "", VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA, VI_TRUE));
@@ -428,6 +453,19 @@ TEST_F(Fetch, InterleavedIqDataDoublesTheBlocksOfRealAndIntegerFetchesOnly) {
   }
   // Nothing beyond the C x R blocks of S complex elements was written.
   EXPECT_EQ(complex[elements].real, kUntouched);
+
+  // Interleaved data: blocks of 2 x S complex elements as well.
+  ASSERT_EQ(VI_SUCCESS,
+            vexa_SetAttributeViBoolean(vi, "", VEXA_ATTR_FETCH_INTERLEAVED_DATA, VI_TRUE));
+  std::vector<ZUComplexNumber_struct> pairs(2 * elements);
+  ASSERT_EQ(VI_SUCCESS, vexa_FetchComplex(vi, list, kTimeout, kSamples, pairs.data(), infos.data()))
+      << errorText();
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    for (int j = 0; j < 2 * kSamples; ++j) {
+      const ZUComplexNumber_struct& z = pairs[b * 2 * kSamples + static_cast<std::size_t>(j)];
+      EXPECT_NEAR(z.real, sample(blocks[b].channel, blocks[b].record, j), 1e-12) << b << " " << j;
+    }
+  }
 }
 
 }  // namespace
