@@ -249,6 +249,18 @@ class BandwidthReporter : public benchmark::ConsoleReporter {
                         ? " (target: at least 0.5)"
                         : "");
     }
+    // Times in milliseconds, the unit of every benchmark here. The split of the fetch with its
+    // reorder: the children's fills with the frames and threads (the one-record fetch), the
+    // transposition, and what remains (spans, reorder bookkeeping, cache misses of the second
+    // pass).
+    const double* whole = find("VexaFetchSim4/4/real_time");
+    const double* fills = find("VexaFetchSim4/1/real_time");
+    const double* transpose = find("Transpose32MB/real_time");
+    if (whole && fills && transpose)
+      std::printf(
+          "split of vexa_Fetch + reorder (%.2f ms): fills, frames and threads %.2f ms, "
+          "transposition %.2f ms, the rest %.2f ms\n",
+          *whole, *fills, *transpose, *whole - *fills - *transpose);
   }
 
  private:
