@@ -181,19 +181,38 @@ TEST_F(Measurements, NeighbouringFunctionsReachTheInstruments) {
 }
 
 // A processing control reaches every instrument that owns a listed channel once, with its own
-// names of its channels.
-TEST_F(Measurements, ClearingStatisticsReachesTheOwningInstrumentsOnce) {
+// names of its channels; the digitizer has no waveform processing and answers 0xBFFA0011.
+TEST_F(Measurements, ProcessingControlsReachTheOwningInstrumentsOnce) {
+  constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
   open(1);
-  ASSERT_EQ(VI_SUCCESS, vexa_ClearWaveformMeasurementStats(vi, "DevB/1,DevA/0,DevB/2",
-                                                           VEXA_SIM_MEAS_ALL_STATISTICS))
-      << errorText();
-  std::vector<std::string> called;
-  for (const DigitizerCall& c : callsSinceMark("ClearWaveformMeasurementStats")) {
-    called.push_back(c.resource + ":" + c.channel);
+  const char* list = "DevB/1,DevA/0,DevB/2";
+  struct Case {
+    const char* function;
+    std::function<ViStatus()> call;
+    ViStatus status;
+  };
+  const Case cases[] = {
+      {"ClearWaveformMeasurementStats",
+       [&] { return vexa_ClearWaveformMeasurementStats(vi, list, VEXA_SIM_MEAS_ALL_STATISTICS); },
+       VI_SUCCESS},
+      {"AddWaveformProcessing", [&] { return vexa_AddWaveformProcessing(vi, list, 1); },
+       kNotSupported},
+      {"ClearWaveformProcessing", [&] { return vexa_ClearWaveformProcessing(vi, list); },
+       kNotSupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    mark = digitizer.callCount();
+    EXPECT_EQ(c.status, c.call());
+    if (c.status != VI_SUCCESS) errorText();
+    std::vector<std::string> called;
+    for (const DigitizerCall& call : callsSinceMark(c.function)) {
+      called.push_back(call.resource + ":" + call.channel);
+    }
+    // The calls run at once: their order in the log is any.
+    std::sort(called.begin(), called.end());
+    EXPECT_EQ(called, (std::vector<std::string>{"DevA:0", "DevB:1,2"}));
   }
-  // The calls run at once: their order in the log is any.
-  std::sort(called.begin(), called.end());
-  EXPECT_EQ(called, (std::vector<std::string>{"DevA:0", "DevB:1,2"}));
 }
 
 }  // namespace
