@@ -18,9 +18,9 @@ using namespace fetche2e;
 
 constexpr ViInt32 kSamples = 4;
 constexpr ViReal64 kTimeout = 5.0;
-// The caller's order of the worked example, and its blocks after the reorder: record-major.
-constexpr const char* kWorkedList = "DevB/0,DevA/0,DevA/1";
-const Channel kWorkedOrder[] = {kB0, kA0, kA1};
+// Three channels, DevB listed before DevA (the children open in the other order), two on DevA.
+constexpr const char* kThreeChannels = "DevB/0,DevA/0,DevA/1";
+const Channel kThreeChannelsOrder[] = {kB0, kA0, kA1};
 
 struct Block {
   Channel channel;
@@ -85,15 +85,17 @@ class Fetch : public Sim2Fetch {
   std::vector<vexa_wfmInfo> info;
 };
 
-TEST_F(Fetch, WorkedExampleComesBackRecordMajorFromThreeChildFetchesAtOnce) {
+TEST_F(Fetch, ThreeChannelsOfTwoInstrumentsComeBackRecordMajorFromThreeChildFetchesAtOnce) {
   limitSamples();
   // DevA's fetches take long enough that the second starts while the first still runs.
   ASSERT_EQ(0, digitizerControl<vexa_device_setResourceSleep_fn>("setResourceSleep")("DevA",
                                                                                      "Fetch", 300));
   open(2);
-  ASSERT_EQ(VI_SUCCESS, fetch(kWorkedList, 6)) << errorText();
-  expectBlocks(waveform, info, recordMajor({kWorkedOrder[0], kWorkedOrder[1], kWorkedOrder[2]}, 2),
-               delivered);
+  ASSERT_EQ(VI_SUCCESS, fetch(kThreeChannels, 6)) << errorText();
+  expectBlocks(
+      waveform, info,
+      recordMajor({kThreeChannelsOrder[0], kThreeChannelsOrder[1], kThreeChannelsOrder[2]}, 2),
+      delivered);
 
   // Every listed channel's instrument was asked for its count, the first listed one's too, in the
   // caller's order.
@@ -157,7 +159,7 @@ TEST_F(Fetch, ChildStatusesAreMergedAfterTheReorder) {
     SCOPED_TRACE(std::string(c.resource) + " " + c.function);
     digitizer.setStatus(c.resource, c.function, c.status);
     open(2);
-    EXPECT_EQ(c.status, fetch(kWorkedList, 6));
+    EXPECT_EQ(c.status, fetch(kThreeChannels, 6));
     const bool failed = c.status < 0;
     expectBlocks(waveform, info, recordMajor({kB0, kA0, kA1}, 2), [&](const Channel& ch) {
       return failed && std::string(ch.name) == kB0.name ? 0 : kSamples;
@@ -177,7 +179,7 @@ TEST_F(Fetch, ReadInitiatesOnEveryInstrumentBeforeItFetches) {
   waveform.assign(6 * kSamples, kUntouched);
   info.assign(6, vexa_wfmInfo{});
   ASSERT_EQ(VI_SUCCESS,
-            vexa_Read(vi, kWorkedList, kTimeout, kSamples, waveform.data(), info.data()))
+            vexa_Read(vi, kThreeChannels, kTimeout, kSamples, waveform.data(), info.data()))
       << errorText();
   expectBlocks(waveform, info, recordMajor({kB0, kA0, kA1}, 2),
                [](const Channel&) { return kSamples; });
@@ -198,7 +200,7 @@ TEST_F(Fetch, ReadStopsAtAFailingInitiateBeforeAnyFetch) {
   waveform.assign(6 * kSamples, kUntouched);
   info.assign(6, vexa_wfmInfo{});
   EXPECT_EQ(kChildFailure,
-            vexa_Read(vi, kWorkedList, kTimeout, kSamples, waveform.data(), info.data()));
+            vexa_Read(vi, kThreeChannels, kTimeout, kSamples, waveform.data(), info.data()));
   EXPECT_TRUE(callsSinceMark("Fetch").empty());
   EXPECT_TRUE(callsSinceMark("ActualNumWfms").empty());
   for (double x : waveform) EXPECT_EQ(x, kUntouched);
@@ -208,7 +210,7 @@ TEST_F(Fetch, ReadStopsAtAFailingInitiateBeforeAnyFetch) {
 TEST_F(Fetch, TheFetchRecordCountOverridesTheAcquiredRecords) {
   open(3);
   ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViInt32(vi, "", VEXA_ATTR_FETCH_NUM_RECORDS, 2));
-  ASSERT_EQ(VI_SUCCESS, fetch(kWorkedList, 6)) << errorText();
+  ASSERT_EQ(VI_SUCCESS, fetch(kThreeChannels, 6)) << errorText();
   expectBlocks(waveform, info, recordMajor({kB0, kA0, kA1}, 2),
                [](const Channel&) { return kSamples; });
 }
@@ -236,9 +238,9 @@ TEST_F(Fetch, RefusedAndEmptyRequestsCallNoChild) {
     ViStatus status;
   };
   const Case cases[] = {
-      {"null waveform", kWorkedList, kSamples, true, false, kNullPointer},
-      {"null information", kWorkedList, kSamples, false, true, kNullPointer},
-      {"negative sample count", kWorkedList, -1, false, false, kInvalidValue},
+      {"null waveform", kThreeChannels, kSamples, true, false, kNullPointer},
+      {"null information", kThreeChannels, kSamples, false, true, kNullPointer},
+      {"negative sample count", kThreeChannels, -1, false, false, kInvalidValue},
       {"empty list", "", kSamples, false, false, VI_SUCCESS},
       {"blank list", "  ", kSamples, false, false, VI_SUCCESS},
   };
@@ -263,14 +265,14 @@ TEST_F(Fetch, CachedFetchRefusesOtherDataTypesWithoutAChildCall) {
     waveform.assign(6 * kSamples, kUntouched);
     info.assign(6, vexa_wfmInfo{});
     const std::size_t before = digitizer.callCount();
-    EXPECT_EQ(kInvalidFetchDataType,
-              vexa_CachedFetch(vi, kWorkedList, kSamples, dataType, waveform.data(), info.data()))
+    EXPECT_EQ(kInvalidFetchDataType, vexa_CachedFetch(vi, kThreeChannels, kSamples, dataType,
+                                                      waveform.data(), info.data()))
         << dataType;
     EXPECT_EQ(before, digitizer.callCount()) << dataType;
   }
 }
 
-// Every element type through its own export, on the worked example: the first element of every
+// Every element type through its own export, on the three channels: the first element of every
 // block (both parts of a complex one) shows its channel and record, and so does its information
 // record (the offset of the integer forms is the channel's baseline).
 TEST_F(Fetch, EveryElementTypeComesBackRecordMajor) {
@@ -307,7 +309,7 @@ TEST_F(Fetch, EveryElementTypeComesBackRecordMajor) {
     std::function<std::pair<double, double>(const Block&)> first;
     bool integer;
   };
-  const char* list = kWorkedList;
+  const char* list = kThreeChannels;
   const Case cases[] = {
       {"FetchBinary8",
        [&] {
