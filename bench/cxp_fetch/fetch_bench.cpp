@@ -3,15 +3,22 @@
 // transposition of those 32 MB (4 channels x 4 records of 250 000 samples), and the fetch as one
 // record of 1 M samples per instrument, which needs no reorder.
 //
-// The fetch runs the session's own read (dispatchFetch: channel list, slicing queries, one thread
-// per instrument, reorder, status merge) over children that fill their slices the way the
-// simulated digitizer does, by repeating one precomputed period: so a child's fill costs about a
-// copy. The export frame and libvexa's own forwarding are not part of it.
+// VexaFetchSim4 is the fetch as an application makes it: vexa_Fetch on the session
+// "DevA,DevB,DevC,DevD" opened through libvexa's public interface, with the channel expansion
+// plug-in and the simulated digitizer loaded by libvexa (tracing off). The digitizer fills by
+// repeating one precomputed period, so that a child's fill costs about a copy.
+//
+// DispatchFetchInProcess splits that figure: the session's own read (dispatchFetch: channel list,
+// slicing queries, one thread per instrument, reorder, status merge) called directly, over children
+// that fill their slices the way the digitizer does; the export frames and libvexa's forwarding are
+// not part of it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -23,6 +30,7 @@
 #include "foundation/Exception.h"
 #include "source/vexaCXP/fetch/dispatchFetch.h"
 #include "source/vexaCXP/fetch/reorder.h"
+#include "vexa.h"
 #include "zuslid/RepCapInfo.h"
 #include "zuslid/channelTables.h"
 
@@ -152,8 +160,8 @@ void Transpose32MB(benchmark::State& state) {
 }
 BENCHMARK(Transpose32MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Fetch of "DevA/0,DevB/0,DevC/0,DevD/0" with range(0) records per instrument.
-void FetchSim4(benchmark::State& state) {
+// Fetch of "DevA/0,DevB/0,DevC/0,DevD/0" with range(0) records per instrument, in process.
+void DispatchFetchInProcess(benchmark::State& state) {
   const auto records = static_cast<int>(state.range(0));
   const int samples = kSamplesPerChild / records;
   Sim4 sim4;
@@ -169,7 +177,48 @@ void FetchSim4(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
 }
-BENCHMARK(FetchSim4)->Arg(4)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DispatchFetchInProcess)->Arg(4)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// sim4 through the public interface, opened once before the first run and left to the process's
+// end.
+ViSession sim4Session() {
+  static const ViSession vi = [] {
+    ViSession opened = VI_NULL;
+    const ViStatus status = vexa_InitWithOptions("DevA,DevB,DevC,DevD", VI_FALSE, VI_FALSE,
+                                                 "Simulate=1,DriverSetup=Model:3470", &opened);
+    if (status != 0) {
+      std::fprintf(stderr, "cannot open sim4: 0x%08X\n", static_cast<unsigned>(status));
+      std::exit(1);
+    }
+    return opened;
+  }();
+  return vi;
+}
+
+// vexa_Fetch of "DevA/0,DevB/0,DevC/0,DevD/0" with range(0) records per instrument.
+void VexaFetchSim4(benchmark::State& state) {
+  const auto records = static_cast<ViInt32>(state.range(0));
+  const ViInt32 samples = kSamplesPerChild / records;
+  const ViSession vi = sim4Session();
+  if (vexa_SetAttributeViInt32(vi, "", VEXA_ATTR_HORZ_MIN_NUM_PTS, samples) != 0 ||
+      vexa_SetAttributeViInt32(vi, "", VEXA_ATTR_HORZ_NUM_RECORDS, records) != 0 ||
+      vexa_InitiateAcquisition(vi) != 0) {
+    state.SkipWithError("cannot configure sim4");
+    return;
+  }
+  std::vector<double> waveform = touched(kBytes / sizeof(double));
+  std::vector<vexa_wfmInfo> info(static_cast<std::size_t>(kChildren * records));
+  for (auto _ : state) {
+    if (vexa_Fetch(vi, "DevA/0,DevB/0,DevC/0,DevD/0", 5.0, samples, waveform.data(), info.data()) !=
+        0) {
+      state.SkipWithError("vexa_Fetch failed");
+      break;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
+}
+BENCHMARK(VexaFetchSim4)->Arg(4)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Prints the fetches and the transposition against memcpy from the runs of the same process.
 class BandwidthReporter : public benchmark::ConsoleReporter {
@@ -188,15 +237,30 @@ class BandwidthReporter : public benchmark::ConsoleReporter {
     const double* copy = find("Memcpy32MB/real_time");
     if (!copy) return;
     const std::pair<const char*, const char*> figures[] = {
-        {"FetchSim4/4/real_time", "fetch + reorder, 4 records x 250 000 samples"},
-        {"FetchSim4/1/real_time", "fetch, 1 record x 1 M samples (no reorder)"},
+        {"VexaFetchSim4/4/real_time", "vexa_Fetch + reorder, 4 records x 250 000 samples"},
+        {"VexaFetchSim4/1/real_time", "vexa_Fetch, 1 record x 1 M samples (no reorder)"},
+        {"DispatchFetchInProcess/4/real_time", "in-process fetch + reorder, 4 x 250 000"},
+        {"DispatchFetchInProcess/1/real_time", "in-process fetch, 1 x 1 M (no reorder)"},
         {"Transpose32MB/real_time", "bare transposition, 4 x 4 blocks"}};
     for (const auto& figure : figures) {
       if (const double* time = find(figure.first))
-        std::printf(
-            "%s: %.2f x the memcpy bandwidth%s\n", figure.second, *copy / *time,
-            std::strncmp(figure.first, "FetchSim4/4", 11) == 0 ? " (target: at least 0.5)" : "");
+        std::printf("%s: %.2f x the memcpy bandwidth%s\n", figure.second, *copy / *time,
+                    std::strncmp(figure.first, "VexaFetchSim4/4", 15) == 0
+                        ? " (target: at least 0.5)"
+                        : "");
     }
+    // Times in milliseconds, the unit of every benchmark here. The split of the fetch with its
+    // reorder: the children's fills with the frames and threads (the one-record fetch), the
+    // transposition, and what remains (spans, reorder bookkeeping, cache misses of the second
+    // pass).
+    const double* whole = find("VexaFetchSim4/4/real_time");
+    const double* fills = find("VexaFetchSim4/1/real_time");
+    const double* transpose = find("Transpose32MB/real_time");
+    if (whole && fills && transpose)
+      std::printf(
+          "split of vexa_Fetch + reorder (%.2f ms): fills, frames and threads %.2f ms, "
+          "transposition %.2f ms, the rest %.2f ms\n",
+          *whole, *fills, *transpose, *whole - *fills - *transpose);
   }
 
  private:
@@ -210,6 +274,18 @@ class BandwidthReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // libvexa opens the plug-ins by their bare names: run again with the build's directories on the
+  // loader path when the caller did not set it (the test command runs the benchmark directly).
+  if (!std::getenv("VEXA_FETCH_BENCH_PATH_SET")) {
+    std::string path = VEXA_BENCH_LIBRARY_PATH;
+    if (const char* old = std::getenv("LD_LIBRARY_PATH")) path += std::string(":") + old;
+    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
+    setenv("ZUSYSAPI_STANDIN_DEVICES", VEXA_BENCH_DEVICES, 0);
+    setenv("VEXA_FETCH_BENCH_PATH_SET", "1", 1);
+    execv("/proc/self/exe", argv);  // only returns on failure
+    std::perror("execv");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BandwidthReporter reporter;
