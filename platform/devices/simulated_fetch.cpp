@@ -42,13 +42,19 @@ Period periodOf(const Channel& c, ViInt32 record, const Vertical& v) {
 }
 
 // Writes count elements from out: element j is convert(period[j mod period size]); after the
-// first period the elements written so far are copied, doubling each time.
+// first period the elements written so far are copied, doubling each time up to a span of whole
+// periods of about 16 KB. Small copies stay in the cache, as an instrument's transfer into a
+// caller's buffer would; a copy of megabytes at once bypasses it and leaves the caller's next
+// pass over the data at memory speed.
 template <class T, class Convert>
 void repeatPeriod(T* out, long long count, const std::vector<double>& period, Convert convert) {
   const long long n = std::min<long long>(count, static_cast<long long>(period.size()));
   for (long long j = 0; j < n; ++j) out[j] = convert(period[static_cast<size_t>(j)]);
+  if (n == 0) return;
+  constexpr long long kSpanBytes = 16 * 1024;
+  const long long span = std::max<long long>(1, kSpanBytes / (n * static_cast<long long>(sizeof(T)))) * n;
   for (long long done = n; done < count;) {
-    const long long chunk = std::min(done, count - done);
+    const long long chunk = std::min({done, span, count - done});
     std::copy(out, out + chunk, out + done);
     done += chunk;
   }
