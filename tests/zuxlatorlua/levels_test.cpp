@@ -139,6 +139,42 @@ TEST_F(Translator, NestedLevelsShareOneDecoding) {
   }
 }
 
+// The helpers pass over plain characters a run at a time: quotes, backslashes and brackets inside
+// strings, at every offset against the run width, must not end a string or a value early.
+TEST_F(Translator, NestedLevelsFoundPastEscapesAtEveryOffset) {
+  const char* const tricky[] = {"\\\"", "\\\\", "}", "]", "{[", "\\\\\\\"}"};
+  for (size_t offset = 0; offset < 5; ++offset) {
+    for (const char* piece : tricky) {
+      const std::string text = std::string(offset, 'a') + piece + std::string(4 - offset, 'b');
+      const std::string inner = level("-52006", ",\"s\":\"" + text + "\"");
+      const std::string payload =
+          level("-52000", ",\"t\":[\"" + text + "\",{\"" + text + "\":1}],\"nested_error\":" +
+                              level("-52005", ",\"nested_error\":[" + inner + "," + inner + "]"));
+      SCOPED_TRACE(payload);
+      zuerr::Status status;
+      zuxlator::Xlator* x =
+          zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
+      ASSERT_NE(x, nullptr);
+      lua_State* L = reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state;
+      ASSERT_EQ(luaL_dostring(L, kCompareLevels), 0) << lua_tostring(L, -1);
+      std::vector<std::string> texts;
+      collectLevels(payload, texts);
+      ASSERT_EQ(texts.size(), 4u);
+      lua_getglobal(L, "compareLevels");
+      lua_createtable(L, static_cast<int>(texts.size()), 0);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        lua_pushlstring(L, texts[i].data(), texts[i].size());
+        lua_rawseti(L, -2, static_cast<int>(i) + 1);
+      }
+      ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0) << lua_tostring(L, -1);
+      // One decoding for the payload and one for the second copy of the same inner text.
+      EXPECT_EQ(std::string(lua_tostring(L, -1)), "2 ok");
+      lua_settop(L, 0);
+      x->destroy(x);
+    }
+  }
+}
+
 // Each level of one translator gives the document that a translator of its own gives the level.
 TEST_F(Translator, NestedLevelDocumentsAsAlone) {
   const std::string inner = level("-52006", "");
