@@ -103,40 +103,68 @@ void fail(jsonz_Value* v, const char* position, size_t reason) {
 
 const char* parseValueAt(const char* p, jsonz_Value* v, int depth);
 
+// The characters that end a run of plain characters in a string body: the quote, the backslash
+// and the control characters (among them the NUL that ends the text). Long bodies, such as a JSON
+// text carried escaped inside a string, are skipped a run at a time.
+struct StringStops {
+  bool stop[256];
+  bool escapeLetter[256];
+  constexpr StringStops() : stop(), escapeLetter() {
+    for (int c = 0; c < 0x20; ++c) stop[c] = true;
+    stop[static_cast<unsigned char>('"')] = true;
+    stop[static_cast<unsigned char>('\\')] = true;
+    for (const char* e = "\"/\\bfnrt"; *e != '\0'; ++e)
+      escapeLetter[static_cast<unsigned char>(*e)] = true;
+  }
+};
+constexpr StringStops kStringStops;
+
+bool stopsString(char c) { return kStringStops.stop[static_cast<unsigned char>(c)]; }
+
+// The first position at or after p that stops a run. Each character read follows one that is not
+// the NUL, so nothing past the text's end is read.
+const char* skipPlain(const char* p) {
+  for (;; p += 4) {
+    if (stopsString(p[0])) return p;
+    if (stopsString(p[1])) return p + 1;
+    if (stopsString(p[2])) return p + 2;
+    if (stopsString(p[3])) return p + 3;
+  }
+}
+
 const char* parseString(const char* p, jsonz_Value* v) {
   if (*p != '"') {
     fail(v, p, jsonz_reasonString);
     return nullptr;
   }
   const char* body = ++p;
-  while (*p != '"') {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20) {  // a raw control character, or the end of the text
+  for (;;) {
+    p = skipPlain(p);
+    if (*p == '"') break;
+    if (*p != '\\') {  // a raw control character, or the end of the text
       fail(v, p, jsonz_reasonString);
       return nullptr;
     }
-    if (c == '\\') {
-      ++p;
-      if (*p == '\0') {
-        fail(v, p, jsonz_reasonString);
-        return nullptr;
-      }
-      if (*p == 'u') {
-        for (int i = 0; i < 4; ++i) {
-          ++p;
-          if (*p == '\0') {
-            fail(v, p, jsonz_reasonString);
-            return nullptr;
-          }
-          if (hexValue(*p) < 0) {
-            fail(v, p, jsonz_reasonEscape);
-            return nullptr;
-          }
+    ++p;
+    if (*p == '\0') {
+      fail(v, p, jsonz_reasonString);
+      return nullptr;
+    }
+    if (*p == 'u') {
+      for (int i = 0; i < 4; ++i) {
+        ++p;
+        if (*p == '\0') {
+          fail(v, p, jsonz_reasonString);
+          return nullptr;
         }
-      } else if (!std::strchr("\"/\\bfnrt", *p)) {
-        fail(v, p, jsonz_reasonEscape);
-        return nullptr;
+        if (hexValue(*p) < 0) {
+          fail(v, p, jsonz_reasonEscape);
+          return nullptr;
+        }
       }
+    } else if (!kStringStops.escapeLetter[static_cast<unsigned char>(*p)]) {
+      fail(v, p, jsonz_reasonEscape);
+      return nullptr;
     }
     ++p;
   }

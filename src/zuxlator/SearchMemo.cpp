@@ -8,6 +8,15 @@ namespace {
 
 thread_local SearchMemo* tCurrent = nullptr;
 
+// A static description's key: the translator object and the language word, as bytes.
+struct StaticKey {
+  char bytes[sizeof(const void*) + sizeof(uint32_t)];
+  StaticKey(const void* xlator, uint32_t language) noexcept : bytes() {
+    std::memcpy(bytes, &xlator, sizeof xlator);
+    std::memcpy(bytes + sizeof xlator, &language, sizeof language);
+  }
+};
+
 }  // namespace
 
 SearchMemo::~SearchMemo() {
@@ -100,6 +109,21 @@ const char* SearchMemo::variable(const char* name, size_t* valueLength) const no
 void SearchMemo::rememberVariable(const char* name, const char* value,
                                   size_t valueLength) noexcept {
   add(kVariable, name, std::strlen(name), 0, 0, value, valueLength);
+}
+
+const char* SearchMemo::staticDesc(const void* xlator, int32_t code, uint32_t language,
+                                   size_t* length) const noexcept {
+  const StaticKey key(xlator, language);
+  const Entry* e = find(kStatic, key.bytes, sizeof key.bytes, code);
+  if (!e) return nullptr;
+  *length = e->valueLength;
+  return e->value;
+}
+
+void SearchMemo::rememberStaticDesc(const void* xlator, int32_t code, uint32_t language,
+                                    const char* text, size_t length) noexcept {
+  const StaticKey key(xlator, language);
+  add(kStatic, key.bytes, sizeof key.bytes, code, 0, text, length);
 }
 
 }  // namespace zuxlator

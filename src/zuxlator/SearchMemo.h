@@ -1,6 +1,7 @@
 // What one translation has learnt about the error-text files and paths, so that its nested
 // levels do not search again: the directories that could not be listed, the outcome of a
-// directory's search for a code, expanded paths and the values of path variables. A session keeps
+// directory's search for a code, expanded paths, the values of path variables and the static
+// descriptions that a translator gave for a code and a language. A session keeps
 // one and makes it current on its thread while it calls a translator; outside such a call there is
 // none, and every search goes to the file system.
 //
@@ -52,6 +53,12 @@ class SearchMemo {
   // The value of a path variable (several paths name the same one); null when not remembered.
   const char* variable(const char* name, size_t* valueLength) const noexcept;
   void rememberVariable(const char* name, const char* value, size_t valueLength) noexcept;
+  // The static description that the translator object gave for the code in the language word;
+  // null when not remembered.
+  const char* staticDesc(const void* xlator, int32_t code, uint32_t language,
+                         size_t* length) const noexcept;
+  void rememberStaticDesc(const void* xlator, int32_t code, uint32_t language, const char* text,
+                          size_t length) noexcept;
 
  private:
   struct Entry {
@@ -63,7 +70,7 @@ class SearchMemo {
     char* key;  // both in the entry's own allocation
     char* value;
   };
-  enum Kind { kUnlisted, kSearched, kExpanded, kVariable, kKinds };
+  enum Kind { kUnlisted, kSearched, kExpanded, kVariable, kStatic, kKinds };
   static constexpr size_t kMaxEntries = 64;
 
   const Entry* find(Kind kind, const char* key, size_t length, int32_t code) const noexcept;

@@ -291,10 +291,15 @@ void translateErrStatusToRawText(Session* session, const zuerr::Status& statusIn
         for (int i = 0; i < level; ++i) indent.append("   ", status);
         zuhtl::String indented;
         indented.append(indent.c_str(), indent.c_str() + indent.size(), status);
+        // Each line with its line end, then the indent.
         const char* p = text.c_str();
-        for (size_t i = 0; i < text.size(); ++i) {
-          indented.append(p + i, p + i + 1, status);
-          if (p[i] == '\n') indented.append(indent.c_str(), indent.c_str() + indent.size(), status);
+        const char* end = p + text.size();
+        while (p != end) {
+          const void* lineEnd = std::memchr(p, '\n', static_cast<size_t>(end - p));
+          const char* next = lineEnd ? static_cast<const char*>(lineEnd) + 1 : end;
+          indented.append(p, next, status);
+          if (lineEnd) indented.append(indent.c_str(), indent.c_str() + indent.size(), status);
+          p = next;
         }
         if (!status.isError()) text.swap(indented);
       }

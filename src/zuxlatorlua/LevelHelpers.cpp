@@ -24,14 +24,38 @@ const char* skipSpace(const char* p, const char* end) {
   return p != nullptr && p < end ? p : nullptr;
 }
 
-const char* skipString(const char* p, const char* end) {
-  for (++p; p < end; ++p) {
-    if (*p == '\\')
-      ++p;
-    else if (*p == '"')
-      return p + 1;
+// What a scan stops at: inside a string the quote and the backslash; between values the quote and
+// the brackets. Everything else is passed over a run at a time.
+struct ScanStops {
+  bool inString[256];
+  bool between[256];
+  constexpr ScanStops() : inString(), between() {
+    for (const char c : {'"', '\\'}) inString[static_cast<unsigned char>(c)] = true;
+    for (const char c : {'"', '{', '[', '}', ']'}) between[static_cast<unsigned char>(c)] = true;
   }
-  return nullptr;
+};
+constexpr ScanStops kStops;
+
+// The first position in [p, end) whose character stops the scan, or a position at or past end.
+const char* skipUnmarked(const char* p, const char* end, const bool* stops) {
+  auto stopsAt = [stops](const char* at) { return stops[static_cast<unsigned char>(*at)]; };
+  for (; end - p >= 4; p += 4) {
+    if (stopsAt(p)) return p;
+    if (stopsAt(p + 1)) return p + 1;
+    if (stopsAt(p + 2)) return p + 2;
+    if (stopsAt(p + 3)) return p + 3;
+  }
+  while (p < end && !stopsAt(p)) ++p;
+  return p;
+}
+
+const char* skipString(const char* p, const char* end) {
+  for (++p;;) {
+    p = skipUnmarked(p, end, kStops.inString);
+    if (p >= end) return nullptr;
+    if (*p == '"') return p + 1;
+    p += 2;  // the backslash and the character it escapes
+  }
 }
 
 const char* skipValue(const char* p, const char* end) {
@@ -43,6 +67,8 @@ const char* skipValue(const char* p, const char* end) {
   }
   int depth = 0;
   while (p != nullptr && p < end) {
+    p = skipUnmarked(p, end, kStops.between);
+    if (p >= end) break;
     const char c = *p;
     if (c == '"') {
       p = skipString(p, end);
@@ -50,7 +76,7 @@ const char* skipValue(const char* p, const char* end) {
     }
     if (c == '{' || c == '[') {
       ++depth;
-    } else if ((c == '}' || c == ']') && --depth == 0) {
+    } else if (--depth == 0) {
       return p + 1;
     }
     ++p;

@@ -13,6 +13,7 @@ extern "C" {
 #include "foundation/MemoryHook.h"
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
+#include "zuxlator/SearchMemo.h"
 #include "zuxlatorlua/CompiledRows.h"
 #include "zuxlatorlua/LevelHelpers.h"
 #include "zuxlatorlua/LuaArena.h"
@@ -130,6 +131,16 @@ int callSetupEnv(lua_State* L) {
   return 0;
 }
 
+// The caller's copy of a result text, through the caller's allocation function.
+char* copyResult(const char* text, size_t length, zuxlator::Allocator allocate, void* allocContext,
+                 zuerr::Status* status) {
+  char* buffer = static_cast<char*>(allocate(nullptr, length + 1, allocContext, status));
+  if (status->isError() || !buffer) return nullptr;
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+  return buffer;
+}
+
 // One translation call, run under lua_cpcall.
 struct Call {
   bool dynamic;
@@ -142,6 +153,7 @@ struct Call {
   void* allocContext;
   zuerr::Status* status;
   char* result;
+  size_t resultLength;
 };
 
 int runTranslation(lua_State* L) {
@@ -187,12 +199,8 @@ int runTranslation(lua_State* L) {
     text = "";
     length = 0;
   }
-  char* buffer =
-      static_cast<char*>(call->allocate(nullptr, length + 1, call->allocContext, call->status));
-  if (call->status->isError() || !buffer) return 0;
-  std::memcpy(buffer, text, length);
-  buffer[length] = '\0';
-  call->result = buffer;
+  call->result = copyResult(text, length, call->allocate, call->allocContext, call->status);
+  call->resultLength = length;
   return 0;
 }
 
@@ -334,10 +342,20 @@ char* LuaXlator::getStaticDesc(zuxlator::Xlator* object, int32_t code, uint32_t 
                                zuxlator::Allocator allocate, void* allocContext,
                                zuerr::Status* status) noexcept {
   if (status->isError()) return nullptr;
+  // Within one translation a code's description does not change: nested levels that repeat a
+  // code take the text the first one got, as the script would give it again.
+  zuxlator::SearchMemo* memo = zuxlator::SearchMemo::current();
+  size_t length = 0;
+  if (const char* text = memo ? memo->staticDesc(object, code, language, &length) : nullptr)
+    return copyResult(text, length, allocate, allocContext, status);
   Call call{false,   code,     nullptr,      language & 0xFFu, (language >> 8) & 0xFu,
-            nullptr, allocate, allocContext, status,           nullptr};
-  return translate(reinterpret_cast<LuaXlator*>(object), call, kStaticFailed,
-                   "failed to get static desc");
+            nullptr, allocate, allocContext, status,           nullptr,
+            0};
+  char* result = translate(reinterpret_cast<LuaXlator*>(object), call, kStaticFailed,
+                           "failed to get static desc");
+  if (memo && result && !status->isError())
+    memo->rememberStaticDesc(object, code, language, result, call.resultLength);
+  return result;
 }
 
 char* LuaXlator::getDynamicDesc(zuxlator::Xlator* object, const char* statusJson, uint32_t language,
@@ -345,7 +363,8 @@ char* LuaXlator::getDynamicDesc(zuxlator::Xlator* object, const char* statusJson
                                 void* allocContext, zuerr::Status* status) noexcept {
   if (status->isError()) return nullptr;
   Call call{true,   0,        statusJson,   language & 0xFFu, (language >> 8) & 0xFu,
-            format, allocate, allocContext, status,           nullptr};
+            format, allocate, allocContext, status,           nullptr,
+            0};
   return translate(reinterpret_cast<LuaXlator*>(object), call, kDynamicFailed,
                    "failed to get dynamic desc");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
 #include "translator_fixture.h"
 #include "zuxlator/SearchMemo.h"
@@ -138,6 +139,42 @@ TEST_F(Translator, NestedLevelsShareOneDecoding) {
   }
 }
 
+// The helpers pass over plain characters a run at a time: quotes, backslashes and brackets inside
+// strings, at every offset against the run width, must not end a string or a value early.
+TEST_F(Translator, NestedLevelsFoundPastEscapesAtEveryOffset) {
+  const char* const tricky[] = {"\\\"", "\\\\", "}", "]", "{[", "\\\\\\\"}"};
+  for (size_t offset = 0; offset < 5; ++offset) {
+    for (const char* piece : tricky) {
+      const std::string text = std::string(offset, 'a') + piece + std::string(4 - offset, 'b');
+      const std::string inner = level("-52006", ",\"s\":\"" + text + "\"");
+      const std::string payload =
+          level("-52000", ",\"t\":[\"" + text + "\",{\"" + text + "\":1}],\"nested_error\":" +
+                              level("-52005", ",\"nested_error\":[" + inner + "," + inner + "]"));
+      SCOPED_TRACE(payload);
+      zuerr::Status status;
+      zuxlator::Xlator* x =
+          zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
+      ASSERT_NE(x, nullptr);
+      lua_State* L = reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state;
+      ASSERT_EQ(luaL_dostring(L, kCompareLevels), 0) << lua_tostring(L, -1);
+      std::vector<std::string> texts;
+      collectLevels(payload, texts);
+      ASSERT_EQ(texts.size(), 4u);
+      lua_getglobal(L, "compareLevels");
+      lua_createtable(L, static_cast<int>(texts.size()), 0);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        lua_pushlstring(L, texts[i].data(), texts[i].size());
+        lua_rawseti(L, -2, static_cast<int>(i) + 1);
+      }
+      ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0) << lua_tostring(L, -1);
+      // One decoding for the payload and one for the second copy of the same inner text.
+      EXPECT_EQ(std::string(lua_tostring(L, -1)), "2 ok");
+      lua_settop(L, 0);
+      x->destroy(x);
+    }
+  }
+}
+
 // Each level of one translator gives the document that a translator of its own gives the level.
 TEST_F(Translator, NestedLevelDocumentsAsAlone) {
   const std::string inner = level("-52006", "");
@@ -227,6 +264,62 @@ TEST_F(Translator, QuietSearchesAnswerLikeProtectedCalls) {
   EXPECT_EQ(lua("return finders.findInErrorsDir(R .. '/errors', 8, 2)"), "Shared eight");
   const std::string remove = "rm -rf '" + root + "'";
   EXPECT_EQ(std::system(remove.c_str()), 0);
+}
+
+// Within one translation the script is asked once for a code's static description in a language
+// word; later levels get the same text. Outside a translation, for another translator and for a
+// call that fails, the script is asked every time.
+TEST_F(Translator, StaticDescriptionsAreAskedOncePerTranslation) {
+  lua("calls = 0 zuxlatorlua_xlator.getStaticDesc = function(code, lang, ade) "
+      "calls = calls + 1 if code == 13 then error('no description') end "
+      "if code == 5 then return '' end "
+      "return 'text ' .. code .. ' ' .. lang .. ' ' .. ade .. ' #' .. calls end");
+  zuerr::Status status;
+  EXPECT_EQ(staticDesc(7, 0, status), "text 7 0 0 #1");
+  EXPECT_EQ(staticDesc(7, 0, status), "text 7 0 0 #2");
+  {
+    zuxlator::SearchMemo memo;
+    zuxlator::SearchMemo::Scope scope(memo);
+    const struct {
+      int32_t code;
+      uint32_t language;
+      const char* text;
+    } cases[] = {
+        {7, 0, "text 7 0 0 #3"},
+        {7, 0, "text 7 0 0 #3"},
+        {7, 1, "text 7 1 0 #4"},
+        {7, 0x101, "text 7 1 1 #5"},
+        {8, 0, "text 8 0 0 #6"},
+        {7, 1, "text 7 1 0 #4"},
+        {5, 0, ""},
+        {5, 0, ""},
+        {7, 0x101, "text 7 1 1 #5"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.language));
+      EXPECT_EQ(staticDesc(c.code, c.language, status), c.text);
+      EXPECT_EQ(status.code, 0) << testsupport::payload(status);
+    }
+    EXPECT_EQ(lua("return calls"), "7");
+    for (int i = 0; i < 2; ++i) {
+      zuerr::Status failing;
+      EXPECT_EQ(staticDesc(13, 0, failing), "<null>");
+      EXPECT_EQ(failing.code, zuapalerr_softwareFaultAPALInternalUseOnly);
+    }
+    EXPECT_EQ(lua("return calls"), "9");
+
+    zuerr::Status otherStatus;
+    zuxlator::Xlator* other =
+        zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &otherStatus);
+    ASSERT_NE(other, nullptr);
+    // The other translator runs its own script, which the first one's memo does not answer for.
+    const std::string otherText = testsupport::take(
+        other->getStaticDesc(other, 7, 0, &testsupport::testAllocate, nullptr, &otherStatus));
+    EXPECT_EQ(otherStatus.code, 0) << testsupport::payload(otherStatus);
+    EXPECT_EQ(otherText.rfind("text ", 0), std::string::npos) << otherText;
+    other->destroy(other);
+  }
+  EXPECT_EQ(staticDesc(7, 0, status), "text 7 0 0 #10");
 }
 
 }  // namespace
