@@ -273,6 +273,59 @@ TEST_F(AutoSetupTest, WaitsSleepFor90PercentOfTheEstimate) {
   EXPECT_EQ(bench.sleeps, (std::vector<std::int64_t>{90, 90, 20}));
 }
 
+TEST_F(AutoSetupTest, WaitsSleepAtLeastAMillisecond) {
+  // 1100 samples at these rates take far less than 1 ms: the estimate truncates to 0, and there
+  // is no poll interval to wait for.
+  const struct {
+    const char* what;
+    double minRate;
+  } cases[] = {{"below the real-time rate: no poll interval is read", 2e8},
+               {"above the real-time rate, with a poll interval of 0", 1e9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bench = bench::Bench();
+    bench.complete = false;
+    bench.statusCost = 1;  // time goes on even when a poll does not sleep
+    bench.set("", VEXA_ATTR_POLL_INTERVAL, 0);
+    bench.set("", VEXA_ATTR_MIN_SAMPLE_RATE, c.minRate);
+    bench.set("", VEXA_ATTR_HORZ_MIN_NUM_PTS, 100);
+    auto autoSetup = make();
+    ViBoolean done = VI_TRUE;
+    EXPECT_EQ(AutoSetupTestAccess::wait(autoSetup, 20, done, 1000), VI_SUCCESS);
+    EXPECT_EQ(done, VI_FALSE);
+    ASSERT_FALSE(bench.sleeps.empty());
+    for (std::int64_t nap : bench.sleeps) EXPECT_GE(nap, 1);
+  }
+}
+
+TEST_F(AutoSetupTest, ARangeThatCannotShrinkEndsTheVerticalSearch) {
+  // Each case would search for ever if its channel never settled: after 30 acquisitions the bench
+  // stops completing them, so such a search ends in a timeout instead of hanging the test.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    double attenuation;
+    bench::Signal signal;
+  } cases[] = {
+      {"a probe attenuation that is not a number", nan, {}},
+      {"an infinite probe attenuation", inf, {}},
+      {"a highest voltage that is not a number", 1, {0, nan, 1e6, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bench = bench::Bench();
+    bench.set("DevA/0", VEXA_ATTR_PROBE_ATTENUATION, c.attenuation);
+    bench.signals["DevA/0"] = c.signal;
+    bench.completing = 30;
+    auto autoSetup = make();
+    // The range, or the measurement, has no entry in the model's table: the engine's answer.
+    EXPECT_EQ(autoSetup.run(), static_cast<ViStatus>(IVI_ERROR_INVALID_VALUE));
+    EXPECT_LE(bench.lines("InitiateAcquisition").size(), 9u);  // three rounds at most
+    EXPECT_EQ(bench.log.back(), "UnlockSession");
+  }
+}
+
 TEST_F(AutoSetupTest, AForcedTriggerAbortsOrWaits) {
   auto autoSetup = make();
   bench.set("", VEXA_ATTR_SAMPLE_MODE, 1);
