@@ -35,7 +35,6 @@ ViInt32 Session::QVGenericMultiFetchWDT_Info(ViConstString, ViReal64, ViInt32, V
                                              ViAddr, ViAddr) {
   notSupported();
 }
-ViInt32 Session::AutoSetup() { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32, ViInt8[]) { notSupported(); }
 ViInt32 Session::ImportAttributeConfigurationFile(ViConstString) { notSupported(); }
