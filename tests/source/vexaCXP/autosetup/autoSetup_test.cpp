@@ -170,6 +170,27 @@ TEST_F(AutoSetupTest, AnErrorEndsTheRunAndTheLockIsReleased) {
   EXPECT_TRUE(bench.lines("UnlockSession").empty());
 }
 
+TEST_F(AutoSetupTest, AnUnlockThatCannotReachTheSessionReleasesTheEngineLock) {
+  const struct {
+    ViStatus unlock;
+    std::vector<std::string> tail;
+  } cases[] = {
+      // libvexa no longer knows the handle: another thread is closing the session.
+      {static_cast<ViStatus>(IVI_ERROR_INVALID_SESSION_HANDLE),
+       {"UnlockSession", "Ivi_UnlockSession"}},
+      {static_cast<ViStatus>(0xBFFA1234u),
+       {"ClearWaveformMeasurementStats DevA/0 10000", "UnlockSession"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unlock);
+    bench = bench::Bench();
+    bench.answers["UnlockSession"] = c.unlock;
+    auto autoSetup = make();
+    EXPECT_EQ(autoSetup.run(), codes::kNoTriggerSignal);
+    EXPECT_EQ(std::vector<std::string>(bench.log.end() - 2, bench.log.end()), c.tail);
+  }
+}
+
 TEST_F(AutoSetupTest, RisIsRefusedByTheSessionAndTheLockIsReleased) {
   bench.set("", VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, 1);
   bench.answers["SetAttributeViInt32 (null) " + attr(VEXA_ATTR_RIS_NUM_AVG) + " 4"] =
