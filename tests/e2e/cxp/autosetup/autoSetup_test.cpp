@@ -103,18 +103,15 @@ TEST_F(AutoSetup, ACodeOfNoRecordReadsTwoAttributesAndNeitherLocksNorConfigures)
   EXPECT_EQ(kNoRecord, pendingError(vi));
   // The product code and the reference impedance (options 2) are read; the only other call is the
   // read of the resource name that describing the error makes.
-  EXPECT_FALSE(having(calls, {"DevA GetAttributeViInt32", id(VEXA_ATTR_PRODUCT_CODE)}).empty());
-  EXPECT_FALSE(having(calls, {"DevA GetAttributeWithOptionsViReal64", id(VEXA_ATTR_INPUT_IMPEDANCE),
-                              "optionFlags=2;"})
-                   .empty());
+  const std::vector<std::vector<std::string>> reads = {
+      {"GetAttributeViInt32", id(VEXA_ATTR_PRODUCT_CODE)},
+      {"GetAttributeWithOptionsViReal64", id(VEXA_ATTR_INPUT_IMPEDANCE), "optionFlags=2;"},
+      {"GetAttributeViString", id(VEXA_ATTR_RESOURCE_DESCRIPTOR)}};
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_FALSE(having(calls, reads[i]).empty()) << i;
   for (const std::string& line : calls) {
-    const bool read =
-        having({line}, {"GetAttributeViInt32", id(VEXA_ATTR_PRODUCT_CODE)}).size() +
-            having({line}, {"GetAttributeWithOptionsViReal64", id(VEXA_ATTR_INPUT_IMPEDANCE)})
-                .size() +
-            having({line}, {"GetAttributeViString", id(VEXA_ATTR_RESOURCE_DESCRIPTOR)}).size() ==
-        1;
-    EXPECT_TRUE(read) << line;
+    EXPECT_TRUE(std::any_of(reads.begin(), reads.end(), [&](const std::vector<std::string>& r) {
+      return !having({line}, r).empty();
+    })) << line;
   }
   EXPECT_EQ(1u, traced("vexa_AutoSetup"));
   EXPECT_EQ(0u, traced("vexa_LockSession"));
