@@ -125,7 +125,7 @@ TEST_F(AutoSetupTest, TheHorizontalSearchSettlesOnFourPeriodsOrFallsBack) {
     bench.signals["DevA/1"] = c.signal;
     bench.completing = c.completing;
     bench.triggerCompletes = true;
-    bench.statusCost = 1;  // the waits poll without sleeping at these rates
+    bench.statusCost = 1;  // each status query takes a millisecond of its own
     auto autoSetup = make();
     EXPECT_EQ(autoSetup.run(), c.result);
     auto at = bench.log.begin();
