@@ -103,7 +103,7 @@ VEXA_SIM_ATTRIBUTE_BODIES(ViSession, ViSession*)
 VEXA_SIM_ATTRIBUTE_BODIES(ViBoolean, ViBoolean*)
 #undef VEXA_SIM_ATTRIBUTE_BODIES
 
-// The option flags are accepted and ignored.
+// The option flags are accepted and ignored (ViReal64: below).
 #define VEXA_SIM_OPTIONS_GETTER_BODY(T, Pointer)                                                 \
   ViStatus Digitizer::GetAttributeWithOptions##T(const Switch& sw, ViSession vi,                 \
                                                  ViConstString channelList, ViAttr attributeId,  \
@@ -116,10 +116,25 @@ VEXA_SIM_ATTRIBUTE_BODIES(ViBoolean, ViBoolean*)
   }
 VEXA_SIM_OPTIONS_GETTER_BODY(ViInt32, ViInt32*)
 VEXA_SIM_OPTIONS_GETTER_BODY(ViInt64, ViInt64*)
-VEXA_SIM_OPTIONS_GETTER_BODY(ViReal64, ViReal64*)
 VEXA_SIM_OPTIONS_GETTER_BODY(ViSession, ViSession*)
 VEXA_SIM_OPTIONS_GETTER_BODY(ViBoolean, ViBoolean*)
 #undef VEXA_SIM_OPTIONS_GETTER_BODY
+
+// As the others, except that option flags VEXA_SIM_OPTIONS_REFERENCE ask for a reference value.
+ViStatus Digitizer::GetAttributeWithOptionsViReal64(const Switch& sw, ViSession vi,
+                                                    ViConstString channelList, ViAttr attributeId,
+                                                    ViInt32 optionFlags, ViReal64* value) {
+  return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
+    if (attributeId == VEXA_ATTR_INPUT_IMPEDANCE && optionFlags == VEXA_SIM_OPTIONS_REFERENCE &&
+        value != nullptr) {
+      *value = VEXA_SIM_REFERENCE_IMPEDANCE;
+      return VI_SUCCESS;
+    }
+    const ViStatus st = Ivi_GetAttributeViReal64(vi, channelList, readFrom(attributeId), 0, value);
+    if (st == 0) answerRaw(vi, channelList, attributeId, value);
+    return st;
+  });
+}
 
 ViStatus Digitizer::GetAttributeWithOptionsViString(const Switch& sw, ViSession vi,
                                                     ViConstString channelList, ViAttr attributeId,
@@ -146,11 +161,20 @@ ViStatus Digitizer::AttributeWasSetByUser(const Switch& sw, ViSession vi, ViCons
                        });
 }
 
+// An attribute kept per channel, reset without a channel name, is reset on every channel.
 ViStatus Digitizer::ResetAttribute(const Switch& sw, ViSession vi, ViConstString channelList,
                                    ViAttr attributeId) {
-  return attributeCall(sw, vi, channelList, attributeId, "", [&](std::string&) {
-    const ViStatus st = Ivi_ResetAttribute(vi, channelList, attributeId);
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) -> ViStatus {
+    ViStatus st = Ivi_ResetAttribute(vi, channelList, attributeId);
+    if (st == IVI_ERROR_CHANNEL_NAME_REQUIRED && (channelList == nullptr || *channelList == '\0')) {
+      std::vector<Channel> channels;
+      st = channelsOrAll(s, vi, "", channels, elaboration);
+      for (std::size_t i = 0; st >= 0 && i < channels.size(); ++i) {
+        st = Ivi_ResetAttribute(vi, channels[i].name.c_str(), attributeId);
+      }
+    }
     if (st >= 0) forgetRaw(vi, attributeId);
+    if (st < 0 && elaboration.empty()) elaboration = refused(st, attributeId, channelList, "");
     return st;
   });
 }

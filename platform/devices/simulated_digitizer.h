@@ -96,8 +96,14 @@
  *   AttributeWasSetByUser      the engine's mark of the attribute (an unknown attribute answers
  *                              the engine's error); values set by the Configure functions and the
  *                              Set functions are marked, defaults and presets are not
- *   ResetAttribute             the engine's reset: the default again, the mark cleared
- *   the 6 GetAttributeWithOptions functions   as the Get functions; optionFlags is ignored
+ *   ResetAttribute             the engine's reset: the default again, the mark cleared; an
+ *                              attribute kept per channel, reset with a NULL or "" channel
+ *                              text, is reset on every channel
+ *   the 6 GetAttributeWithOptions functions   as the Get functions; optionFlags is ignored,
+ *                              except VEXA_SIM_OPTIONS_REFERENCE on VEXA_ATTR_INPUT_IMPEDANCE
+ *                              (GetAttributeWithOptionsViReal64, any channel text): the
+ *                              impedance that auto-setup's reference ranges describe,
+ *                              VEXA_SIM_REFERENCE_IMPEDANCE
  *   Read, Fetch, FetchBinary16, ReadMeasurement, FetchMeasurement   below; the Read forms
  *                              initiate first; a fetch before any acquisition answers
  *                              VEXA_SIM_ERROR_NO_ACQUISITION; the timeout is ignored
@@ -183,6 +189,8 @@
  * vertical offset O (its codes accordingly), whatever its coupling.
  * ClearWaveformMeasurementStats checks the list ("": every channel) and answers 0 for any
  * function (VEXA_SIM_MEAS_ALL_STATISTICS names them all): the statistics hold one result only.
+ * ClearWaveformProcessing checks the list ("": every channel) and answers 0: the measurements
+ * keep no processing.
  * InitiateAcquisition sets VEXA_ATTR_POINTS_DONE (not marked as set by the user) to the actual
  * record length, or to 0 when the acquisition never completes.
  * FetchMeasurementStats writes each waveform's result as its result, mean, min and max, stdev 0
@@ -287,6 +295,10 @@
 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE by default, the top of VEXA_ATTR_MIN_SAMPLE_RATE's
  * range */
 #define VEXA_SIM_MAX_REAL_TIME_RATE 1e9
+/* GetAttributeWithOptionsViReal64's option flags that ask for a reference value, and the
+ * reference input impedance they answer (ohms) */
+#define VEXA_SIM_OPTIONS_REFERENCE 2
+#define VEXA_SIM_REFERENCE_IMPEDANCE VEXA_SIM_INPUT_IMPEDANCE
 
 /* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
  * selects the first row of the driver's model table (api/plugins.api) with that model name that
@@ -584,6 +596,8 @@ struct Digitizer : Recorder {
   static ViStatus ClearWaveformMeasurementStats(const Switch& sw, ViSession vi,
                                                 ViConstString channelList,
                                                 ViInt32 clearableMeasurementFunction);
+  static ViStatus ClearWaveformProcessing(const Switch& sw, ViSession vi,
+                                          ViConstString channelList);
   static ViStatus FetchArrayMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                         ViReal64 timeout, ViInt32 arrayMeasFunction,
                                         ViInt32 measWfmSize, ViReal64 measWfm[],

@@ -159,6 +159,14 @@ ViStatus Digitizer::ClearWaveformMeasurementStats(const Switch& sw, ViSession vi
   });
 }
 
+ViStatus Digitizer::ClearWaveformProcessing(const Switch& sw, ViSession vi,
+                                            ViConstString channelList) {
+  return onSession(sw, vi, [&](SessionState& s, std::string& elaboration) {
+    std::vector<Channel> channels;
+    return channelsOrAll(s, vi, channelList, channels, elaboration);
+  });
+}
+
 ViStatus Digitizer::FetchArrayMeasurement(const Switch& sw, ViSession vi, ViConstString channelList,
                                           ViReal64, ViInt32, ViInt32 measWfmSize,
                                           ViReal64 measWfm[], vexa_wfmInfo wfmInfo[]) {

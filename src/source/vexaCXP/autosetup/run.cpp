@@ -19,7 +19,12 @@ ViStatus AutoSetup::run() {
 
   if (ViStatus error = kept.take(library.vexa_LockSession(vi, nullptr))) return error;
   status = runLocked();
-  library.vexa_UnlockSession(vi, nullptr);
+  // Once another thread has begun to close the session, libvexa no longer knows its handle and
+  // the unlock would not reach the plug-in: the engine's lock is then released directly, or the
+  // close would wait for it for ever.
+  if (library.vexa_UnlockSession(vi, nullptr) == IVI_ERROR_INVALID_SESSION_HANDLE) {
+    iviLibrary.Ivi_UnlockSession(vi, nullptr);
+  }
   if (status < 0) return status;
   kept.take(status);
   return kept.result();

@@ -196,7 +196,9 @@ ViStatus AutoSetup::searchVertical(ViInt32& triggerChannel, ViReal64& level,
         continue;
       }
       const ViReal64 next = s.range * 0.05;
-      if (s.minRange > next) {
+      // A range that is no longer a finite positive number (a probe attenuation that is not
+      // finite, or nothing left to shrink) could never fall below the smallest range: it settles.
+      if (s.minRange > next || !std::isfinite(next) || !(next > 0)) {
         s.settled = VI_TRUE;
         s.signalFound = VI_FALSE;
         s.offset = 0;

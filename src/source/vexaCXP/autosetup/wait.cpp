@@ -82,7 +82,8 @@ ViStatus AutoSetup::waitForAcquisition(ViInt32 timeoutMs, ViBoolean& done, ViRea
     } else if (left < estimate) {
       nap = left;
     } else {
-      nap = std::max<std::int64_t>(estimate, pollInterval);
+      // At least 1 ms: an estimate that truncates to 0 with no poll interval would poll at once.
+      nap = std::max<std::int64_t>({estimate, pollInterval, 1});
     }
     clock.sleep(nap);
     elapsed = clock.milliseconds() - start;

@@ -336,6 +336,11 @@ struct Bindings {
           ++b().cleared;
           return 0;
         });
+    bind(
+        ivi, "Ivi_UnlockSession", +[](ViSession, ViBoolean*) -> ViStatus {
+          b().log.push_back("Ivi_UnlockSession");
+          return 0;
+        });
     bind(ivi, "Ivi_GetRangeTableNumEntries", &::Ivi_GetRangeTableNumEntries);
     bind(ivi, "Ivi_GetViReal64EntryFromIndex", &::Ivi_GetViReal64EntryFromIndex);
     bind(ivi, "Ivi_GetViReal64EntryFromValue", &::Ivi_GetViReal64EntryFromValue);

@@ -125,7 +125,7 @@ TEST_F(AutoSetupTest, TheHorizontalSearchSettlesOnFourPeriodsOrFallsBack) {
     bench.signals["DevA/1"] = c.signal;
     bench.completing = c.completing;
     bench.triggerCompletes = true;
-    bench.statusCost = 1;  // the waits poll without sleeping at these rates
+    bench.statusCost = 1;  // each status query takes a millisecond of its own
     auto autoSetup = make();
     EXPECT_EQ(autoSetup.run(), c.result);
     auto at = bench.log.begin();
@@ -168,6 +168,27 @@ TEST_F(AutoSetupTest, AnErrorEndsTheRunAndTheLockIsReleased) {
   auto autoSetup = make();
   EXPECT_EQ(autoSetup.run(), kFailure);
   EXPECT_TRUE(bench.lines("UnlockSession").empty());
+}
+
+TEST_F(AutoSetupTest, AnUnlockThatCannotReachTheSessionReleasesTheEngineLock) {
+  const struct {
+    ViStatus unlock;
+    std::vector<std::string> tail;
+  } cases[] = {
+      // libvexa no longer knows the handle: another thread is closing the session.
+      {static_cast<ViStatus>(IVI_ERROR_INVALID_SESSION_HANDLE),
+       {"UnlockSession", "Ivi_UnlockSession"}},
+      {static_cast<ViStatus>(0xBFFA1234u),
+       {"ClearWaveformMeasurementStats DevA/0 10000", "UnlockSession"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unlock);
+    bench = bench::Bench();
+    bench.answers["UnlockSession"] = c.unlock;
+    auto autoSetup = make();
+    EXPECT_EQ(autoSetup.run(), codes::kNoTriggerSignal);
+    EXPECT_EQ(std::vector<std::string>(bench.log.end() - 2, bench.log.end()), c.tail);
+  }
 }
 
 TEST_F(AutoSetupTest, RisIsRefusedByTheSessionAndTheLockIsReleased) {
@@ -271,6 +292,59 @@ TEST_F(AutoSetupTest, WaitsSleepFor90PercentOfTheEstimate) {
   // 20 ms left.
   EXPECT_EQ(AutoSetupTestAccess::wait(autoSetup, 200, done, 900), VI_SUCCESS);
   EXPECT_EQ(bench.sleeps, (std::vector<std::int64_t>{90, 90, 20}));
+}
+
+TEST_F(AutoSetupTest, WaitsSleepAtLeastAMillisecond) {
+  // 1100 samples at these rates take far less than 1 ms: the estimate truncates to 0, and there
+  // is no poll interval to wait for.
+  const struct {
+    const char* what;
+    double minRate;
+  } cases[] = {{"below the real-time rate: no poll interval is read", 2e8},
+               {"above the real-time rate, with a poll interval of 0", 1e9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bench = bench::Bench();
+    bench.complete = false;
+    bench.statusCost = 1;  // time goes on even when a poll does not sleep
+    bench.set("", VEXA_ATTR_POLL_INTERVAL, 0);
+    bench.set("", VEXA_ATTR_MIN_SAMPLE_RATE, c.minRate);
+    bench.set("", VEXA_ATTR_HORZ_MIN_NUM_PTS, 100);
+    auto autoSetup = make();
+    ViBoolean done = VI_TRUE;
+    EXPECT_EQ(AutoSetupTestAccess::wait(autoSetup, 20, done, 1000), VI_SUCCESS);
+    EXPECT_EQ(done, VI_FALSE);
+    ASSERT_FALSE(bench.sleeps.empty());
+    for (std::int64_t nap : bench.sleeps) EXPECT_GE(nap, 1);
+  }
+}
+
+TEST_F(AutoSetupTest, ARangeThatCannotShrinkEndsTheVerticalSearch) {
+  // Each case would search for ever if its channel never settled: after 30 acquisitions the bench
+  // stops completing them, so such a search ends in a timeout instead of hanging the test.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    double attenuation;
+    bench::Signal signal;
+  } cases[] = {
+      {"a probe attenuation that is not a number", nan, {}},
+      {"an infinite probe attenuation", inf, {}},
+      {"a highest voltage that is not a number", 1, {0, nan, 1e6, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bench = bench::Bench();
+    bench.set("DevA/0", VEXA_ATTR_PROBE_ATTENUATION, c.attenuation);
+    bench.signals["DevA/0"] = c.signal;
+    bench.completing = 30;
+    auto autoSetup = make();
+    // The range, or the measurement, has no entry in the model's table: the engine's answer.
+    EXPECT_EQ(autoSetup.run(), static_cast<ViStatus>(IVI_ERROR_INVALID_VALUE));
+    EXPECT_LE(bench.lines("InitiateAcquisition").size(), 9u);  // three rounds at most
+    EXPECT_EQ(bench.log.back(), "UnlockSession");
+  }
 }
 
 TEST_F(AutoSetupTest, AForcedTriggerAbortsOrWaits) {

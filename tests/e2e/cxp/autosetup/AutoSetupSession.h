@@ -1,0 +1,102 @@
+// The two-instrument session of the auto-setup tests: "DevA,DevB" opened as 3620R (4CH)
+// digitizers, whose model record auto-setup knows and whose ranges the simulated digitizer
+// accepts. Each test sets the digitizer's switches, then opens the session (the switches are read
+// at opening); the digitizer's switches and call log are cleared around each test.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "device_standin.h"
+#include "vexa.h"
+
+namespace autosetup {
+
+constexpr const char* kResources = "DevA,DevB";
+constexpr const char* kOptions = "Simulate=1,DriverSetup=Model:3620R (4CH)";
+
+// A floating-point argument as the digitizer's call log writes it.
+inline std::string hex(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+// The simulated digitizer that libvexa loads for 3620R children (its plug-in of the model
+// table): its switches and its call log.
+class Digitizer {
+ public:
+  Digitizer() : handle_(dlopen("libvexa3620.so", RTLD_NOW | RTLD_GLOBAL)) {
+    if (handle_ == nullptr) throw std::runtime_error(dlerror());
+  }
+  void reset() const { control<void (*)()>("reset")(); }
+  void silence(const char* resource, const char* channel) const {
+    control<vexa_device_setResourceSilent_fn>("setResourceSilent")(resource, channel, VI_TRUE);
+  }
+  void setProductCode(const char* resource, ViInt32 code) const {
+    control<vexa_device_setResourceProductCode_fn>("setResourceProductCode")(resource, code);
+  }
+  void preset(const char* resource, const char* channel, ViAttr id, const char* value) const {
+    control<vexa_device_setResourcePreset_fn>("setResourcePreset")(resource, channel, id, value);
+  }
+  int openSessions() const { return control<int (*)()>("openSessionCount")(); }
+  std::size_t callCount() const {
+    return static_cast<std::size_t>(control<int (*)()>("callCount")());
+  }
+  // Each call from index `from` on as "<resource> <function> <arguments>", the arguments as the
+  // log writes them ("name=value;" each, floating-point values in "%a") without the handle.
+  std::vector<std::string> lines(std::size_t from = 0) const {
+    using CallAt = int (*)(int, char*, int, char*, int);
+    const auto callAt = control<CallAt>("callAt");
+    const auto callInfo = control<vexa_device_callInfo_fn>("callInfo");
+    std::vector<std::string> out;
+    for (int i = static_cast<int>(from);; ++i) {
+      char name[128];
+      std::vector<char> args(4096);
+      vexa_device_call info{};
+      if (callAt(i, name, sizeof name, args.data(), static_cast<int>(args.size())) != 0) break;
+      if (callInfo(i, &info) != 0) break;
+      std::string line = args.data();
+      // The children's handles differ from run to run: the resource names the child.
+      const std::size_t vi = line.find("vi=");
+      if (vi == 0) line.erase(0, line.find(';') + 1);
+      out.push_back(std::string(info.resource) + " " + name + " " + line);
+    }
+    return out;
+  }
+
+ private:
+  template <class F>
+  F control(const char* name) const {
+    void* p = dlsym(handle_, (std::string("vexa3620_standin_") + name).c_str());
+    if (p == nullptr) throw std::runtime_error(std::string("no control ") + name);
+    return reinterpret_cast<F>(p);
+  }
+
+  void* handle_;
+};
+
+class SimR2 : public ::testing::Test {
+ protected:
+  void SetUp() override { digitizer.reset(); }
+  void TearDown() override {
+    if (vi != VI_NULL) {
+      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
+    }
+    digitizer.reset();
+  }
+  void open() {
+    ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(kResources, VI_FALSE, VI_FALSE, kOptions, &vi));
+  }
+  void silence(const char* resource, const char* channel) { digitizer.silence(resource, channel); }
+
+  Digitizer digitizer;
+  ViSession vi = VI_NULL;
+};
+
+}  // namespace autosetup
