@@ -181,7 +181,8 @@ TEST_F(Measurements, NeighbouringFunctionsReachTheInstruments) {
 }
 
 // A processing control reaches every instrument that owns a listed channel once, with its own
-// names of its channels; the digitizer has no waveform processing and answers 0xBFFA0011.
+// names of its channels; the digitizer adds no waveform processing (0xBFFA0011) and clearing it
+// succeeds.
 TEST_F(Measurements, ProcessingControlsReachTheOwningInstrumentsOnce) {
   constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
   open(1);
@@ -198,7 +199,7 @@ TEST_F(Measurements, ProcessingControlsReachTheOwningInstrumentsOnce) {
       {"AddWaveformProcessing", [&] { return vexa_AddWaveformProcessing(vi, list, 1); },
        kNotSupported},
       {"ClearWaveformProcessing", [&] { return vexa_ClearWaveformProcessing(vi, list); },
-       kNotSupported},
+       VI_SUCCESS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
