@@ -207,6 +207,55 @@ function(vexa_add_gtest)
   endif()
 endfunction()
 
+# vexa_add_cxp_e2e_test(NAME n SOURCES ... [LIBS ...] [LABELS ...] [CONCURRENCY] [NO_SHARE]
+#                       [TRANSLATOR] [ZUMELD target] [PATH_FIRST dir ...] [PATH_LAST dir ...]
+#                       [ENVIRONMENT k=v ...] [INCLUDE_DIRS ...] [DEPENDS ...])
+# A multi-instrument session end to end through libvexa's public C interface: the real libvexa and
+# libvexacxp, simulated-digitizer children, the engine, system-configuration and synchronisation-
+# library stand-ins (ZUMELD, by default vexa_zumeld_standin) on the loader path, and
+# examples/devices.json as the device file. Unless NO_SHARE, the translator's shared directory is
+# platform/share over a private /etc. TRANSLATOR adds the translator-manager stand-in, through which
+# the plug-in describes its errors, payload items included. PATH_FIRST directories come before the
+# build's lib/, PATH_LAST ones last. A re-entry deadlock fails on the short timeout instead of
+# hanging.
+function(vexa_add_cxp_e2e_test)
+  cmake_parse_arguments(T "CONCURRENCY;NO_SHARE;TRANSLATOR" "NAME;ZUMELD"
+                        "SOURCES;LIBS;LABELS;PATH_FIRST;PATH_LAST;ENVIRONMENT;INCLUDE_DIRS;DEPENDS"
+                        ${ARGN})
+  if(NOT T_ZUMELD)
+    set(T_ZUMELD vexa_zumeld_standin)
+  endif()
+  set(path "${VEXA_DEVICES_DIR}/simulated" ${T_PATH_FIRST} "${CMAKE_BINARY_DIR}/lib")
+  set(depends vexa vexacxp vexa_ivi_standin ${T_ZUMELD} vexa_device_standins ${T_DEPENDS})
+  if(T_TRANSLATOR)
+    list(APPEND path "${CMAKE_BINARY_DIR}/platform/zuxlator/full")
+    list(APPEND depends zuxlator_standin_full)
+  endif()
+  list(APPEND path "$<TARGET_FILE_DIR:vexa_ivi_standin>" "$<TARGET_FILE_DIR:${T_ZUMELD}>"
+       ${T_PATH_LAST})
+  list(JOIN path ":" path)
+  set(extra)
+  if(T_CONCURRENCY)
+    list(APPEND extra CONCURRENCY)
+  endif()
+  if(NOT T_NO_SHARE)
+    list(APPEND extra WRAPPER /bin/sh "${CMAKE_SOURCE_DIR}/tests/foundation/zuapal/private_mounts.sh"
+         --overlay /etc -- /bin/sh "${CMAKE_SOURCE_DIR}/tests/e2e/cxp/with_share.sh"
+         "${CMAKE_SOURCE_DIR}/platform/share" --)
+  endif()
+  vexa_add_gtest(NAME ${T_NAME} SOURCES ${T_SOURCES}
+                 LIBS vexa vexa_api_headers ${T_LIBS} ${CMAKE_DL_LIBS} LABELS e2e ${T_LABELS}
+                 ENVIRONMENT "LD_LIBRARY_PATH=${path}"
+                             "ZUSYSAPI_STANDIN_DEVICES=${CMAKE_SOURCE_DIR}/examples/devices.json"
+                             ${T_ENVIRONMENT}
+                 ${extra})
+  target_include_directories(${T_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/platform/devices"
+                                               "${CMAKE_SOURCE_DIR}/tests/support"
+                                               "${CMAKE_SOURCE_DIR}/tests/e2e/cxp" ${T_INCLUDE_DIRS})
+  add_dependencies(${T_NAME} ${depends})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120)
+endfunction()
+
 # vexa_add_fuzzer(NAME n SOURCES ... [LIBS ...] CORPUS dir [RUNS count])
 # With VEXA_FUZZ (clang) it is a libFuzzer target run for VEXA_FUZZ_RUNS executions (or RUNS, for
 # a target whose one execution is heavy) on its corpus; otherwise the same entry point replays the
