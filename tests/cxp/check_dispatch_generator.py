@@ -8,6 +8,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import break_copy  # noqa: E402
+
 
 def run(generator, table, bindings, out):
     return subprocess.run([sys.executable, generator, table, bindings, out],
@@ -49,23 +52,9 @@ def main(argv):
             "SelfTest | SelfTestParam<256> | parallel", "SelfTest | SelfTestParam<256> | pool", 1),
          "unknown queue"),
     ]
-    failures = 0
-    for name, breaker, expected in cases:
-        broken = breaker(text)
-        if broken == text:
-            print("FAIL %s: the table did not change" % name)
-            failures += 1
-            continue
-        path = os.path.join(work, "broken.api")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(broken)
-        result = run(generator, path, bindings, os.path.join(work, "broken.h"))
-        if result.returncode == 0 or expected not in result.stderr:
-            print("FAIL %s: exit %d, %s" % (name, result.returncode, result.stderr.strip()))
-            failures += 1
-        else:
-            print("ok   %s" % name)
-    print("%d passed, %d failed" % (len(cases) - failures, failures))
+    failures = break_copy.refuse_each(
+        cases, text, work,
+        lambda path: run(generator, path, bindings, os.path.join(work, "broken.h")))
     return 1 if failures else 0
 
 

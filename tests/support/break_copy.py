@@ -7,6 +7,7 @@ fault in a table stops the build with a message naming it.
     replaced(text, old, new)             the same change on a text
     write_json_copy(doc, change, path)   a changed deep copy of a JSON document, written to path
     write_text(path, text)               a changed table text, written to path
+    refuse_each(cases, text, work, run_on)  each broken text refused with its message
 """
 
 import copy
@@ -86,3 +87,24 @@ def write_text(path, text):
         f.write(text)
     return path
 
+
+
+def refuse_each(cases, text, work, run_on):
+    """For each case (name, breaker, expected): writes breaker(text) to work/broken.api and checks
+    that run_on(that path) fails with expected in its stderr. Prints a line per case and a count;
+    returns the number of cases that failed."""
+    failures = 0
+    for name, breaker, expected in cases:
+        broken = breaker(text)
+        if broken == text:
+            print("FAIL %s: the table did not change" % name)
+            failures += 1
+            continue
+        result = run_on(write_text(os.path.join(work, "broken.api"), broken))
+        if result.returncode == 0 or expected not in result.stderr:
+            print("FAIL %s: exit %d, %s" % (name, result.returncode, result.stderr.strip()))
+            failures += 1
+        else:
+            print("ok   %s" % name)
+    print("%d passed, %d failed" % (len(cases) - failures, failures))
+    return failures
