@@ -25,15 +25,19 @@ constexpr const char* kOptions = "Simulate=1,DriverSetup=Model:3470";
 constexpr const char* kSim2 = "DevA,DevB";
 constexpr const char* kSim3 = "DevA,DevB,DevC";
 
-// The simulated digitizer's test controls and call log.
+// A simulated digitizer's test controls and call log: by default the library libvexa loads for
+// the 3470 children of kOptions, whose exports are named "vexaDMF_...".
 class Digitizer {
  public:
-  Digitizer() : handle_(open()), log_(handle_, "vexaDMF_") {}
+  explicit Digitizer(const char* library = "libvexadmf2u.so", const char* prefix = "vexaDMF_")
+      : handle_(open(library)), prefix_(prefix), log_(handle_, prefix) {}
 
   void reset() const { control<vexa_device_reset_fn>("reset")(); }
   // Every recorded call, in call order.
   std::vector<DigitizerCall> calls() const { return log_.calls(); }
-  std::size_t callCount() const { return log_.calls().size(); }
+  std::size_t callCount() const {
+    return static_cast<std::size_t>(control<int (*)()>("callCount")());
+  }
   // What name answers on the sessions of resource: an error instead of its work, a warning after.
   void setStatus(const char* resource, const char* name, ViStatus status,
                  const char* elaboration = nullptr) const {
@@ -45,33 +49,32 @@ class Digitizer {
     control<vexa_device_setResourceUnterminated_fn>("setResourceUnterminated")(resource, name,
                                                                                characters);
   }
-
- private:
-  static void* open() {
-    void* handle = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL);
-    if (handle == nullptr) throw std::runtime_error(dlerror());
-    return handle;
-  }
+  // The test control "<prefix>standin_<name>".
   template <class F>
   F control(const char* name) const {
-    void* p = dlsym(handle_, (std::string("vexaDMF_standin_") + name).c_str());
+    void* p = dlsym(handle_, (prefix_ + "standin_" + name).c_str());
     if (p == nullptr) throw std::runtime_error(std::string("no control ") + name);
     return reinterpret_cast<F>(p);
   }
 
+ private:
+  static void* open(const char* library) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+    if (handle == nullptr) throw std::runtime_error(dlerror());
+    return handle;
+  }
+
   void* handle_;
+  std::string prefix_;
   DigitizerLog log_;
 };
 
-// A multi-instrument session over the given resource list, open for the test.
-template <const char* const* Resource>
-class Session : public ::testing::Test {
+// A test that opens its own session: the digitizer's switches and call log are cleared before and
+// after it, and the session, once opened, is closed after it.
+template <class D = Digitizer, class Base = ::testing::Test>
+class SessionTest : public Base {
  protected:
-  void SetUp() override {
-    digitizer.reset();
-    ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(*Resource, VI_FALSE, VI_FALSE, kOptions, &vi));
-    ASSERT_NE(static_cast<ViSession>(VI_NULL), vi);
-  }
+  void SetUp() override { digitizer.reset(); }
   void TearDown() override {
     if (vi != VI_NULL) {
       EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
@@ -79,8 +82,19 @@ class Session : public ::testing::Test {
     digitizer.reset();
   }
 
-  Digitizer digitizer;
+  D digitizer;
   ViSession vi = VI_NULL;
+};
+
+// A multi-instrument session over the given resource list, open for the test.
+template <const char* const* Resource>
+class Session : public SessionTest<> {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(*Resource, VI_FALSE, VI_FALSE, kOptions, &vi));
+    ASSERT_NE(static_cast<ViSession>(VI_NULL), vi);
+  }
 };
 
 inline const char* const kSim2Name = kSim2;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SimSessions.h"
 #include "device_standin.h"
 #include "vexa.h"
 
@@ -29,12 +30,9 @@ inline std::string hex(double value) {
 
 // The simulated digitizer that libvexa loads for 3620R children (its plug-in of the model
 // table): its switches and its call log.
-class Digitizer {
+class Digitizer : public sim::Digitizer {
  public:
-  Digitizer() : handle_(dlopen("libvexa3620.so", RTLD_NOW | RTLD_GLOBAL)) {
-    if (handle_ == nullptr) throw std::runtime_error(dlerror());
-  }
-  void reset() const { control<void (*)()>("reset")(); }
+  Digitizer() : sim::Digitizer("libvexa3620.so", "vexa3620_") {}
   void silence(const char* resource, const char* channel) const {
     control<vexa_device_setResourceSilent_fn>("setResourceSilent")(resource, channel, VI_TRUE);
   }
@@ -45,9 +43,6 @@ class Digitizer {
     control<vexa_device_setResourcePreset_fn>("setResourcePreset")(resource, channel, id, value);
   }
   int openSessions() const { return control<int (*)()>("openSessionCount")(); }
-  std::size_t callCount() const {
-    return static_cast<std::size_t>(control<int (*)()>("callCount")());
-  }
   // Each call from index `from` on as "<resource> <function> <arguments>", the arguments as the
   // log writes them ("name=value;" each, floating-point values in "%a") without the handle.
   std::vector<std::string> lines(std::size_t from = 0) const {
@@ -69,34 +64,14 @@ class Digitizer {
     }
     return out;
   }
-
- private:
-  template <class F>
-  F control(const char* name) const {
-    void* p = dlsym(handle_, (std::string("vexa3620_standin_") + name).c_str());
-    if (p == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return reinterpret_cast<F>(p);
-  }
-
-  void* handle_;
 };
 
-class SimR2 : public ::testing::Test {
+class SimR2 : public sim::SessionTest<Digitizer> {
  protected:
-  void SetUp() override { digitizer.reset(); }
-  void TearDown() override {
-    if (vi != VI_NULL) {
-      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
-    }
-    digitizer.reset();
-  }
   void open() {
     ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(kResources, VI_FALSE, VI_FALSE, kOptions, &vi));
   }
   void silence(const char* resource, const char* channel) { digitizer.silence(resource, channel); }
-
-  Digitizer digitizer;
-  ViSession vi = VI_NULL;
 };
 
 }  // namespace autosetup

@@ -61,17 +61,14 @@ std::vector<ViSession> meldHandles(const char* function) {
 
 // A two-instrument session whose children open as the test's presets say, and whose
 // synchronisation-library log starts empty.
-class Commit : public ::testing::Test {
+class Commit : public sim::SessionTest<> {
  protected:
   void SetUp() override {
-    digitizer.reset();
+    SessionTest::SetUp();
     meld<void (*)()>("zumeldstandin_Reset")();
   }
   void TearDown() override {
-    if (vi != VI_NULL) {
-      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
-    }
-    digitizer.reset();
+    SessionTest::TearDown();
     meld<void (*)()>("zumeldstandin_Reset")();
   }
 
@@ -123,8 +120,6 @@ class Commit : public ::testing::Test {
     return s;
   }
 
-  sim::Digitizer digitizer;
-  ViSession vi = VI_NULL;
   ViSession devA = 0;
   ViSession devB = 0;
   std::size_t opened = 0;

@@ -56,23 +56,13 @@ inline ViInt16 code16(const Channel& c, double value) {
 
 template <class F>
 F digitizerControl(const char* name) {
-  static void* const handle = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL);
-  if (handle == nullptr) throw std::runtime_error(dlerror());
-  void* p = dlsym(handle, (std::string("vexaDMF_standin_") + name).c_str());
-  if (p == nullptr) throw std::runtime_error(name);
-  return reinterpret_cast<F>(p);
+  static const sim::Digitizer digitizer;
+  return digitizer.control<F>(name);
 }
 
 // The digitizer's switches are read when a session opens: a test sets them, then opens.
-class Sim2Fetch : public ::testing::Test {
+class Sim2Fetch : public sim::SessionTest<> {
  protected:
-  void SetUp() override { digitizer.reset(); }
-  void TearDown() override {
-    if (vi != VI_NULL) {
-      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
-    }
-    digitizer.reset();
-  }
 
   // records 0 leaves each instrument's record count as it opened.
   void open(ViInt32 records = 1) {
@@ -120,8 +110,6 @@ class Sim2Fetch : public ::testing::Test {
     return text.data();
   }
 
-  sim::Digitizer digitizer;
-  ViSession vi = VI_NULL;
   std::size_t mark = 0;
 };
 

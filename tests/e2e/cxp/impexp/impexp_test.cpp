@@ -72,10 +72,11 @@ std::string fileText(const std::string& path) {
   return out.str();
 }
 
-class ImportExport : public ::testing::TestWithParam<const char*> {
+class ImportExport
+    : public sim::SessionTest<sim::Digitizer, ::testing::TestWithParam<const char*>> {
  protected:
   void SetUp() override {
-    digitizer.reset();
+    SessionTest::SetUp();
     vi = open(GetParam());
     ASSERT_NE(static_cast<ViSession>(VI_NULL), vi);
     instruments = instrumentsOf(GetParam());
@@ -84,10 +85,7 @@ class ImportExport : public ::testing::TestWithParam<const char*> {
     directory = pattern;
   }
   void TearDown() override {
-    if (vi != VI_NULL) {
-      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
-    }
-    digitizer.reset();
+    SessionTest::TearDown();
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
   }
@@ -158,8 +156,6 @@ class ImportExport : public ::testing::TestWithParam<const char*> {
            "\", \"value\": " + std::to_string(value) + "}";
   }
 
-  sim::Digitizer digitizer;
-  ViSession vi = VI_NULL;
   std::vector<std::string> instruments;
   std::string directory;
 };

@@ -40,10 +40,10 @@ std::vector<std::string> hostCalls(const char* prefix) {
 }
 
 // The switches of the digitizer are read when a session opens: each test sets them, then opens.
-class QVFetch : public ::testing::Test {
+class QVFetch : public sim::SessionTest<> {
  protected:
   void SetUp() override {
-    digitizer.reset();
+    SessionTest::SetUp();
     QVHostReset();
   }
   void open(const char* resources = sim::kSim2) {
@@ -53,10 +53,7 @@ class QVFetch : public ::testing::Test {
     QVHostReset();
   }
   void TearDown() override {
-    if (vi != VI_NULL) {
-      EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
-    }
-    digitizer.reset();
+    SessionTest::TearDown();
     QVHostReset();
   }
   void actualSamples(const char* resource, const char* channel, ViInt32 samples) {
@@ -88,8 +85,6 @@ class QVFetch : public ::testing::Test {
     return text.data();
   }
 
-  sim::Digitizer digitizer;
-  ViSession vi = VI_NULL;
 };
 
 TEST_F(QVFetch, OneWaveformGrowsTheHostArrayOnceAndFillsTheCluster) {
