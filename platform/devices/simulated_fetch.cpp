@@ -52,7 +52,8 @@ void repeatPeriod(T* out, long long count, const std::vector<double>& period, Co
   for (long long j = 0; j < n; ++j) out[j] = convert(period[static_cast<size_t>(j)]);
   if (n == 0) return;
   constexpr long long kSpanBytes = 16 * 1024;
-  const long long span = std::max<long long>(1, kSpanBytes / (n * static_cast<long long>(sizeof(T)))) * n;
+  const long long span =
+      std::max<long long>(1, kSpanBytes / (n * static_cast<long long>(sizeof(T)))) * n;
   for (long long done = n; done < count;) {
     const long long chunk = std::min({done, span, count - done});
     std::copy(out, out + chunk, out + done);

@@ -63,7 +63,6 @@ F digitizerControl(const char* name) {
 // The digitizer's switches are read when a session opens: a test sets them, then opens.
 class Sim2Fetch : public sim::SessionTest<> {
  protected:
-
   // records 0 leaves each instrument's record count as it opened.
   void open(ViInt32 records = 1) {
     ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(sim::kSim2, VI_FALSE, VI_FALSE, sim::kOptions, &vi));

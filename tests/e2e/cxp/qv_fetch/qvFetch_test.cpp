@@ -84,7 +84,6 @@ class QVFetch : public sim::SessionTest<> {
     vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
     return text.data();
   }
-
 };
 
 TEST_F(QVFetch, OneWaveformGrowsTheHostArrayOnceAndFillsTheCluster) {
