@@ -5,28 +5,15 @@
 // --benchmark_repetitions to compare the best runs.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
+
+#include "bench_support.h"
 
 namespace dispatchbench {
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchsupport::BestRunReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      // With repetitions the best run counts: the one least disturbed by other processes.
-      const auto it = figures_.find(run.benchmark_name());
-      const double time = run.GetAdjustedRealTime();
-      if (it == figures_.end() || time < it->second) figures_[run.benchmark_name()] = time;
-    }
-  }
-
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (int n : {2, 4, 8, 16}) {
@@ -54,10 +41,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   const double* find(const std::string& name, int n) const {
-    const auto it = figures_.find(name + "/" + std::to_string(n) + "/real_time");
-    return it == figures_.end() ? nullptr : &it->second;
+    return realTime(name + "/" + std::to_string(n) + "/real_time");
   }
-  std::map<std::string, double> figures_;
 };
 
 }  // namespace dispatchbench

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "cxp/dispatch/DiscreteChannelDispatchTargetSelector.h"
 #include "cxp/resolver/FullyQualifiedChannelResolver.h"
 #include "foundation/Exception.h"
@@ -221,17 +222,8 @@ void VexaFetchSim4(benchmark::State& state) {
 BENCHMARK(VexaFetchSim4)->Arg(4)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Prints the fetches and the transposition against memcpy from the runs of the same process.
-class BandwidthReporter : public benchmark::ConsoleReporter {
+class BandwidthReporter : public benchsupport::BestRunReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const auto it = times_.find(run.benchmark_name());
-      const double time = run.GetAdjustedRealTime();
-      if (it == times_.end() || time < it->second) times_[run.benchmark_name()] = time;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double* copy = find("Memcpy32MB/real_time");
@@ -264,28 +256,14 @@ class BandwidthReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  const double* find(const std::string& name) const {
-    const auto it = times_.find(name);
-    return it == times_.end() ? nullptr : &it->second;
-  }
-  std::map<std::string, double> times_;
+  const double* find(const std::string& name) const { return realTime(name); }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // libvexa opens the plug-ins by their bare names: run again with the build's directories on the
-  // loader path when the caller did not set it (the test command runs the benchmark directly).
-  if (!std::getenv("VEXA_FETCH_BENCH_PATH_SET")) {
-    std::string path = VEXA_BENCH_LIBRARY_PATH;
-    if (const char* old = std::getenv("LD_LIBRARY_PATH")) path += std::string(":") + old;
-    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
-    setenv("ZUSYSAPI_STANDIN_DEVICES", VEXA_BENCH_DEVICES, 0);
-    setenv("VEXA_FETCH_BENCH_PATH_SET", "1", 1);
-    execv("/proc/self/exe", argv);  // only returns on failure
-    std::perror("execv");
-    return 1;
-  }
+  benchsupport::runOnLoaderPath(argv, "VEXA_FETCH_BENCH_PATH_SET", VEXA_BENCH_LIBRARY_PATH,
+                                VEXA_BENCH_DEVICES);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BandwidthReporter reporter;

@@ -90,18 +90,8 @@ BENCHMARK(EngineLockOwnSessions)->UseRealTime()->Threads(1)->Threads(kSessions);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // libvexa opens the plug-ins by their bare names: run again with the build's directories on the
-  // loader path when the caller did not set it (the test command runs the benchmark directly).
-  if (!std::getenv("VEXA_FRAME_BENCH_PATH_SET")) {
-    std::string path = VEXA_BENCH_LIBRARY_PATH;
-    if (const char* old = std::getenv("LD_LIBRARY_PATH")) path += std::string(":") + old;
-    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
-    setenv("ZUSYSAPI_STANDIN_DEVICES", VEXA_BENCH_DEVICES, 0);
-    setenv("VEXA_FRAME_BENCH_PATH_SET", "1", 1);
-    execv("/proc/self/exe", argv);  // only returns on failure
-    std::perror("execv");
-    return 1;
-  }
+  benchsupport::runOnLoaderPath(argv, "VEXA_FRAME_BENCH_PATH_SET", VEXA_BENCH_LIBRARY_PATH,
+                                VEXA_BENCH_DEVICES);
   sessions();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

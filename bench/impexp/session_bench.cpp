@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "DigitizerLog.h"
+#include "bench_support.h"
 #include "device_standin.h"
 #include "rapidjson/document.h"
 #include "vexa.h"
@@ -457,17 +458,8 @@ BENCHMARK(ExportChildCalls)->UseRealTime()->Unit(benchmark::kMillisecond);
 void ImportChildCalls(benchmark::State& state) { childCalls(state, fixture().importCalls); }
 BENCHMARK(ImportChildCalls)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchsupport::BestRunReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const auto it = figures.find(run.benchmark_name());
-      const double time = run.GetAdjustedRealTime();
-      if (it == figures.end() || time < it->second) figures[run.benchmark_name()] = time;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     Fixture& f = fixture();
@@ -488,33 +480,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   void ratio(const char* what, const char* against, const char* whole, const char* roundTrips) {
-    const auto a = figures.find(whole);
-    const auto b = figures.find(roundTrips);
-    if (a == figures.end() || b == figures.end()) return;
+    const double* a = realTime(whole);
+    const double* b = realTime(roundTrips);
+    if (a == nullptr || b == nullptr) return;
     std::printf(
         "whole %s against %s: %.2f ms / %.2f ms = %.2f x (target: at most 1.20); the rest %.2f "
         "ms\n",
-        what, against, a->second, b->second, a->second / b->second, a->second - b->second);
+        what, against, *a, *b, *a / *b, *a - *b);
   }
-  std::map<std::string, double> figures;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // libvexa loads the plug-ins, the device libraries and the stand-ins by their bare names: run
-  // again with the build's directories on the loader path when they are not there yet.
-  if (std::getenv("VEXA_IMPEXP_BENCH_PATH") == nullptr) {
-    const char* old = std::getenv("LD_LIBRARY_PATH");
-    const std::string path =
-        std::string(VEXA_BENCH_LIBRARY_PATH) + (old != nullptr ? std::string(":") + old : "");
-    setenv("LD_LIBRARY_PATH", path.c_str(), 1);
-    setenv("VEXA_IMPEXP_BENCH_PATH", "1", 1);
-    setenv("ZUSYSAPI_STANDIN_DEVICES", VEXA_BENCH_DEVICES, 0);
-    execv("/proc/self/exe", argv);
-    std::perror("execv");
-    return 1;
-  }
+  benchsupport::runOnLoaderPath(argv, "VEXA_IMPEXP_BENCH_PATH", VEXA_BENCH_LIBRARY_PATH,
+                                VEXA_BENCH_DEVICES);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   try {
