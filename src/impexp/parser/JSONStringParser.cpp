@@ -5,6 +5,7 @@
 #include "impexp/importexport/AttributeConfigurationEntityFactory.h"
 #include "impexp/importexport/errors.h"
 #include "impexp/importexport/schemas.h"
+#include "impexp/parser/DocumentSchemaCheck.h"
 #include "rapidjson/pointer.h"
 #include "rapidjson/schema.h"
 #include "rapidjson/stringbuffer.h"
@@ -89,27 +90,34 @@ ParsedDocument JSONStringParser::parse(const char* text) {
   if (text == nullptr) raiseWithComment(kErrNullPointer, kNullText, kInvalidJsonComment);
   if (nestsTooDeep(text)) raiseWithComment(errors::corruptedFormat, kNotJson, kInvalidJsonComment);
 
-  rapidjson::Document schemaJson;
-  schemaJson.Parse(schemaText.c_str());
-  const rapidjson::SchemaDocument schema(schemaJson);
-
   std::shared_ptr<rapidjson::Document> document = std::make_shared<rapidjson::Document>();
   document->Parse<rapidjson::kParseIterativeFlag>(text);
   if (document->HasParseError())
     raiseWithComment(errors::corruptedFormat, kNotJson, kInvalidJsonComment);
 
-  rapidjson::SchemaValidator validator(schema);
-  if (!document->Accept(validator)) {
-    const std::string rule = uriFragment(validator.GetInvalidSchemaPointer());
-    const std::string keyword = validator.GetInvalidSchemaKeyword();
-    const std::string path = uriFragment(validator.GetInvalidDocumentPointer());
-    raise(errors::invalidSchema, kSchemaViolation, [&](zuerr::OrderedDataWriter& writer) {
-      writer.addUsage("impexp_kUsageTypeSchemaRuleViolation", rule.c_str())
-          .addUsage("impexp_kUsageTypeSchemaViolationType", keyword.c_str())
-          .addUsage("impexp_kUsageTypeSchemaErrorPath", path.c_str());
-    });
-  }
+  // The compiled check answers as the validator would; only a document that it refuses, or a
+  // schema it does not hold, needs the schema document and the validator, which name the
+  // violation.
+  if (schemaText == kDocumentSchemaText && conformsTo(*document, kDocumentSchemaRule))
+    return document;
+  validate(*document);
   return document;
+}
+
+void JSONStringParser::validate(const rapidjson::Document& document) const {
+  rapidjson::Document schemaJson;
+  schemaJson.Parse(schemaText.c_str());
+  const rapidjson::SchemaDocument schema(schemaJson);
+  rapidjson::SchemaValidator validator(schema);
+  if (document.Accept(validator)) return;
+  const std::string rule = uriFragment(validator.GetInvalidSchemaPointer());
+  const std::string keyword = validator.GetInvalidSchemaKeyword();
+  const std::string path = uriFragment(validator.GetInvalidDocumentPointer());
+  raise(errors::invalidSchema, kSchemaViolation, [&](zuerr::OrderedDataWriter& writer) {
+    writer.addUsage("impexp_kUsageTypeSchemaRuleViolation", rule.c_str())
+        .addUsage("impexp_kUsageTypeSchemaViolationType", keyword.c_str())
+        .addUsage("impexp_kUsageTypeSchemaErrorPath", path.c_str());
+  });
 }
 
 }  // namespace impexp

@@ -1,0 +1,239 @@
+// The library's quick paths against the general ones they stand in for: the compiled schema check
+// against the validator over the schema text, and the ASCII comparison of names against the full
+// case folding. Each must answer exactly as the general path does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MemorySession.h"
+#include "impexp/importexport/ImporterExporter.h"
+#include "impexp/importexport/RetargetingMaps.h"
+#include "impexp/importexport/names.h"
+#include "impexp/importexport/schemas.h"
+#include "impexp/parser/DocumentSchemaCheck.h"
+#include "impexp/parser/JSONStringParser.h"
+#include "rapidjson/schema.h"
+#include "zusstutf8/utf8CaseInsensitiveCompare.h"
+
+namespace {
+
+// The rule written back as compact schema text, members in the order the schema texts use.
+std::string textOf(const impexp::SchemaRule& rule) {
+  switch (rule.type) {
+    case impexp::SchemaRule::kAny: return "{}";
+    case impexp::SchemaRule::kInteger: return R"({"type":"integer"})";
+    case impexp::SchemaRule::kString: return R"({"type":"string"})";
+    case impexp::SchemaRule::kArray:
+      return R"({"type":"array","items":)" + textOf(*rule.items) + "}";
+    case impexp::SchemaRule::kObject: break;
+  }
+  std::string properties;
+  std::string required;
+  for (std::size_t i = 0; i < rule.propertyCount; ++i) {
+    const impexp::SchemaProperty& p = rule.properties[i];
+    const std::string name = "\"" + std::string(p.name) + "\"";
+    properties += (i ? "," : "") + name + ":" + textOf(*p.rule);
+    if (p.required) required += (required.empty() ? "" : ",") + name;
+  }
+  return R"({"type":"object","properties":{)" + properties + R"(},"required":[)" + required + "]}";
+}
+
+TEST(CompiledSchemaCheck, HoldsTheComposedSchema) {
+  impexp_test::MemorySession session({"DevA"}, 1);
+  impexp::ExportableAttributeInformation information(session.list, session.rows, session);
+  EXPECT_EQ(impexp::kDocumentSchemaText, impexp::composeSchemaText(information));
+  EXPECT_EQ(impexp::kDocumentSchemaText, textOf(impexp::kDocumentSchemaRule));
+}
+
+bool validatorAccepts(const rapidjson::Document& document) {
+  rapidjson::Document schemaJson;
+  schemaJson.Parse(impexp::kDocumentSchemaText);
+  const rapidjson::SchemaDocument schema(schemaJson);
+  rapidjson::SchemaValidator validator(schema);
+  return document.Accept(validator);
+}
+
+const char* const kBase =
+    R"({"formatVersion":1,"oldestCompatibleFormatVersion":1,"timeStamp":"t",)"
+    R"("session":{"resourceName":"r","channels":"DevA/0","optionString":""},)"
+    R"("generatedBy":{"name":"n","version":"23.8.0f145"},)"
+    R"("devices":[{"alias":"DevA","modelNumber":5163}],)"
+    R"("attributes":[{"id":1250001,"name":"N","channel":"DevA/0","value":2.0}]})";
+
+// Every JSON form a value can take, including the integer forms the parser tells apart.
+const char* const kForms[] = {
+    "0",      "-5",         "-0",   "4294967295", "-2147483649", "18446744073709551615",
+    "1.0",    "1e2",        "-0.0", "1e400",      "\"s\"",       "\"\"",
+    "true",   "null",       "[]",   "[1]",        "{}",          R"({"id":1})",
+    "[[[]]]", R"({"a":{}})"};
+
+// The base document with the member at the path (names within the root, "*" an array's first
+// element) given each form, taken out, repeated with each form, or renamed.
+std::vector<std::string> variants() {
+  rapidjson::Document base;
+  base.Parse(kBase);
+  const std::vector<std::vector<const char*> > paths = {
+      {"formatVersion"},
+      {"oldestCompatibleFormatVersion"},
+      {"timeStamp"},
+      {"session"},
+      {"session", "resourceName"},
+      {"session", "channels"},
+      {"session", "optionString"},
+      {"generatedBy"},
+      {"generatedBy", "name"},
+      {"generatedBy", "version"},
+      {"devices"},
+      {"devices", "*"},
+      {"devices", "*", "alias"},
+      {"devices", "*", "modelNumber"},
+      {"attributes"},
+      {"attributes", "*"},
+      {"attributes", "*", "id"},
+      {"attributes", "*", "name"},
+      {"attributes", "*", "channel"},
+      {"attributes", "*", "value"},
+      {"extra"},
+  };
+  std::vector<std::string> texts{kBase, "[]", "1", "\"x\"", "null"};
+  const auto write = [&texts](const rapidjson::Document& d) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    d.Accept(writer);
+    texts.emplace_back(buffer.GetString(), buffer.GetSize());
+  };
+  for (const auto& path : paths) {
+    const auto parentOf = [&path](rapidjson::Document& d) -> rapidjson::Value* {
+      rapidjson::Value* v = &d;
+      for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        v = *path[i] == '*' ? &(*v)[0] : &(*v)[path[i]];
+      return v;
+    };
+    const std::string last = path.back();
+    for (int form = -1; form < static_cast<int>(sizeof kForms / sizeof *kForms); ++form) {
+      rapidjson::Document value;
+      if (form >= 0) value.Parse(kForms[form]);
+      for (int how = 0; how < 4; ++how) {
+        rapidjson::Document d;
+        d.CopyFrom(base, d.GetAllocator());
+        rapidjson::Value* parent = parentOf(d);
+        rapidjson::Value copy;
+        if (form >= 0) copy.CopyFrom(value, d.GetAllocator());
+        if (last == "*") {
+          if (form < 0 || how > 1) continue;
+          if (how == 0) (*parent)[0] = copy;  // the element replaced
+          if (how == 1) parent->PushBack(copy, d.GetAllocator());
+        } else if (how == 0) {  // given the form, or taken out
+          if (form < 0) {
+            parent->RemoveMember(last.c_str());
+          } else if (parent->HasMember(last.c_str())) {
+            (*parent)[last.c_str()] = copy;
+          } else {
+            parent->AddMember(rapidjson::Value(last.c_str(), d.GetAllocator()), copy,
+                              d.GetAllocator());
+          }
+        } else if (how == 1 && form >= 0) {  // repeated after the first with the form
+          parent->AddMember(rapidjson::Value(last.c_str(), d.GetAllocator()), copy,
+                            d.GetAllocator());
+        } else if (how == 2 && form < 0) {  // renamed: another case, a NUL inside, a suffix
+          for (const std::string& name :
+               {std::string(1, static_cast<char>(last[0] ^ 0x20)) + last.substr(1),
+                last + std::string(1, '\0'), last + "x"}) {
+            rapidjson::Document r;
+            r.CopyFrom(base, r.GetAllocator());
+            rapidjson::Value* p = parentOf(r);
+            const auto m = p->FindMember(last.c_str());
+            if (m == p->MemberEnd()) continue;
+            m->name.SetString(name.data(), static_cast<rapidjson::SizeType>(name.size()),
+                              r.GetAllocator());
+            write(r);
+          }
+          continue;
+        } else {
+          continue;
+        }
+        write(d);
+      }
+    }
+  }
+  return texts;
+}
+
+TEST(CompiledSchemaCheck, AnswersAsTheValidatorDoes) {
+  int accepted = 0;
+  int refused = 0;
+  for (const std::string& text : variants()) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    ASSERT_FALSE(document.HasParseError()) << text;
+    const bool expected = validatorAccepts(document);
+    EXPECT_EQ(expected, impexp::conformsTo(document, impexp::kDocumentSchemaRule)) << text;
+    ++(expected ? accepted : refused);
+  }
+  // Both answers are well represented.
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(refused, 100);
+}
+
+// Names whose comparison takes every branch: ASCII of each case, lengths that differ, characters
+// that fold to ASCII (Kelvin sign, long s), one that folds to two (sharp s, ligature), bytes that
+// are not UTF-8, and a NUL.
+const std::vector<std::string> kNames = {"",
+                                         "a",
+                                         "A",
+                                         "k",
+                                         "K",
+                                         "\xE2\x84\xAA",
+                                         "s",
+                                         "\xC5\xBF",
+                                         "ss",
+                                         "SS",
+                                         "\xC3\x9F",
+                                         "ff",
+                                         "\xEF\xAC\x80",
+                                         "DevA",
+                                         "deva",
+                                         "DEVA/Engine0",
+                                         "devA/engine0",
+                                         "DevA/Engine1",
+                                         "Dev\xE2\x84\xAA",
+                                         "Devk",
+                                         "@",
+                                         "`",
+                                         "[",
+                                         "{",
+                                         "\x80",
+                                         "\xFF",
+                                         "a\xC3",
+                                         std::string("a\0b", 3),
+                                         std::string("A\0B", 3),
+                                         "\xC3\xA9",
+                                         "\xC3\x89"};
+
+int folded(const std::string& a, const std::string& b) {
+  const int order =
+      utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+TEST(NameComparison, AnswersAsTheFullFolding) {
+  const impexp::CaseInsensitiveLess less;
+  for (const std::string& a : kNames) {
+    for (const std::string& b : kNames) {
+      EXPECT_EQ(folded(a, b) == 0, impexp::equalIgnoringCase(a, b)) << a << " | " << b;
+      EXPECT_EQ(folded(a, b) < 0, less(a, b)) << a << " | " << b;
+    }
+  }
+  // Every ASCII pair of one character and of a character after a common prefix.
+  for (int x = 1; x < 128; ++x) {
+    for (int y = 1; y < 128; ++y) {
+      const std::string a(1, static_cast<char>(x));
+      const std::string b(1, static_cast<char>(y));
+      ASSERT_EQ(folded(a, b) == 0, impexp::equalIgnoringCase(a, b)) << x << " " << y;
+      ASSERT_EQ(folded("Dev" + a, "dEV" + b) < 0, less("Dev" + a, "dEV" + b)) << x << " " << y;
+    }
+  }
+}
+
+}  // namespace
