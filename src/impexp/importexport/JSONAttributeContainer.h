@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "impexp/importexport/AttributeKey.h"
@@ -19,27 +18,38 @@ namespace impexp {
 
 struct AttributeKeyHash {
   std::size_t operator()(const AttributeKey& key) const noexcept {
-    return std::hash<std::string>()(key.channel) * 31u + key.id;
+    // FNV-1a over the channel's bytes, then the id: channels are short names.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : key.channel)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    hash = (hash ^ key.id) * 1099511628211ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
   }
 };
 
-// One entry; its value is reached only through the container's typed operations.
-template <class T>
-class JSONAttribute : public IviAttributeBaseInterface, private boost::noncopyable {
+// What every entry holds besides its value: read by the container without a virtual call.
+class JSONAttributeEntry : public IviAttributeBaseInterface {
  public:
-  JSONAttribute(const AttributeKey& key, std::int32_t type, const std::string& name)
+  JSONAttributeEntry(const AttributeKey& key, std::int32_t type, const std::string& name)
       : key(key), type(type), name(name) {}
   AttributeKey getKey() const override { return key; }
   std::string getName() const override { return name; }
   std::int32_t getType() const override { return type; }
   bool wasSetByUser() const override { return true; }
 
-  boost::optional<T> value;
+  const AttributeKey key;
+  const std::int32_t type;
+  const std::string name;
+};
 
- private:
-  AttributeKey key;
-  std::int32_t type;
-  std::string name;
+// One entry; its value is reached only through the container's typed operations.
+template <class T>
+class JSONAttribute : public JSONAttributeEntry, private boost::noncopyable {
+ public:
+  JSONAttribute(const AttributeKey& key, std::int32_t type, const std::string& name)
+      : JSONAttributeEntry(key, type, name) {}
+
+  boost::optional<T> value;
 };
 
 class JSONAttributeContainerInterface {
@@ -67,8 +77,8 @@ class JSONAttributeContainerInterface {
   virtual void setViString(const AttributeKey& key, const std::string& value) = 0;
 };
 
-// Over an entry list that its owner creates and frees. Beside the list it keeps the position of
-// the first entry of each key, so that a lookup costs no scan.
+// Over an entry list that its owner creates and frees. Beside the list it keeps the first entry
+// of each key in an open-addressed table, so that a lookup costs no scan.
 class JSONAttributeContainer : public JSONAttributeContainerInterface, private boost::noncopyable {
  public:
   explicit JSONAttributeContainer(std::vector<IviAttributeBaseInterface*>& entries)
@@ -96,17 +106,24 @@ class JSONAttributeContainer : public JSONAttributeContainerInterface, private b
   void setViString(const AttributeKey& key, const std::string& value) override;
 
  private:
-  IviAttributeBaseInterface& find(const AttributeKey& key) const;
+  struct Slot {
+    std::size_t hash;
+    JSONAttributeEntry* entry;  // null: free
+  };
+
+  JSONAttributeEntry* lookup(const AttributeKey& key) const;  // null when missing
+  JSONAttributeEntry& find(const AttributeKey& key) const;    // raises when missing
+  void index(JSONAttributeEntry* entry);
   template <class T>
   void get(const AttributeKey& key, T& out) const;
   template <class T>
   void set(const AttributeKey& key, const T& value);
 
   std::vector<IviAttributeBaseInterface*>* entries;
-  std::unordered_map<AttributeKey, std::size_t, AttributeKeyHash> firstOfKey;
-  // The key found last and its entry: the operations on one element come one after another.
-  mutable AttributeKey lastKey;
-  mutable std::size_t lastEntry = static_cast<std::size_t>(-1);
+  std::vector<Slot> slots;  // a power of two of them, at most half used
+  std::size_t used = 0;
+  // The entry found last: the operations on one element come one after another.
+  mutable JSONAttributeEntry* last = nullptr;
 };
 
 }  // namespace impexp
