@@ -1,5 +1,9 @@
 #include "impexp/importexport/ExportableAttributeInformation.h"
 
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
 #include "impexp/importexport/JSONAttributeIterator.h"
 #include "impexp/importexport/errors.h"
 
@@ -12,10 +16,22 @@ const zuerr::SourceLocation kUnknownAttribute = {
     "impexp/importexport/ExportableAttributeInformation", 120, VEXA_COMPONENT,
     kInvalidAttributeText};
 
+// One side of every copy is a facade of the container: known by its exact type, it needs no
+// search of the class hierarchy.
+template <class T, class Base>
+auto& typed(Base& facade) {
+  using Json = std::conditional_t<std::is_const<Base>::value, const JSONAttributeFacade<T>,
+                                  JSONAttributeFacade<T> >;
+  using Typed = std::conditional_t<std::is_const<Base>::value, const IviAttributeInterface<T>,
+                                   IviAttributeInterface<T> >;
+  if (typeid(facade) == typeid(JSONAttributeFacade<T>))
+    return static_cast<Typed&>(static_cast<Json&>(facade));
+  return dynamic_cast<Typed&>(facade);
+}
+
 template <class T>
 void copyAs(const IviAttributeBaseInterface& source, IviAttributeBaseInterface& destination) {
-  dynamic_cast<IviAttributeInterface<T>&>(destination)
-      .setValue(dynamic_cast<const IviAttributeInterface<T>&>(source).getValue());
+  typed<T>(destination).setValue(typed<T>(source).getValue());
 }
 
 }  // namespace
@@ -37,17 +53,24 @@ void copyAttributeValue(std::int32_t code, const IviAttributeBaseInterface& sour
 ExportableAttributeInformation::ExportableAttributeInformation(
     const std::vector<AttributeKey>& list, const std::vector<const AttributeInformation*>& rows,
     SessionAttributeFactoryInterface& factory) {
-  table.get<1>().reserve(list.size());
-  for (std::size_t i = 0; i < list.size() && i < rows.size(); ++i) {
+  const std::size_t count = list.size() < rows.size() ? list.size() : rows.size();
+  table.reserve(count);
+  index.reserve(count);
+  const auto keyAt = [this](std::size_t p) -> const AttributeKey& { return table[p].key; };
+  for (std::size_t i = 0; i < count; ++i) {
     if (rows[i] == nullptr) continue;
-    table.push_back(Facade{factory.create(list[i], *rows[i]), list[i]});  // a key seen: dropped
+    std::shared_ptr<IviAttributeBaseInterface> facade = factory.create(list[i], *rows[i]);
+    if (index.find(list[i], keyAt) != KeyIndex::kMissing) continue;  // a key seen: dropped
+    table.push_back(Facade{std::move(facade), list[i]});
+    index.insert(list[i], table.size() - 1, keyAt);
   }
 }
 
 IviAttributeBaseInterface& ExportableAttributeInformation::findSessionAttribute(
     const AttributeKey& key) {
-  const auto found = table.get<1>().find(key);
-  if (found != table.get<1>().end()) return *found->facade;
+  const std::size_t found =
+      index.find(key, [this](std::size_t p) -> const AttributeKey& { return table[p].key; });
+  if (found != KeyIndex::kMissing) return *table[found].facade;
   for (const Facade& entry : table) {
     if (entry.key.id != key.id) continue;
     raise(kErrUnknownChannelName, kUnknownChannel, [&key](zuerr::OrderedDataWriter& writer) {

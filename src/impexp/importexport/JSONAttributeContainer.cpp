@@ -62,16 +62,16 @@ JSONAttributeEntry* append(std::vector<IviAttributeBaseInterface*>& entries,
 
 }  // namespace
 
+JSONAttributeEntry& JSONAttributeContainer::at(std::size_t position) const {
+  return static_cast<JSONAttributeEntry&>(*(*entries)[position]);  // an entry that add made
+}
+
 JSONAttributeEntry* JSONAttributeContainer::lookup(const AttributeKey& key) const {
   if (last != nullptr && last->key == key) return last;
-  if (slots.empty()) return nullptr;
-  const std::size_t hash = AttributeKeyHash()(key);
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots[i];
-    if (slot.entry == nullptr) return nullptr;
-    if (slot.hash == hash && slot.entry->key == key) return last = slot.entry;
-  }
+  const std::size_t position =
+      firstOfKey.find(key, [this](std::size_t p) -> const AttributeKey& { return at(p).key; });
+  if (position == KeyIndex::kMissing) return nullptr;
+  return last = &at(position);
 }
 
 JSONAttributeEntry& JSONAttributeContainer::find(const AttributeKey& key) const {
@@ -81,27 +81,6 @@ JSONAttributeEntry& JSONAttributeContainer::find(const AttributeKey& key) const 
           [&key](zuerr::OrderedDataWriter& writer) { writer.addUsage(kUsageAttributeId, key.id); });
   }
   return *entry;
-}
-
-void JSONAttributeContainer::index(JSONAttributeEntry* entry) {
-  if (2 * (used + 1) > slots.size()) {
-    std::vector<Slot> grown(slots.empty() ? 64 : 2 * slots.size(), Slot{0, nullptr});
-    const std::size_t mask = grown.size() - 1;
-    for (const Slot& slot : slots) {
-      if (slot.entry == nullptr) continue;
-      std::size_t i = slot.hash & mask;
-      while (grown[i].entry != nullptr) i = (i + 1) & mask;
-      grown[i] = slot;
-    }
-    slots.swap(grown);
-  }
-  const std::size_t hash = AttributeKeyHash()(entry->key);
-  const std::size_t mask = slots.size() - 1;
-  std::size_t i = hash & mask;
-  for (; slots[i].entry != nullptr; i = (i + 1) & mask)
-    if (slots[i].hash == hash && slots[i].entry->key == entry->key) return;  // keeps the first
-  slots[i] = Slot{hash, entry};
-  ++used;
 }
 
 std::int32_t JSONAttributeContainer::getType(const AttributeKey& key) const {
@@ -138,7 +117,8 @@ void JSONAttributeContainer::add(const AttributeKey& key, std::uint32_t type,
     case kViBoolean: entry = append<unsigned short>(*entries, key, type, name); break;
     default: return;  // no entry type for the code
   }
-  index(entry);
+  firstOfKey.insert(entry->key, entries->size() - 1,
+                    [this](std::size_t p) -> const AttributeKey& { return at(p).key; });
 }
 
 template <class T>

@@ -7,25 +7,14 @@
 #include <boost/optional.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "impexp/importexport/AttributeKey.h"
 #include "impexp/importexport/IviAttributeInterface.h"
+#include "impexp/importexport/KeyIndex.h"
 
 namespace impexp {
-
-struct AttributeKeyHash {
-  std::size_t operator()(const AttributeKey& key) const noexcept {
-    // FNV-1a over the channel's bytes, then the id: channels are short names.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : key.channel)
-      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    hash = (hash ^ key.id) * 1099511628211ull;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
-  }
-};
 
 // What every entry holds besides its value: read by the container without a virtual call.
 class JSONAttributeEntry : public IviAttributeBaseInterface {
@@ -78,7 +67,7 @@ class JSONAttributeContainerInterface {
 };
 
 // Over an entry list that its owner creates and frees. Beside the list it keeps the first entry
-// of each key in an open-addressed table, so that a lookup costs no scan.
+// of each key in an index, so that a lookup costs no scan.
 class JSONAttributeContainer : public JSONAttributeContainerInterface, private boost::noncopyable {
  public:
   explicit JSONAttributeContainer(std::vector<IviAttributeBaseInterface*>& entries)
@@ -106,22 +95,16 @@ class JSONAttributeContainer : public JSONAttributeContainerInterface, private b
   void setViString(const AttributeKey& key, const std::string& value) override;
 
  private:
-  struct Slot {
-    std::size_t hash;
-    JSONAttributeEntry* entry;  // null: free
-  };
-
   JSONAttributeEntry* lookup(const AttributeKey& key) const;  // null when missing
   JSONAttributeEntry& find(const AttributeKey& key) const;    // raises when missing
-  void index(JSONAttributeEntry* entry);
+  JSONAttributeEntry& at(std::size_t position) const;
   template <class T>
   void get(const AttributeKey& key, T& out) const;
   template <class T>
   void set(const AttributeKey& key, const T& value);
 
   std::vector<IviAttributeBaseInterface*>* entries;
-  std::vector<Slot> slots;  // a power of two of them, at most half used
-  std::size_t used = 0;
+  KeyIndex firstOfKey;  // positions of entries that add made
   // The entry found last: the operations on one element come one after another.
   mutable JSONAttributeEntry* last = nullptr;
 };
