@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MemorySession.h"
+#include "Raised.h"
 #include "impexp/importexport/ImporterExporter.h"
 #include "impexp/importexport/RetargetingMaps.h"
 #include "impexp/importexport/names.h"
@@ -174,6 +175,28 @@ TEST(CompiledSchemaCheck, AnswersAsTheValidatorDoes) {
   // Both answers are well represented.
   EXPECT_GT(accepted, 100);
   EXPECT_GT(refused, 100);
+}
+
+// A document that conforms to the schema goes past the validator; its nesting is limited all the
+// same, also where the schema does not look (a member it does not name).
+TEST(CompiledSchemaCheck, NestingIsLimitedInDocumentsThatConform) {
+  impexp_test::MemorySession session({"DevA"}, 1);
+  const std::string base = kBase;
+  for (const int arrays : {255, 256}) {
+    const std::string text = "{\"extra\":" + std::string(static_cast<std::size_t>(arrays), '[') +
+                             std::string(static_cast<std::size_t>(arrays), ']') + "," +
+                             base.substr(1);
+    impexp::ImporterExporter importer(session.list, session.rows, session, session.description);
+    const auto raised = impexp_test::raisedBy(
+        [&] { importer.importBuffer(static_cast<std::int32_t>(text.size()), text.c_str()); });
+    if (arrays == 255) {  // 256 levels with the document's own
+      EXPECT_EQ(0, raised.code);
+      EXPECT_EQ(2.0, (session.values.at({1250001, "DevA/0"}).real));
+    } else {
+      EXPECT_EQ(static_cast<std::int32_t>(0xBFFA87B6u), raised.code);
+      EXPECT_EQ("[" + impexp_test::comment("Invalid JSON File!!!") + "]", raised.items);
+    }
+  }
 }
 
 // Names whose comparison takes every branch: ASCII of each case, lengths that differ, characters

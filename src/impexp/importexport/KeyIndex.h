@@ -5,20 +5,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "impexp/importexport/AttributeKey.h"
 
 namespace impexp {
 
+// FNV-1a over the bytes and then a number: the texts hashed here are short names.
+inline std::size_t hashOf(std::string_view text, std::uint32_t number = 0) noexcept {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  hash = (hash ^ number) * 1099511628211ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
 struct AttributeKeyHash {
   std::size_t operator()(const AttributeKey& key) const noexcept {
-    // FNV-1a over the channel's bytes, then the id: channels are short names.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : key.channel)
-      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    hash = (hash ^ key.id) * 1099511628211ull;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+    return hashOf(key.channel, key.id);
   }
 };
 

@@ -1,5 +1,8 @@
 #include "impexp/parser/AttributeJSONParser.h"
 
+#include <string_view>
+
+#include "impexp/importexport/KeyIndex.h"
 #include "impexp/importexport/errors.h"
 
 namespace impexp {
@@ -18,17 +21,47 @@ const zuerr::SourceLocation kBadValue = {"impexp/parser/AttributeJSONParser", 90
 
 }  // namespace
 
+// The channel map's keys in an open-addressed table: one hash per element in place of a walk
+// down the map's tree. Built for one parse from the map it reads.
+class ChannelTranslation {
+ public:
+  explicit ChannelTranslation(const ChannelMap& map) {
+    std::size_t count = 16;
+    while (count < 2 * map.size()) count *= 2;
+    slots.assign(count, nullptr);
+    const std::size_t mask = count - 1;
+    for (const auto& pair : map) {
+      std::size_t i = hashOf(pair.first) & mask;
+      while (slots[i] != nullptr) i = (i + 1) & mask;
+      slots[i] = &pair;
+    }
+  }
+
+  // The channel the map gives for the key equal to channel, byte for byte; null when none.
+  const std::string* find(std::string_view channel) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hashOf(channel) & mask; slots[i] != nullptr; i = (i + 1) & mask)
+      if (slots[i]->first == channel) return &slots[i]->second;
+    return nullptr;
+  }
+
+ private:
+  std::vector<const ChannelMap::value_type*> slots;  // a power of two of them, at most half used
+};
+
 void AttributeJSONParser::parse(const rapidjson::Document& document, const ChannelMap& channelMap,
                                 AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
                                 NameIterator fileLast, NameIterator sessionFirst) {
   (void)defaultValueGetter;
   const rapidjson::Value& attributes = document["attributes"];
+  const ChannelTranslation channels(channelMap);
   for (const rapidjson::Value& element : attributes.GetArray())
-    readElement(element, channelMap, retargeters, fileFirst, fileLast, sessionFirst);
+    readElement(element, channels, retargeters, fileFirst, fileLast, sessionFirst);
   copier.importAttributes(facadeFactory, container);
 }
 
-void AttributeJSONParser::readElement(const rapidjson::Value& element, const ChannelMap& channelMap,
+void AttributeJSONParser::readElement(const rapidjson::Value& element,
+                                      const ChannelTranslation& channels,
                                       AttributeValueRetargeterMap& retargeters,
                                       NameIterator fileFirst, NameIterator fileLast,
                                       NameIterator sessionFirst) {
@@ -39,11 +72,10 @@ void AttributeJSONParser::readElement(const rapidjson::Value& element, const Cha
   const std::string name = nameMember != element.MemberEnd() && nameMember->value.IsString()
                                ? std::string(nameMember->value.GetString())
                                : std::string();
-  std::string channel = element["channel"].GetString();
-  const auto translated = channelMap.find(channel);
-  if (translated != channelMap.end()) channel = translated->second;
-
-  const AttributeKey key{id, channel};
+  const std::string_view written = element["channel"].GetString();  // up to a NUL
+  const std::string* translated = channels.find(written);
+  const AttributeKey key{id, translated != nullptr ? *translated : std::string(written)};
+  const std::string& channel = key.channel;
   const std::int32_t type = typeGetter.getType(key);
   container.add(key, static_cast<std::uint32_t>(type), name);
 

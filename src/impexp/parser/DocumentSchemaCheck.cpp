@@ -60,7 +60,10 @@ bool conformsToObject(const rapidjson::Value& value, const SchemaRule& rule) {
   for (const auto& member : value.GetObject()) {
     const std::string_view name(member.name.GetString(), member.name.GetStringLength());
     for (std::size_t i = 0; i < rule.propertyCount; ++i) {
-      if (rule.properties[i].name != name) continue;
+      const std::string_view property = rule.properties[i].name;
+      // The first byte sorts out most names before the whole comparison.
+      if (property.size() != name.size() || property.front() != name.front() || property != name)
+        continue;
       if (!conformsTo(member.value, *rule.properties[i].rule)) return false;
       seen[i] = true;
       break;
