@@ -101,7 +101,10 @@ AttributeKey JSONAttributeContainer::getKey(std::uint64_t position) const {
   if (position >= entries->size())
     raiseWithComment(kErrOutOfRange, kPositionOutOfRange,
                      "Index out of range for attributeVector.");
-  return (*entries)[position]->getKey();
+  JSONAttributeEntry& entry = at(position);
+  // The next lookups are most likely of this key: walks by position then look up each key.
+  if (entry.firstOfKey) last = &entry;
+  return entry.key;
 }
 
 void JSONAttributeContainer::add(const AttributeKey& key, std::uint32_t type,
@@ -117,8 +120,13 @@ void JSONAttributeContainer::add(const AttributeKey& key, std::uint32_t type,
     case kViBoolean: entry = append<unsigned short>(*entries, key, type, name); break;
     default: return;  // no entry type for the code
   }
-  firstOfKey.insert(entry->key, entries->size() - 1,
-                    [this](std::size_t p) -> const AttributeKey& { return at(p).key; });
+  const std::size_t position = entries->size() - 1;
+  if (firstOfKey.insert(entry->key, position, [this](std::size_t p) -> const AttributeKey& {
+        return at(p).key;
+      }) == position) {
+    entry->firstOfKey = true;
+    last = entry;  // its value is set next
+  }
 }
 
 template <class T>

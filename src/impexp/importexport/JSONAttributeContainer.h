@@ -29,6 +29,7 @@ class JSONAttributeEntry : public IviAttributeBaseInterface {
   const AttributeKey key;
   const std::int32_t type;
   const std::string name;
+  bool firstOfKey = false;  // no entry before it has its key: lookups of the key find it
 };
 
 // One entry; its value is reached only through the container's typed operations.
@@ -105,7 +106,8 @@ class JSONAttributeContainer : public JSONAttributeContainerInterface, private b
 
   std::vector<IviAttributeBaseInterface*>* entries;
   KeyIndex firstOfKey;  // positions of entries that add made
-  // The entry found last: the operations on one element come one after another.
+  // The first entry of the key looked up, added or read by position last: the operations on one
+  // element come one after another.
   mutable JSONAttributeEntry* last = nullptr;
 };
 
