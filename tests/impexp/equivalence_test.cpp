@@ -199,6 +199,22 @@ TEST(CompiledSchemaCheck, NestingIsLimitedInDocumentsThatConform) {
   }
 }
 
+// The members of an element are read in one pass; a repeated member is read where it first
+// stands, as a lookup by name finds it.
+TEST(ElementReading, TheFirstOfARepeatedMemberCounts) {
+  impexp_test::MemorySession session({"DevA"}, 2);
+  std::string text = kBase;
+  const std::string element = R"({"id":1250001,"name":"N","channel":"DevA/0","value":2.0})";
+  text.replace(text.find(element), element.size(),
+               R"({"value":3.0,"channel":"DevA/1","id":1250001,"value":4.0,"channel":"DevA/0",)"
+               R"("id":1250005,"x":1})");
+  text.replace(text.find(R"("channels":"DevA/0")"), 19, R"("channels":"DevA/0,DevA/1")");
+  impexp::ImporterExporter importer(session.list, session.rows, session, session.description);
+  importer.importBuffer(static_cast<std::int32_t>(text.size()), text.c_str());
+  EXPECT_EQ(3.0, (session.values.at({1250001, "DevA/1"}).real));
+  EXPECT_FALSE((session.values.at({1250001, "DevA/0"}).setByUser));
+}
+
 // Names whose comparison takes every branch: ASCII of each case, lengths that differ, characters
 // that fold to ASCII (Kelvin sign, long s), one that folds to two (sharp s, ligature), bytes that
 // are not UTF-8, and a NUL.

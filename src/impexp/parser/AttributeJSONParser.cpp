@@ -1,5 +1,6 @@
 #include "impexp/parser/AttributeJSONParser.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "impexp/importexport/KeyIndex.h"
@@ -18,6 +19,30 @@ const zuerr::SourceLocation kBadValue = {"impexp/parser/AttributeJSONParser", 90
     writer.addComment(kInvalidJsonComment).addUsage(kUsageAttributeId, id);
   });
 }
+
+// The first member of each name that the reading of an element uses, found in one pass over its
+// members: as a lookup by name would find them.
+struct ElementMembers {
+  explicit ElementMembers(const rapidjson::Value& element) {
+    for (const auto& member : element.GetObject()) {
+      const char* name = member.name.GetString();
+      const rapidjson::Value** found = nullptr;
+      switch (member.name.GetStringLength()) {
+        case 2: found = std::memcmp(name, "id", 2) == 0 ? &id : nullptr; break;
+        case 4: found = std::memcmp(name, "name", 4) == 0 ? &this->name : nullptr; break;
+        case 5: found = std::memcmp(name, "value", 5) == 0 ? &value : nullptr; break;
+        case 7: found = std::memcmp(name, "channel", 7) == 0 ? &channel : nullptr; break;
+        default: break;
+      }
+      if (found != nullptr && *found == nullptr) *found = &member.value;
+    }
+  }
+
+  const rapidjson::Value* id = nullptr;
+  const rapidjson::Value* name = nullptr;
+  const rapidjson::Value* channel = nullptr;
+  const rapidjson::Value* value = nullptr;
+};
 
 }  // namespace
 
@@ -55,8 +80,9 @@ void AttributeJSONParser::parse(const rapidjson::Document& document, const Chann
   (void)defaultValueGetter;
   const rapidjson::Value& attributes = document["attributes"];
   const ChannelTranslation channels(channelMap);
+  std::string name;  // one buffer for the names of all elements
   for (const rapidjson::Value& element : attributes.GetArray())
-    readElement(element, channels, retargeters, fileFirst, fileLast, sessionFirst);
+    readElement(element, channels, retargeters, fileFirst, fileLast, sessionFirst, name);
   copier.importAttributes(facadeFactory, container);
 }
 
@@ -64,22 +90,24 @@ void AttributeJSONParser::readElement(const rapidjson::Value& element,
                                       const ChannelTranslation& channels,
                                       AttributeValueRetargeterMap& retargeters,
                                       NameIterator fileFirst, NameIterator fileLast,
-                                      NameIterator sessionFirst) {
-  const rapidjson::Value& idValue = element["id"];
+                                      NameIterator sessionFirst, std::string& name) {
+  // The schema made the element an object with "id", "channel" and "value".
+  const ElementMembers members(element);
+  const rapidjson::Value& idValue = *members.id;
   if (!idValue.IsUint()) raiseWithComment(errors::corruptedFormat, kBadId, kInvalidJsonComment);
   const std::uint32_t id = idValue.GetUint();
-  const auto nameMember = element.FindMember("name");
-  const std::string name = nameMember != element.MemberEnd() && nameMember->value.IsString()
-                               ? std::string(nameMember->value.GetString())
-                               : std::string();
-  const std::string_view written = element["channel"].GetString();  // up to a NUL
+  if (members.name != nullptr && members.name->IsString())
+    name.assign(members.name->GetString());  // up to a NUL
+  else
+    name.clear();
+  const std::string_view written = members.channel->GetString();  // up to a NUL
   const std::string* translated = channels.find(written);
   const AttributeKey key{id, translated != nullptr ? *translated : std::string(written)};
   const std::string& channel = key.channel;
   const std::int32_t type = typeGetter.getType(key);
   container.add(key, static_cast<std::uint32_t>(type), name);
 
-  const rapidjson::Value& value = element["value"];
+  const rapidjson::Value& value = *members.value;
   switch (type) {
     case kViInt32:
       if (!value.IsInt()) raiseBadValue(id);

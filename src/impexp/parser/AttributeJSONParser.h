@@ -56,7 +56,7 @@ class AttributeJSONParser : public ImportableConfigurationEntityParserInterface,
  private:
   void readElement(const rapidjson::Value& element, const ChannelTranslation& channels,
                    AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
-                   NameIterator fileLast, NameIterator sessionFirst);
+                   NameIterator fileLast, NameIterator sessionFirst, std::string& name);
 
   AttributeTypeGetterInterface& typeGetter;
   AttributeDefaultValueGetterInterface* defaultValueGetter;  // unused: defaults are disabled

@@ -54,6 +54,14 @@ constexpr SchemaProperty kDocumentProperties[] = {
     {"attributes", &kAttributes, true},
 };
 
+// Names are a few bytes long: compared in place, the first byte sorting out most of them.
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool conformsToObject(const rapidjson::Value& value, const SchemaRule& rule) {
   if (!value.IsObject()) return false;
   bool seen[kMostProperties] = {};
@@ -61,9 +69,7 @@ bool conformsToObject(const rapidjson::Value& value, const SchemaRule& rule) {
     const std::string_view name(member.name.GetString(), member.name.GetStringLength());
     for (std::size_t i = 0; i < rule.propertyCount; ++i) {
       const std::string_view property = rule.properties[i].name;
-      // The first byte sorts out most names before the whole comparison.
-      if (property.size() != name.size() || property.front() != name.front() || property != name)
-        continue;
+      if (!sameName(property, name)) continue;
       if (!conformsTo(member.value, *rule.properties[i].rule)) return false;
       seen[i] = true;
       break;
