@@ -60,9 +60,11 @@ ExportableAttributeInformation::ExportableAttributeInformation(
   for (std::size_t i = 0; i < count; ++i) {
     if (rows[i] == nullptr) continue;
     std::shared_ptr<IviAttributeBaseInterface> facade = factory.create(list[i], *rows[i]);
-    if (index.find(list[i], keyAt) != KeyIndex::kMissing) continue;  // a key seen: dropped
+    // The index is asked only about the facades before this one; the room reserved above lets
+    // the push not fail after it.
+    const std::size_t position = table.size();
+    if (index.insert(list[i], position, keyAt) != position) continue;  // a key seen: dropped
     table.push_back(Facade{std::move(facade), list[i]});
-    index.insert(list[i], table.size() - 1, keyAt);
   }
 }
 

@@ -55,7 +55,7 @@ JSONAttributeEntry* append(std::vector<IviAttributeBaseInterface*>& entries,
                            const AttributeKey& key, std::uint32_t type, const std::string& name) {
   // Room first, so that the push cannot throw and lose the entry; growth stays geometric.
   if (entries.size() == entries.capacity()) entries.reserve(entries.size() * 2 + 16);
-  auto* entry = new JSONAttribute<T>(key, static_cast<std::int32_t>(type), name);
+  auto* entry = JSONAttribute<T>::create(key, static_cast<std::int32_t>(type), name);
   entries.push_back(entry);
   return entry;
 }
@@ -88,7 +88,7 @@ std::int32_t JSONAttributeContainer::getType(const AttributeKey& key) const {
 }
 
 std::string JSONAttributeContainer::getName(const AttributeKey& key) const {
-  return find(key).name;
+  return std::string(find(key).name);
 }
 
 bool JSONAttributeContainer::contains(const AttributeKey& key) const {

@@ -7,7 +7,10 @@
 #include <boost/optional.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "impexp/importexport/AttributeKey.h"
@@ -16,30 +19,49 @@
 
 namespace impexp {
 
-// What every entry holds besides its value: read by the container without a virtual call.
+// What every entry holds besides its value: read by the container without a virtual call. An
+// entry and the bytes of its name are one block of memory (create), given back by delete.
 class JSONAttributeEntry : public IviAttributeBaseInterface {
  public:
-  JSONAttributeEntry(const AttributeKey& key, std::int32_t type, const std::string& name)
-      : key(key), type(type), name(name) {}
   AttributeKey getKey() const override { return key; }
-  std::string getName() const override { return name; }
+  std::string getName() const override { return std::string(name); }
   std::int32_t getType() const override { return type; }
   bool wasSetByUser() const override { return true; }
 
+  static void operator delete(void* block) { ::operator delete(block); }
+
   const AttributeKey key;
   const std::int32_t type;
-  const std::string name;
-  bool firstOfKey = false;  // no entry before it has its key: lookups of the key find it
+  const std::string_view name;  // the bytes after the entry's object
+  bool firstOfKey = false;      // no entry before it has its key: lookups of the key find it
+
+ protected:
+  JSONAttributeEntry(const AttributeKey& key, std::int32_t type, std::string_view name)
+      : key(key), type(type), name(name) {}
 };
 
 // One entry; its value is reached only through the container's typed operations.
 template <class T>
 class JSONAttribute : public JSONAttributeEntry, private boost::noncopyable {
  public:
-  JSONAttribute(const AttributeKey& key, std::int32_t type, const std::string& name)
-      : JSONAttributeEntry(key, type, name) {}
+  static JSONAttribute* create(const AttributeKey& key, std::int32_t type,
+                               const std::string& name) {
+    void* block = ::operator new(sizeof(JSONAttribute) + name.size());
+    char* text = static_cast<char*>(block) + sizeof(JSONAttribute);
+    if (!name.empty()) std::memcpy(text, name.data(), name.size());
+    try {
+      return new (block) JSONAttribute(key, type, std::string_view(text, name.size()));
+    } catch (...) {
+      ::operator delete(block);
+      throw;
+    }
+  }
 
   boost::optional<T> value;
+
+ private:
+  JSONAttribute(const AttributeKey& key, std::int32_t type, std::string_view name)
+      : JSONAttributeEntry(key, type, name) {}
 };
 
 class JSONAttributeContainerInterface {
