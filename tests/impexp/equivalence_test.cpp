@@ -3,12 +3,15 @@
 // case folding. Each must answer exactly as the general path does.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MemorySession.h"
 #include "Raised.h"
 #include "impexp/importexport/ImporterExporter.h"
+#include "impexp/importexport/JSONAttributeFacade.h"
 #include "impexp/importexport/RetargetingMaps.h"
 #include "impexp/importexport/names.h"
 #include "impexp/importexport/schemas.h"
@@ -213,6 +216,64 @@ TEST(ElementReading, TheFirstOfARepeatedMemberCounts) {
   importer.importBuffer(static_cast<std::int32_t>(text.size()), text.c_str());
   EXPECT_EQ(3.0, (session.values.at({1250001, "DevA/1"}).real));
   EXPECT_FALSE((session.values.at({1250001, "DevA/0"}).setByUser));
+}
+
+// The import copy reads the entries directly when it is given the container's own facade
+// factory; through any other factory it goes through facades. Both write the same values in the
+// same order and stop at the same failure.
+TEST(ImportCopy, ReadsEntriesAsTheirFacadesWould) {
+  class Forwarding : public impexp::AttributeFacadeFactoryInterface {
+   public:
+    explicit Forwarding(impexp::AttributeFacadeFactoryInterface& inner) : inner(inner) {}
+    std::shared_ptr<impexp::IviAttributeBaseInterface> create(
+        const impexp::AttributeKey& key) override {
+      return inner.create(key);
+    }
+
+   private:
+    impexp::AttributeFacadeFactoryInterface& inner;
+  };
+  for (const bool unknownChannelLast : {false, true}) {
+    std::vector<impexp::IviAttributeBaseInterface*> entries;
+    impexp::JSONAttributeContainer container(entries);
+    impexp::JSONAttributeFacadeFactory facades(container);
+    const auto add = [&container](const impexp::AttributeKey& key, std::int32_t type) {
+      container.add(key, static_cast<std::uint32_t>(type), "N");
+    };
+    add({1250001, "DevA/1"}, impexp::kViReal64);
+    container.setViReal64({1250001, "DevA/1"}, 0.5);
+    add({1250013, ""}, impexp::kViString);
+    container.setViString({1250013, ""}, "/DevA/PFI1");
+    add({1250001, "DevA/1"}, impexp::kViReal64);  // a repeated key: its first entry is read
+    add({1250005, "DevA/0"}, impexp::kViBoolean);
+    container.setViBoolean({1250005, "DevA/0"}, 1);
+    add({1250101, ""}, impexp::kViInt32);
+    container.setViInt32({1250101, ""}, -5);
+    if (unknownChannelLast) add({1250001, "DevB/0"}, impexp::kViReal64);
+
+    std::vector<impexp_test::Raised> raised;
+    std::vector<std::vector<impexp_test::MemorySession::Key> > writes;
+    std::vector<std::map<impexp_test::MemorySession::Key, impexp_test::Value> > values;
+    for (const bool direct : {true, false}) {
+      impexp_test::MemorySession session({"DevA"}, 2);
+      impexp::ExportableAttributeInformation information(session.list, session.rows, session);
+      Forwarding forwarding(facades);
+      raised.push_back(impexp_test::raisedBy([&] {
+        information.importAttributes(
+            direct ? static_cast<impexp::AttributeFacadeFactoryInterface&>(facades) : forwarding,
+            container);
+      }));
+      writes.push_back(session.writes);
+      values.push_back(session.values);
+    }
+    EXPECT_EQ(raised[0].code, raised[1].code);
+    EXPECT_EQ(raised[0].payload, raised[1].payload);
+    EXPECT_EQ(unknownChannelLast ? static_cast<std::int32_t>(0xBFFA0020u) : 0, raised[0].code);
+    EXPECT_EQ(5u, writes[0].size());
+    EXPECT_TRUE(writes[0] == writes[1]);
+    EXPECT_TRUE(values[0] == values[1]);
+    for (auto* entry : entries) delete entry;
+  }
 }
 
 // Names whose comparison takes every branch: ASCII of each case, lengths that differ, characters

@@ -107,8 +107,56 @@ void ExportableAttributeInformation::exportAttributes(AttributeFacadeFactoryInte
   }
 }
 
+namespace {
+
+// The value of the container's entry for key into the session facade, as copyAttributeValue moves
+// it from the facade that the container's own factory makes for the entry: of the entry's type,
+// else std::bad_cast.
+template <class T, std::int32_t code>
+void copyEntryAs(std::int32_t entryType, const JSONAttributeContainerInterface& container,
+                 const AttributeKey& key, IviAttributeBaseInterface& session) {
+  IviAttributeInterface<T>& destination = dynamic_cast<IviAttributeInterface<T>&>(session);
+  if (entryType != code) throw std::bad_cast();
+  T value{};
+  ContainerAccess<T>::get(container, key, value);
+  destination.setValue(value);
+}
+
+void copyEntry(std::int32_t code, std::int32_t entryType,
+               const JSONAttributeContainerInterface& container, const AttributeKey& key,
+               IviAttributeBaseInterface& session) {
+  switch (code) {
+    case kViInt32: copyEntryAs<int, kViInt32>(entryType, container, key, session); break;
+    case kViInt64: copyEntryAs<long, kViInt64>(entryType, container, key, session); break;
+    case kViReal64: copyEntryAs<double, kViReal64>(entryType, container, key, session); break;
+    case kViString: copyEntryAs<std::string, kViString>(entryType, container, key, session); break;
+    case kViAddr: copyEntryAs<void*, kViAddr>(entryType, container, key, session); break;
+    case kViSession:
+      copyEntryAs<unsigned int, kViSession>(entryType, container, key, session);
+      break;
+    case kViBoolean:
+      copyEntryAs<unsigned short, kViBoolean>(entryType, container, key, session);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void ExportableAttributeInformation::importAttributes(AttributeFacadeFactoryInterface& factory,
                                                       JSONAttributeContainerInterface& container) {
+  // With the container's own factory the facades would only pass values on: the entries are
+  // read directly, in the same steps, with the same calls into the session.
+  if (typeid(factory) == typeid(JSONAttributeFacadeFactory) &&
+      static_cast<const JSONAttributeFacadeFactory&>(factory).isOver(container)) {
+    for (std::uint64_t position = 0; position < container.size(); ++position) {
+      const AttributeKey key = container.getKey(position);
+      const std::int32_t entryType = container.getType(key);  // the facade's type
+      IviAttributeBaseInterface& session = findSessionAttribute(key);
+      copyEntry(session.getType(), entryType, container, key, session);
+    }
+    return;
+  }
   const JSONAttributeIterator end(container, factory, -1);
   for (JSONAttributeIterator it(container, factory, 0); it != end; ++it) {
     const std::shared_ptr<IviAttributeBaseInterface> json = *it;
