@@ -218,21 +218,22 @@ TEST(ElementReading, TheFirstOfARepeatedMemberCounts) {
   EXPECT_FALSE((session.values.at({1250001, "DevA/0"}).setByUser));
 }
 
+class Forwarding : public impexp::AttributeFacadeFactoryInterface {
+ public:
+  explicit Forwarding(impexp::AttributeFacadeFactoryInterface& inner) : inner(inner) {}
+  std::shared_ptr<impexp::IviAttributeBaseInterface> create(
+      const impexp::AttributeKey& key) override {
+    return inner.create(key);
+  }
+
+ private:
+  impexp::AttributeFacadeFactoryInterface& inner;
+};
+
 // The import copy reads the entries directly when it is given the container's own facade
 // factory; through any other factory it goes through facades. Both write the same values in the
 // same order and stop at the same failure.
 TEST(ImportCopy, ReadsEntriesAsTheirFacadesWould) {
-  class Forwarding : public impexp::AttributeFacadeFactoryInterface {
-   public:
-    explicit Forwarding(impexp::AttributeFacadeFactoryInterface& inner) : inner(inner) {}
-    std::shared_ptr<impexp::IviAttributeBaseInterface> create(
-        const impexp::AttributeKey& key) override {
-      return inner.create(key);
-    }
-
-   private:
-    impexp::AttributeFacadeFactoryInterface& inner;
-  };
   for (const bool unknownChannelLast : {false, true}) {
     std::vector<impexp::IviAttributeBaseInterface*> entries;
     impexp::JSONAttributeContainer container(entries);
@@ -274,6 +275,65 @@ TEST(ImportCopy, ReadsEntriesAsTheirFacadesWould) {
     EXPECT_TRUE(values[0] == values[1]);
     for (auto* entry : entries) delete entry;
   }
+}
+
+// Every entry of a container: position, key, name, code and value.
+std::string contentOf(const impexp::JSONAttributeContainer& container) {
+  std::string text;
+  for (std::uint64_t i = 0; i < container.size(); ++i) {
+    const impexp::AttributeKey key = container.getKey(i);
+    text += std::to_string(key.id) + " " + key.channel + " " + container.getName(key) + " " +
+            std::to_string(container.getType(key)) + " ";
+    switch (container.getType(key)) {
+      case impexp::kViInt32: {
+        int v = 0;
+        container.getViInt32(key, v);
+        text += std::to_string(v);
+        break;
+      }
+      case impexp::kViReal64: {
+        double v = 0;
+        container.getViReal64(key, v);
+        text += std::to_string(v);
+        break;
+      }
+      case impexp::kViString: {
+        std::string v;
+        container.getViString(key, v);
+        text += v;
+        break;
+      }
+      default: {
+        unsigned short v = 0;
+        container.getViBoolean(key, v);
+        text += std::to_string(v);
+      }
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// The export copy writes the entries directly when it is given the container's own facade
+// factory; through any other factory it goes through facades. Both fill the container alike.
+TEST(ExportCopy, WritesEntriesAsTheirFacadesWould) {
+  impexp_test::MemorySession session({"DevA", "DevB"}, 2);
+  session.setAll();
+  impexp::ExportableAttributeInformation information(session.list, session.rows, session);
+  std::vector<std::string> contents;
+  for (const bool direct : {true, false}) {
+    std::vector<impexp::IviAttributeBaseInterface*> entries;
+    impexp::JSONAttributeContainer container(entries);
+    impexp::JSONAttributeFacadeFactory facades(container);
+    Forwarding forwarding(facades);
+    information.exportAttributes(
+        direct ? static_cast<impexp::AttributeFacadeFactoryInterface&>(facades) : forwarding,
+        container);
+    contents.push_back(contentOf(container));
+    EXPECT_EQ(session.list.size(), container.size());
+    for (auto* entry : entries) delete entry;
+  }
+  EXPECT_EQ(contents[0], contents[1]);
 }
 
 // Names whose comparison takes every branch: ASCII of each case, lengths that differ, characters

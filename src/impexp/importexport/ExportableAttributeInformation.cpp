@@ -93,20 +93,6 @@ std::int32_t ExportableAttributeInformation::getDefaultValue(const AttributeKey&
   return out;
 }
 
-void ExportableAttributeInformation::exportAttributes(AttributeFacadeFactoryInterface& factory,
-                                                      JSONAttributeContainerInterface& container) {
-  for (const Facade& entry : table) {
-    const IviAttributeBaseInterface& session = *entry.facade;
-    if (!session.wasSetByUser()) continue;
-    const AttributeKey key = session.getKey();
-    const std::int32_t code = session.getType();
-    const std::string name = session.getName();
-    container.add(key, static_cast<std::uint32_t>(code), name);
-    const std::shared_ptr<IviAttributeBaseInterface> json = factory.create(key);
-    copyAttributeValue(code, session, *json);
-  }
-}
-
 namespace {
 
 // The value of the container's entry for key into the session facade, as copyAttributeValue moves
@@ -120,6 +106,45 @@ void copyEntryAs(std::int32_t entryType, const JSONAttributeContainerInterface& 
   T value{};
   ContainerAccess<T>::get(container, key, value);
   destination.setValue(value);
+}
+
+// The session facade's value into the container's entry for key, as copyAttributeValue moves it
+// into the facade that the container's own factory makes for the entry: of the entry's type,
+// else std::bad_cast.
+template <class T, std::int32_t code>
+void copyIntoEntryAs(std::int32_t entryType, const IviAttributeBaseInterface& session,
+                     JSONAttributeContainerInterface& container, const AttributeKey& key) {
+  if (entryType != code) throw std::bad_cast();
+  ContainerAccess<T>::set(container, key,
+                          dynamic_cast<const IviAttributeInterface<T>&>(session).getValue());
+}
+
+void copyIntoEntry(std::int32_t code, std::int32_t entryType,
+                   const IviAttributeBaseInterface& session,
+                   JSONAttributeContainerInterface& container, const AttributeKey& key) {
+  switch (code) {
+    case kViInt32: copyIntoEntryAs<int, kViInt32>(entryType, session, container, key); break;
+    case kViInt64: copyIntoEntryAs<long, kViInt64>(entryType, session, container, key); break;
+    case kViReal64: copyIntoEntryAs<double, kViReal64>(entryType, session, container, key); break;
+    case kViString:
+      copyIntoEntryAs<std::string, kViString>(entryType, session, container, key);
+      break;
+    case kViAddr: copyIntoEntryAs<void*, kViAddr>(entryType, session, container, key); break;
+    case kViSession:
+      copyIntoEntryAs<unsigned int, kViSession>(entryType, session, container, key);
+      break;
+    case kViBoolean:
+      copyIntoEntryAs<unsigned short, kViBoolean>(entryType, session, container, key);
+      break;
+    default: break;
+  }
+}
+
+// Whether factory is the container's own, whose facades only pass values on.
+bool isOwnFactory(const AttributeFacadeFactoryInterface& factory,
+                  const JSONAttributeContainerInterface& container) {
+  return typeid(factory) == typeid(JSONAttributeFacadeFactory) &&
+         static_cast<const JSONAttributeFacadeFactory&>(factory).isOver(container);
 }
 
 void copyEntry(std::int32_t code, std::int32_t entryType,
@@ -143,12 +168,34 @@ void copyEntry(std::int32_t code, std::int32_t entryType,
 
 }  // namespace
 
+void ExportableAttributeInformation::exportAttributes(AttributeFacadeFactoryInterface& factory,
+                                                      JSONAttributeContainerInterface& container) {
+  // With the container's own factory the facades would only pass values on: the entries are
+  // written directly, in the same steps, with the same calls into the session.
+  const bool direct = isOwnFactory(factory, container);
+  for (const Facade& entry : table) {
+    const IviAttributeBaseInterface& session = *entry.facade;
+    if (!session.wasSetByUser()) continue;
+    const AttributeKey key = session.getKey();
+    const std::int32_t code = session.getType();
+    const std::string name = session.getName();
+    container.add(key, static_cast<std::uint32_t>(code), name);
+    if (direct) {
+      // As making the facade: a key that add gave no entry is refused here.
+      const std::int32_t entryType = container.getType(key);
+      copyIntoEntry(code, entryType, session, container, key);
+      continue;
+    }
+    const std::shared_ptr<IviAttributeBaseInterface> json = factory.create(key);
+    copyAttributeValue(code, session, *json);
+  }
+}
+
 void ExportableAttributeInformation::importAttributes(AttributeFacadeFactoryInterface& factory,
                                                       JSONAttributeContainerInterface& container) {
   // With the container's own factory the facades would only pass values on: the entries are
   // read directly, in the same steps, with the same calls into the session.
-  if (typeid(factory) == typeid(JSONAttributeFacadeFactory) &&
-      static_cast<const JSONAttributeFacadeFactory&>(factory).isOver(container)) {
+  if (isOwnFactory(factory, container)) {
     for (std::uint64_t position = 0; position < container.size(); ++position) {
       const AttributeKey key = container.getKey(position);
       const std::int32_t entryType = container.getType(key);  // the facade's type
