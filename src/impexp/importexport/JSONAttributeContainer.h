@@ -7,7 +7,6 @@
 #include <boost/optional.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -48,7 +47,7 @@ class JSONAttribute : public JSONAttributeEntry, private boost::noncopyable {
                                const std::string& name) {
     void* block = ::operator new(sizeof(JSONAttribute) + name.size());
     char* text = static_cast<char*>(block) + sizeof(JSONAttribute);
-    if (!name.empty()) std::memcpy(text, name.data(), name.size());
+    name.copy(text, name.size());
     try {
       return new (block) JSONAttribute(key, type, std::string_view(text, name.size()));
     } catch (...) {
