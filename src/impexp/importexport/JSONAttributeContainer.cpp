@@ -91,6 +91,10 @@ std::string JSONAttributeContainer::getName(const AttributeKey& key) const {
   return std::string(find(key).name);
 }
 
+std::string_view JSONAttributeContainer::nameOf(const AttributeKey& key) const {
+  return find(key).name;
+}
+
 bool JSONAttributeContainer::contains(const AttributeKey& key) const {
   return lookup(key) != nullptr;
 }

@@ -116,6 +116,9 @@ class JSONAttributeContainer : public JSONAttributeContainerInterface, private b
   void setViSession(const AttributeKey& key, const unsigned int& value) override;
   void setViString(const AttributeKey& key, const std::string& value) override;
 
+  // What getName gives, without a copy; valid while the container lives.
+  std::string_view nameOf(const AttributeKey& key) const;
+
  private:
   JSONAttributeEntry* lookup(const AttributeKey& key) const;  // null when missing
   JSONAttributeEntry& find(const AttributeKey& key) const;    // raises when missing
