@@ -1,26 +1,41 @@
 #include "cxp/impexp/FullyQualifiedAttributeValueRetargeter.h"
 
-#include <map>
+#include <string_view>
 #include <vector>
 
 #include "foundation/zucheckname/splitCommaSeparated.h"
 #include "impexp/importexport/names.h"
-#include "zusstutf8/utf8CaseInsensitiveCompare.h"
 
 namespace impexp {
 namespace {
 
-struct IgnoringCase {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(),
-                                      b.data() + b.size()) < 0;
+using Names = AttributeValueRetargeterInterface<std::string>::Names;
+
+// The pairs of one call: the first name equal to a text ignoring case gives its pair. The names
+// are compared where they lie, one after the other; a document pairs a few dozen of them.
+class NamePairs {
+ public:
+  NamePairs(Names fromFirst, Names fromLast, Names toFirst)
+      : fromFirst(fromFirst), fromLast(fromLast), toFirst(toFirst) {}
+
+  const std::string* find(std::string_view text) const {
+    Names to = toFirst;
+    for (Names from = fromFirst; from != fromLast; ++from, ++to)
+      if (equalIgnoringCase(*from, text)) return &*to;
+    return nullptr;
   }
+
+ private:
+  Names fromFirst;
+  Names fromLast;
+  Names toFirst;
 };
 
-using NameMap = std::map<std::string, std::string, IgnoringCase>;
-
 std::string joined(const std::vector<std::string>& items) {
+  std::size_t length = items.empty() ? 0 : items.size() - 1;
+  for (const std::string& item : items) length += item.size();
   std::string out;
+  out.reserve(length);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) out += ',';
     out += items[i];
@@ -29,14 +44,14 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 // The item with its characters [1, 1 + length) replaced by the pair of that text, if it has one.
-bool replacedAfterSlash(std::string& item, std::size_t length, const NameMap& names) {
-  const auto found = names.find(item.substr(1, length));
-  if (found == names.end()) return false;
-  item.replace(1, length, found->second);
+bool replacedAfterSlash(std::string& item, std::size_t length, const NamePairs& names) {
+  const std::string* found = names.find(std::string_view(item).substr(1, length));
+  if (found == nullptr) return false;
+  item.replace(1, length, *found);
   return true;
 }
 
-void retargetTerminal(std::string& item, const NameMap& names) {
+void retargetTerminal(std::string& item, const NamePairs& names) {
   const int kind = classifyTerminalName(item);
   if (kind == 0) return;
   // Items come trimmed from the split; the classification saw the same text.
@@ -54,13 +69,12 @@ std::string FullyQualifiedAttributeValueRetargeter::retarget(Names fromFirst, Na
                                                              Names toFirst,
                                                              const std::string& /*channel*/,
                                                              const std::string& value) {
-  NameMap names;
-  for (; fromFirst != fromLast; ++fromFirst, ++toFirst) names.emplace(*fromFirst, *toFirst);
+  const NamePairs names(fromFirst, fromLast, toFirst);
   std::vector<std::string> items = splitCommaSeparated(value.c_str(), false);
   if (retargetChannelLists && isSingleInstrumentChannelList(value)) {
-    const auto found = names.find(instrumentPart(items.front()));
-    if (found == names.end()) return value;
-    for (std::string& item : items) item.replace(0, item.find('/'), found->second);
+    const std::string* found = names.find(instrumentPart(items.front()));
+    if (found == nullptr) return value;
+    for (std::string& item : items) item.replace(0, item.find('/'), *found);
     return joined(items);
   }
   for (std::string& item : items) retargetTerminal(item, names);

@@ -1,6 +1,7 @@
 #include "impexp/importexport/AttributeJSONRenderer.h"
 
 #include <cmath>
+#include <string>
 
 #include "impexp/importexport/errors.h"
 
@@ -21,13 +22,20 @@ const zuerr::SourceLocation kNoValueForm = {"impexp/importexport/AttributeJSONRe
 void AttributeJSONRenderer::render(WriterHelper& writer) {
   copier.exportAttributes(facadeFactory, container);
   const std::uint64_t count = container.size();
+  // The library's own container lends its names: one buffer holds each in turn.
+  const auto* own = dynamic_cast<const JSONAttributeContainer*>(&container);
+  std::string name;
   writer.writeKey("attributes");
   writer.startArray();
   for (std::uint64_t i = 0; i < count; ++i) {
     const AttributeKey key = container.getKey(i);
     writer.startObject();
     writer.writeUInt32("id", key.id);
-    writer.writeString("name", container.getName(key));
+    if (own != nullptr)
+      name.assign(own->nameOf(key));
+    else
+      name = container.getName(key);
+    writer.writeString("name", name);
     writer.writeString("channel", key.channel);
     writeValue(writer, key);
     writer.endObject();

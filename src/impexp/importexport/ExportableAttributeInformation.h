@@ -3,10 +3,6 @@
 // copies every container entry, in container order.
 #pragma once
 
-#include <boost/multi_index/hashed_index.hpp>
-#include <boost/multi_index/mem_fun.hpp>
-#include <boost/multi_index/sequenced_index.hpp>
-#include <boost/multi_index_container.hpp>
 #include <boost/noncopyable.hpp>
 #include <cstdint>
 #include <memory>
@@ -15,6 +11,7 @@
 #include "impexp/importexport/AttributeKey.h"
 #include "impexp/importexport/IviAttributeInterface.h"
 #include "impexp/importexport/JSONAttributeFacade.h"
+#include "impexp/importexport/KeyIndex.h"
 
 namespace impexp {
 
@@ -80,19 +77,13 @@ class ExportableAttributeInformation : public AttributeTypeGetterInterface,
   struct Facade {
     std::shared_ptr<IviAttributeBaseInterface> facade;
     AttributeKey key;
-    const AttributeKey& getKey() const { return key; }
   };
-  using Table = boost::multi_index_container<
-      Facade,
-      boost::multi_index::indexed_by<
-          boost::multi_index::sequenced<>,
-          boost::multi_index::hashed_unique<
-              boost::multi_index::const_mem_fun<Facade, const AttributeKey&, &Facade::getKey>,
-              AttributeKeyHash> > >;
 
   IviAttributeBaseInterface& findSessionAttribute(const AttributeKey& key);
 
-  Table table;
+  // The session attribute table: facades in insertion order, keys unique, found by hash.
+  std::vector<Facade> table;
+  KeyIndex index;
 };
 
 }  // namespace impexp

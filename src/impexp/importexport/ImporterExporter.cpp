@@ -31,7 +31,12 @@ const zuerr::SourceLocation kTooLong = {"impexp/importexport/StringUtility", 45,
 
 void ImporterExporterImplementation::restoreFromText(const EntityParserList& parsers,
                                                      const std::string& text) {
-  const ParsedDocument document = stringParser->parse(text.c_str());
+  restoreFromText(parsers, text.c_str());
+}
+
+void ImporterExporterImplementation::restoreFromText(const EntityParserList& parsers,
+                                                     const char* text) {
+  const ParsedDocument document = stringParser->parse(text);
   documentParser->parse(document, parsers);
 }
 
@@ -45,7 +50,11 @@ void ImporterExporterImplementation::restoreFromBuffer(const EntityParserList& p
                                                        const char* configuration) {
   if (size < 0) raiseParameter(kImportSize, "size");
   if (configuration == nullptr) raiseParameter(kImportBuffer, "configuration");
-  restoreFromText(parsers, std::string(configuration, static_cast<std::size_t>(size)));
+  // The text ends at its first NUL: a buffer that holds one within size is read where it lies.
+  if (std::memchr(configuration, '\0', static_cast<std::size_t>(size)) != nullptr)
+    restoreFromText(parsers, configuration);
+  else
+    restoreFromText(parsers, std::string(configuration, static_cast<std::size_t>(size)));
 }
 
 std::string ImporterExporterImplementation::render(const EntityRendererList& renderers) {

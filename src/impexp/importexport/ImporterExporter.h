@@ -26,6 +26,8 @@ class ImporterExporterImplementation {
       : stringParser(&stringParser), documentParser(&documentParser), renderer(&renderer) {}
 
   void restoreFromText(const EntityParserList& parsers, const std::string& text);
+  // The text up to its first NUL.
+  void restoreFromText(const EntityParserList& parsers, const char* text);
   void restoreFromReader(const EntityParserList& parsers, TextFileReaderInterface& reader);
   void restoreFromBuffer(const EntityParserList& parsers, std::int32_t size,
                          const char* configuration);

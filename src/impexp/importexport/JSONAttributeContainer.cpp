@@ -13,43 +13,90 @@ const zuerr::SourceLocation kPositionOutOfRange = {"impexp/importexport/JSONAttr
                                                    VEXA_COMPONENT, "zumxl::kErrorOutOfRange"};
 
 template <class T>
-JSONAttribute<T>& entryOf(IviAttributeBaseInterface& entry) {
-  return dynamic_cast<JSONAttribute<T>&>(entry);  // std::bad_cast for another value type
+constexpr std::int32_t codeOf();
+template <>
+constexpr std::int32_t codeOf<int>() {
+  return kViInt32;
+}
+template <>
+constexpr std::int32_t codeOf<long>() {
+  return kViInt64;
+}
+template <>
+constexpr std::int32_t codeOf<double>() {
+  return kViReal64;
+}
+template <>
+constexpr std::int32_t codeOf<std::string>() {
+  return kViString;
+}
+template <>
+constexpr std::int32_t codeOf<void*>() {
+  return kViAddr;
+}
+template <>
+constexpr std::int32_t codeOf<unsigned int>() {
+  return kViSession;
+}
+template <>
+constexpr std::int32_t codeOf<unsigned short>() {
+  return kViBoolean;
+}
+
+// add made every entry the JSONAttribute<T> of its code.
+template <class T>
+JSONAttribute<T>& entryOf(JSONAttributeEntry& entry) {
+  if (entry.type != codeOf<T>()) throw std::bad_cast();  // another value type
+  return static_cast<JSONAttribute<T>&>(entry);
 }
 
 template <class T>
-void append(std::vector<IviAttributeBaseInterface*>& entries, const AttributeKey& key,
-            std::uint32_t type, const std::string& name) {
+JSONAttributeEntry* append(std::vector<IviAttributeBaseInterface*>& entries,
+                           const AttributeKey& key, std::uint32_t type, const std::string& name) {
   // Room first, so that the push cannot throw and lose the entry; growth stays geometric.
   if (entries.size() == entries.capacity()) entries.reserve(entries.size() * 2 + 16);
-  entries.push_back(new JSONAttribute<T>(key, static_cast<std::int32_t>(type), name));
+  auto* entry = JSONAttribute<T>::create(key, static_cast<std::int32_t>(type), name);
+  entries.push_back(entry);
+  return entry;
 }
 
 }  // namespace
 
-IviAttributeBaseInterface& JSONAttributeContainer::find(const AttributeKey& key) const {
-  if (lastEntry < entries->size() && key == lastKey) return *(*entries)[lastEntry];
-  const auto it = firstOfKey.find(key);
-  if (it == firstOfKey.end()) {
+JSONAttributeEntry& JSONAttributeContainer::at(std::size_t position) const {
+  return static_cast<JSONAttributeEntry&>(*(*entries)[position]);  // an entry that add made
+}
+
+JSONAttributeEntry* JSONAttributeContainer::lookup(const AttributeKey& key) const {
+  if (last != nullptr && last->key == key) return last;
+  const std::size_t position =
+      firstOfKey.find(key, [this](std::size_t p) -> const AttributeKey& { return at(p).key; });
+  if (position == KeyIndex::kMissing) return nullptr;
+  return last = &at(position);
+}
+
+JSONAttributeEntry& JSONAttributeContainer::find(const AttributeKey& key) const {
+  JSONAttributeEntry* entry = lookup(key);
+  if (entry == nullptr) {
     raise(kErrInvalidAttribute, kMissingKey,
           [&key](zuerr::OrderedDataWriter& writer) { writer.addUsage(kUsageAttributeId, key.id); });
   }
-  lastKey = key;
-  lastEntry = it->second;
-  return *(*entries)[it->second];
+  return *entry;
 }
 
 std::int32_t JSONAttributeContainer::getType(const AttributeKey& key) const {
-  return find(key).getType();
+  return find(key).type;
 }
 
 std::string JSONAttributeContainer::getName(const AttributeKey& key) const {
-  return find(key).getName();
+  return std::string(find(key).name);
+}
+
+std::string_view JSONAttributeContainer::nameOf(const AttributeKey& key) const {
+  return find(key).name;
 }
 
 bool JSONAttributeContainer::contains(const AttributeKey& key) const {
-  if (lastEntry < entries->size() && key == lastKey) return true;
-  return firstOfKey.count(key) != 0;
+  return lookup(key) != nullptr;
 }
 
 std::uint64_t JSONAttributeContainer::size() const { return entries->size(); }
@@ -58,22 +105,32 @@ AttributeKey JSONAttributeContainer::getKey(std::uint64_t position) const {
   if (position >= entries->size())
     raiseWithComment(kErrOutOfRange, kPositionOutOfRange,
                      "Index out of range for attributeVector.");
-  return (*entries)[position]->getKey();
+  JSONAttributeEntry& entry = at(position);
+  // The next lookups are most likely of this key: walks by position then look up each key.
+  if (entry.firstOfKey) last = &entry;
+  return entry.key;
 }
 
 void JSONAttributeContainer::add(const AttributeKey& key, std::uint32_t type,
                                  const std::string& name) {
+  JSONAttributeEntry* entry = nullptr;
   switch (type) {
-    case kViInt32: append<int>(*entries, key, type, name); break;
-    case kViInt64: append<long>(*entries, key, type, name); break;
-    case kViReal64: append<double>(*entries, key, type, name); break;
-    case kViString: append<std::string>(*entries, key, type, name); break;
-    case kViAddr: append<void*>(*entries, key, type, name); break;
-    case kViSession: append<unsigned int>(*entries, key, type, name); break;
-    case kViBoolean: append<unsigned short>(*entries, key, type, name); break;
+    case kViInt32: entry = append<int>(*entries, key, type, name); break;
+    case kViInt64: entry = append<long>(*entries, key, type, name); break;
+    case kViReal64: entry = append<double>(*entries, key, type, name); break;
+    case kViString: entry = append<std::string>(*entries, key, type, name); break;
+    case kViAddr: entry = append<void*>(*entries, key, type, name); break;
+    case kViSession: entry = append<unsigned int>(*entries, key, type, name); break;
+    case kViBoolean: entry = append<unsigned short>(*entries, key, type, name); break;
     default: return;  // no entry type for the code
   }
-  firstOfKey.emplace(key, entries->size() - 1);  // keeps an earlier entry of the key
+  const std::size_t position = entries->size() - 1;
+  if (firstOfKey.insert(entry->key, position, [this](std::size_t p) -> const AttributeKey& {
+        return at(p).key;
+      }) == position) {
+    entry->firstOfKey = true;
+    last = entry;  // its value is set next
+  }
 }
 
 template <class T>

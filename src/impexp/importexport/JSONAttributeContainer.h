@@ -7,39 +7,60 @@
 #include <boost/optional.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "impexp/importexport/AttributeKey.h"
 #include "impexp/importexport/IviAttributeInterface.h"
+#include "impexp/importexport/KeyIndex.h"
 
 namespace impexp {
 
-struct AttributeKeyHash {
-  std::size_t operator()(const AttributeKey& key) const noexcept {
-    return std::hash<std::string>()(key.channel) * 31u + key.id;
-  }
+// What every entry holds besides its value: read by the container without a virtual call. An
+// entry and the bytes of its name are one block of memory (create), given back by delete.
+class JSONAttributeEntry : public IviAttributeBaseInterface {
+ public:
+  AttributeKey getKey() const override { return key; }
+  std::string getName() const override { return std::string(name); }
+  std::int32_t getType() const override { return type; }
+  bool wasSetByUser() const override { return true; }
+
+  static void operator delete(void* block) { ::operator delete(block); }
+
+  const AttributeKey key;
+  const std::int32_t type;
+  const std::string_view name;  // the bytes after the entry's object
+  bool firstOfKey = false;      // no entry before it has its key: lookups of the key find it
+
+ protected:
+  JSONAttributeEntry(const AttributeKey& key, std::int32_t type, std::string_view name)
+      : key(key), type(type), name(name) {}
 };
 
 // One entry; its value is reached only through the container's typed operations.
 template <class T>
-class JSONAttribute : public IviAttributeBaseInterface, private boost::noncopyable {
+class JSONAttribute : public JSONAttributeEntry, private boost::noncopyable {
  public:
-  JSONAttribute(const AttributeKey& key, std::int32_t type, const std::string& name)
-      : key(key), type(type), name(name) {}
-  AttributeKey getKey() const override { return key; }
-  std::string getName() const override { return name; }
-  std::int32_t getType() const override { return type; }
-  bool wasSetByUser() const override { return true; }
+  static JSONAttribute* create(const AttributeKey& key, std::int32_t type,
+                               const std::string& name) {
+    void* block = ::operator new(sizeof(JSONAttribute) + name.size());
+    char* text = static_cast<char*>(block) + sizeof(JSONAttribute);
+    name.copy(text, name.size());
+    try {
+      return new (block) JSONAttribute(key, type, std::string_view(text, name.size()));
+    } catch (...) {
+      ::operator delete(block);
+      throw;
+    }
+  }
 
   boost::optional<T> value;
 
  private:
-  AttributeKey key;
-  std::int32_t type;
-  std::string name;
+  JSONAttribute(const AttributeKey& key, std::int32_t type, std::string_view name)
+      : JSONAttributeEntry(key, type, name) {}
 };
 
 class JSONAttributeContainerInterface {
@@ -67,8 +88,8 @@ class JSONAttributeContainerInterface {
   virtual void setViString(const AttributeKey& key, const std::string& value) = 0;
 };
 
-// Over an entry list that its owner creates and frees. Beside the list it keeps the position of
-// the first entry of each key, so that a lookup costs no scan.
+// Over an entry list that its owner creates and frees. Beside the list it keeps the first entry
+// of each key in an index, so that a lookup costs no scan.
 class JSONAttributeContainer : public JSONAttributeContainerInterface, private boost::noncopyable {
  public:
   explicit JSONAttributeContainer(std::vector<IviAttributeBaseInterface*>& entries)
@@ -95,18 +116,23 @@ class JSONAttributeContainer : public JSONAttributeContainerInterface, private b
   void setViSession(const AttributeKey& key, const unsigned int& value) override;
   void setViString(const AttributeKey& key, const std::string& value) override;
 
+  // What getName gives, without a copy; valid while the container lives.
+  std::string_view nameOf(const AttributeKey& key) const;
+
  private:
-  IviAttributeBaseInterface& find(const AttributeKey& key) const;
+  JSONAttributeEntry* lookup(const AttributeKey& key) const;  // null when missing
+  JSONAttributeEntry& find(const AttributeKey& key) const;    // raises when missing
+  JSONAttributeEntry& at(std::size_t position) const;
   template <class T>
   void get(const AttributeKey& key, T& out) const;
   template <class T>
   void set(const AttributeKey& key, const T& value);
 
   std::vector<IviAttributeBaseInterface*>* entries;
-  std::unordered_map<AttributeKey, std::size_t, AttributeKeyHash> firstOfKey;
-  // The key found last and its entry: the operations on one element come one after another.
-  mutable AttributeKey lastKey;
-  mutable std::size_t lastEntry = static_cast<std::size_t>(-1);
+  KeyIndex firstOfKey;  // positions of entries that add made
+  // The first entry of the key looked up, added or read by position last: the operations on one
+  // element come one after another.
+  mutable JSONAttributeEntry* last = nullptr;
 };
 
 }  // namespace impexp

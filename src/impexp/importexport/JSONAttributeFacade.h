@@ -74,6 +74,7 @@ class JSONAttributeFacadeFactory : public AttributeFacadeFactoryInterface,
   explicit JSONAttributeFacadeFactory(JSONAttributeContainerInterface& container)
       : container(&container) {}
   std::shared_ptr<IviAttributeBaseInterface> create(const AttributeKey& key) override;
+  bool isOver(const JSONAttributeContainerInterface& other) const { return container == &other; }
 
  private:
   JSONAttributeContainerInterface* container;

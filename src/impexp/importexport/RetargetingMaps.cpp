@@ -3,7 +3,6 @@
 #include "foundation/zucheckname/splitCommaSeparated.h"
 #include "impexp/importexport/errors.h"
 #include "impexp/importexport/names.h"
-#include "zusstutf8/utf8CaseInsensitiveCompare.h"
 
 namespace impexp {
 namespace {
@@ -14,8 +13,7 @@ const zuerr::SourceLocation kChannelCount = {"impexp/importexport/RetargetingMap
 }  // namespace
 
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
-  return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()) <
-         0;
+  return compareIgnoringCase(a, b) < 0;
 }
 
 RetargetingMaps::RetargetingMaps(const char* documentChannels, const char* sessionChannels,

@@ -3,39 +3,48 @@
 #include <time.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <cstring>
 #include <stdexcept>
 
 #include "impexp/importexport/errors.h"
 
 namespace impexp {
+namespace {
+
+// Texts are written up to their first NUL; the C library finds it faster than the writer would.
+rapidjson::SizeType lengthOf(const char* text) {
+  return static_cast<rapidjson::SizeType>(std::strlen(text));
+}
+
+}  // namespace
 
 void WriterHelper::writeInt32(const char* name, const std::int32_t& value) {
-  writer->Key(name);
+  writer->Key(name, lengthOf(name));
   writer->Int(value);
 }
 
 void WriterHelper::writeInt64(const char* name, const std::int64_t& value) {
-  writer->Key(name);
+  writer->Key(name, lengthOf(name));
   writer->Int64(value);
 }
 
 void WriterHelper::writeUInt32(const char* name, const std::uint32_t& value) {
-  writer->Key(name);
+  writer->Key(name, lengthOf(name));
   writer->Uint(value);
 }
 
 void WriterHelper::writeDouble(const char* name, const double& value) {
-  writer->Key(name);
+  writer->Key(name, lengthOf(name));
   writer->Double(value);
 }
 
 void WriterHelper::writeString(const char* name, const std::string& value) {
-  writer->Key(name);
-  writer->String(value.c_str());
+  writer->Key(name, lengthOf(name));
+  writer->String(value.c_str(), lengthOf(value.c_str()));
 }
 
 void WriterHelper::writeBoolean(const char* name, const std::uint16_t& value) {
-  writer->Key(name);
+  writer->Key(name, lengthOf(name));
   writer->Bool(value != 0);
 }
 
@@ -65,7 +74,7 @@ void WriterHelper::writeDoubleArray(const std::vector<double>& values) {
 
 void WriterHelper::writeStringArray(const std::vector<std::string>& values) {
   startArray();
-  for (const std::string& value : values) writer->String(value.c_str());
+  for (const std::string& value : values) writer->String(value.c_str(), lengthOf(value.c_str()));
   endArray();
 }
 
@@ -75,7 +84,7 @@ void WriterHelper::writeBooleanArray(const std::vector<std::uint16_t>& values) {
   endArray();
 }
 
-void WriterHelper::writeKey(const char* name) { writer->Key(name); }
+void WriterHelper::writeKey(const char* name) { writer->Key(name, lengthOf(name)); }
 void WriterHelper::startObject() { writer->StartObject(); }
 void WriterHelper::endObject() { writer->EndObject(); }
 void WriterHelper::startArray() { writer->StartArray(); }

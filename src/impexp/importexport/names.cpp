@@ -19,11 +19,54 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+unsigned char asciiLower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+bool isAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) & 0x80u) return false;
+  return true;
+}
+
+int foldedOrder(std::string_view a, std::string_view b) {
+  return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+
+bool foldedEqual(std::string_view a, std::string_view b) { return foldedOrder(a, b) == 0; }
+
 }  // namespace
 
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  return utf8CaseInsensitiveCompare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()) ==
-         0;
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  // Among ASCII characters only A to Z fold, each to one character; characters outside ASCII
+  // may fold to ASCII ones (the Kelvin sign to "k"). So two ASCII prefixes that differ decide,
+  // and anything that is not ASCII on both sides goes to the full folding.
+  if (a.size() == b.size()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const unsigned char x = static_cast<unsigned char>(a[i]);
+      const unsigned char y = static_cast<unsigned char>(b[i]);
+      if ((x | y) & 0x80u) return foldedEqual(a, b);
+      if (x != y && asciiLower(x) != asciiLower(y)) return false;
+    }
+    return true;
+  }
+  if (isAscii(a) && isAscii(b)) return false;
+  return foldedEqual(a, b);
+}
+
+int compareIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if ((x | y) & 0x80u) return foldedOrder(a, b);
+    const unsigned char lowerX = asciiLower(x);
+    const unsigned char lowerY = asciiLower(y);
+    if (lowerX != lowerY) return lowerX < lowerY ? -1 : 1;
+  }
+  // One is an ASCII prefix of the other, whose further bytes fold to at least one code point.
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
 }
 
 bool isInherentOptionAttribute(std::uint32_t id) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,13 @@ std::string channelPart(const std::string& text);
 std::pair<std::string, std::string> splitChannelName(const std::string& name,
                                                      const std::vector<std::string>& aliases);
 
-// Whether a and b are equal ignoring case (UTF-8 case folding).
-bool equalIgnoringCase(const std::string& a, const std::string& b);
+// Whether a and b are equal ignoring case (UTF-8 case folding). Texts that are both ASCII are
+// compared byte by byte, folding A to Z only, which is what the full folding gives for them.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The order of a and b by their case foldings, as utf8CaseInsensitiveCompare gives it (negative,
+// zero or positive), with the same quick path for ASCII.
+int compareIgnoringCase(std::string_view a, std::string_view b);
 
 // Not empty, and every comma-separated item is a fully qualified channel name, all of one
 // instrument (ignoring case).

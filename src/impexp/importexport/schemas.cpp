@@ -8,4 +8,9 @@ const char* const kHeaderSchemaText =
 
 const char* const kAttributesSchemaText = IMPEXP_ATTRIBUTES_SCHEMA;
 
+const char* const kDocumentSchemaText =
+    R"({"type":"object","properties":{)" IMPEXP_HEADER_SCHEMA_PROPERTIES
+    R"(,"attributes":)" IMPEXP_ATTRIBUTES_SCHEMA R"(},"required":[)" IMPEXP_HEADER_SCHEMA_REQUIRED
+    R"(,"attributes"]})";
+
 }  // namespace impexp

@@ -29,5 +29,8 @@ namespace impexp {
 
 extern const char* const kHeaderSchemaText;
 extern const char* const kAttributesSchemaText;
+// The whole document's schema: the header's with the "attributes" entity added, as
+// composeSchemaText writes it.
+extern const char* const kDocumentSchemaText;
 
 }  // namespace impexp

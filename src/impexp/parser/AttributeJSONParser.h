@@ -27,6 +27,8 @@ class ImportableConfigurationEntityParserInterface {
                      NameIterator fileLast, NameIterator sessionFirst) = 0;
 };
 
+class ChannelTranslation;
+
 using EntityParserList =
     std::vector<std::shared_ptr<ImportableConfigurationEntityParserInterface> >;
 
@@ -52,9 +54,9 @@ class AttributeJSONParser : public ImportableConfigurationEntityParserInterface,
              NameIterator fileLast, NameIterator sessionFirst) override;
 
  private:
-  void readElement(const rapidjson::Value& element, const ChannelMap& channelMap,
+  void readElement(const rapidjson::Value& element, const ChannelTranslation& channels,
                    AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
-                   NameIterator fileLast, NameIterator sessionFirst);
+                   NameIterator fileLast, NameIterator sessionFirst, std::string& name);
 
   AttributeTypeGetterInterface& typeGetter;
   AttributeDefaultValueGetterInterface* defaultValueGetter;  // unused: defaults are disabled

@@ -57,6 +57,9 @@ class JSONStringParser : public JSONStringParserInterface {
   ParsedDocument parse(const char* text) override;
 
  private:
+  // Raises errors::invalidSchema with the validator's texts unless document conforms.
+  void validate(const rapidjson::Document& document) const;
+
   std::string schemaText;
 };
 
