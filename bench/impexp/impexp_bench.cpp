@@ -1,23 +1,25 @@
 // The document work of a configuration export and import beside RapidJSON alone on a document of
 // the same size. The session is four instruments of eight channels each, held in memory with every
-// exportable attribute set, so that the session's side costs next to nothing and what is measured
-// is the library's own work: a fresh importer/exporter per call (schema composition included),
-// the copy into and out of the container, rendering, parsing, validation, header checks and
-// retargeting. The yardsticks write the same elements with RapidJSON's pretty writer and parse the
-// same text without validation. Target: each at most 3 x its yardstick, compared in CPU time
-// (the best of the runs), which other processes on the machine disturb less than real time.
+// exportable attribute set, so that the session's side costs little; that side (the facades and the
+// calls through them) is measured alone as well and taken off, and what remains is the library's
+// own work: a fresh importer/exporter per call (schema composition included), the copy into and
+// out of the container, rendering, parsing, validation, header checks and retargeting. The
+// yardsticks write the same elements with RapidJSON's pretty writer and parse the same text
+// without validation. Target: each at most 3 x its yardstick, compared in CPU time (the best of
+// the runs), which other processes on the machine disturb less than real time.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MemorySession.h"
+#include "bench_support.h"
 #include "cxp/impexp/ImporterExporterFactory.h"
 #include "impexp/importexport/ImporterExporter.h"
+#include "impexp/importexport/IviAttributeInterface.h"
 #include "rapidjson/document.h"
 #include "rapidjson/prettywriter.h"
 #include "rapidjson/stringbuffer.h"
@@ -75,6 +77,40 @@ void Import(benchmark::State& state) {
 }
 BENCHMARK(Import);
 
+// The session's side of an export or import alone, no document: a facade per exportable entry, as
+// the library makes them, and through it the reads an export makes (the set-by-user flag, then the
+// value) or the write an import makes. Export or import minus this is the document work.
+template <class T>
+void touch(impexp::IviAttributeBaseInterface& base, bool write) {
+  auto& facade = static_cast<impexp::IviAttributeInterface<T>&>(base);
+  if (write) {
+    facade.setValue(facade.getValue());
+  } else if (facade.wasSetByUser()) {
+    benchmark::DoNotOptimize(facade.getValue());
+  }
+}
+
+void sessionSide(benchmark::State& state, bool write) {
+  impexp_test::MemorySession& s = session();
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < s.list.size(); ++i) {
+      const auto facade = s.create(s.list[i], *s.rows[i]);
+      switch (s.rows[i]->type) {
+        case impexp::kViInt32: touch<int>(*facade, write); break;
+        case impexp::kViInt64: touch<long>(*facade, write); break;
+        case impexp::kViReal64: touch<double>(*facade, write); break;
+        case impexp::kViString: touch<std::string>(*facade, write); break;
+        case impexp::kViSession: touch<unsigned int>(*facade, write); break;
+        default: touch<unsigned short>(*facade, write); break;
+      }
+    }
+  }
+}
+void ExportSessionSide(benchmark::State& state) { sessionSide(state, false); }
+BENCHMARK(ExportSessionSide);
+void ImportSessionSide(benchmark::State& state) { sessionSide(state, true); }
+BENCHMARK(ImportSessionSide);
+
 // The same elements, taken from the parsed document beforehand, written by RapidJSON alone.
 void RapidJSONWrite(benchmark::State& state) {
   rapidjson::Document source;
@@ -102,34 +138,27 @@ void RapidJSONParse(benchmark::State& state) {
 }
 BENCHMARK(RapidJSONParse);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchsupport::BestRunReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const auto it = figures.find(run.benchmark_name());
-      const double time = run.GetAdjustedCPUTime();
-      if (it == figures.end() || time < it->second) figures[run.benchmark_name()] = time;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("document of %zu bytes, %zu attribute values\n", exportedText().size(),
                 session().list.size());
-    ratio("export", "Export", "RapidJSONWrite");
-    ratio("import", "Import", "RapidJSONParse");
+    ratio("export", "Export", "ExportSessionSide", "RapidJSONWrite");
+    ratio("import", "Import", "ImportSessionSide", "RapidJSONParse");
   }
 
  private:
-  void ratio(const char* what, const char* ours, const char* yardstick) {
-    const auto a = figures.find(ours);
-    const auto b = figures.find(yardstick);
-    if (a == figures.end() || b == figures.end()) return;
-    std::printf("%s against RapidJSON alone: %.0f us / %.0f us = %.2f x (target: at most 3.00)\n",
-                what, a->second / 1e3, b->second / 1e3, a->second / b->second);
+  void ratio(const char* what, const char* ours, const char* sessionSide, const char* yardstick) {
+    const double* a = cpuTime(ours);
+    const double* side = cpuTime(sessionSide);
+    const double* b = cpuTime(yardstick);
+    if (a == nullptr || side == nullptr || b == nullptr) return;
+    std::printf(
+        "%s document work against RapidJSON alone: (%.0f us - %.0f us on the session's side) / "
+        "%.0f us = %.2f x (target: at most 3.00); the whole %s %.2f x\n",
+        what, *a / 1e3, *side / 1e3, *b / 1e3, (*a - *side) / *b, what, *a / *b);
   }
-  std::map<std::string, double> figures;
 };
 
 }  // namespace
