@@ -51,7 +51,7 @@ void repeatPeriod(T* out, long long count, const std::vector<double>& period, Co
   const long long n = std::min<long long>(count, static_cast<long long>(period.size()));
   for (long long j = 0; j < n; ++j) out[j] = convert(period[static_cast<size_t>(j)]);
   if (n == 0) return;
-  constexpr long long kSpanBytes = 16 * 1024;
+  constexpr long long kSpanBytes = 16LL * 1024;
   const long long span =
       std::max<long long>(1, kSpanBytes / (n * static_cast<long long>(sizeof(T)))) * n;
   for (long long done = n; done < count;) {
