@@ -69,6 +69,36 @@ function compareLevels(texts)
 end
 )";
 
+// Every level of payload compared by kCompareLevels in a translator of its own (the helpers are
+// loaded afresh and count from zero): "<decodings> ok" or the differences. levels, when given,
+// receives the number of levels found.
+std::string compareLevelsAlone(const std::string& payload, size_t* levels = nullptr) {
+  zuerr::Status status;
+  zuxlator::Xlator* x =
+      zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
+  if (x == nullptr) return "no translator";
+  lua_State* L = reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state;
+  std::string answer;
+  if (luaL_dostring(L, kCompareLevels) != 0) {
+    answer = lua_tostring(L, -1);
+  } else {
+    std::vector<std::string> texts;
+    collectLevels(payload, texts);
+    if (levels != nullptr) *levels = texts.size();
+    lua_getglobal(L, "compareLevels");
+    lua_createtable(L, static_cast<int>(texts.size()), 0);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      lua_pushlstring(L, texts[i].data(), texts[i].size());
+      lua_rawseti(L, -2, static_cast<int>(i) + 1);
+    }
+    lua_pcall(L, 1, 1, 0);
+    answer = lua_tostring(L, -1);
+  }
+  lua_settop(L, 0);
+  x->destroy(x);
+  return answer;
+}
+
 std::string level(const std::string& code, const std::string& extra) {
   return "{\"code\":" + code +
          ",\"error_constant\":\"zuapalerr_resourceNotFound\",\"file\":\"a/b.cpp\",\"line\":30,"
@@ -117,25 +147,7 @@ TEST_F(Translator, NestedLevelsShareOneDecoding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // A translator of its own per case: the helpers are loaded afresh and count from zero.
-    zuerr::Status status;
-    zuxlator::Xlator* x =
-        zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
-    ASSERT_NE(x, nullptr);
-    lua_State* L = reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state;
-    ASSERT_EQ(luaL_dostring(L, kCompareLevels), 0) << lua_tostring(L, -1);
-    std::vector<std::string> texts;
-    collectLevels(c.payload, texts);
-    lua_getglobal(L, "compareLevels");
-    lua_createtable(L, static_cast<int>(texts.size()), 0);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      lua_pushlstring(L, texts[i].data(), texts[i].size());
-      lua_rawseti(L, -2, static_cast<int>(i) + 1);
-    }
-    ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0) << lua_tostring(L, -1);
-    EXPECT_EQ(std::string(lua_tostring(L, -1)), std::to_string(c.decodings) + " ok");
-    lua_settop(L, 0);
-    x->destroy(x);
+    EXPECT_EQ(compareLevelsAlone(c.payload), std::to_string(c.decodings) + " ok");
   }
 }
 
@@ -151,26 +163,10 @@ TEST_F(Translator, NestedLevelsFoundPastEscapesAtEveryOffset) {
           level("-52000", ",\"t\":[\"" + text + "\",{\"" + text + "\":1}],\"nested_error\":" +
                               level("-52005", ",\"nested_error\":[" + inner + "," + inner + "]"));
       SCOPED_TRACE(payload);
-      zuerr::Status status;
-      zuxlator::Xlator* x =
-          zumxl::createMxlator("mxlator_vexa", zumxl::mxlatorRegistrationInfo(), &status);
-      ASSERT_NE(x, nullptr);
-      lua_State* L = reinterpret_cast<zuxlatorlua::LuaXlator*>(x)->state;
-      ASSERT_EQ(luaL_dostring(L, kCompareLevels), 0) << lua_tostring(L, -1);
-      std::vector<std::string> texts;
-      collectLevels(payload, texts);
-      ASSERT_EQ(texts.size(), 4u);
-      lua_getglobal(L, "compareLevels");
-      lua_createtable(L, static_cast<int>(texts.size()), 0);
-      for (size_t i = 0; i < texts.size(); ++i) {
-        lua_pushlstring(L, texts[i].data(), texts[i].size());
-        lua_rawseti(L, -2, static_cast<int>(i) + 1);
-      }
-      ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0) << lua_tostring(L, -1);
+      size_t levels = 0;
       // One decoding for the payload and one for the second copy of the same inner text.
-      EXPECT_EQ(std::string(lua_tostring(L, -1)), "2 ok");
-      lua_settop(L, 0);
-      x->destroy(x);
+      EXPECT_EQ(compareLevelsAlone(payload, &levels), "2 ok");
+      EXPECT_EQ(levels, 4u);
     }
   }
 }
