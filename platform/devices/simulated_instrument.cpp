@@ -23,6 +23,15 @@ bool triggerSourceOf(ViSession vi, ViConstString text, std::string& source) {
   return false;
 }
 
+ViStatus triggerSourceArgument(ViSession vi, ViConstString text, std::string& source,
+                               std::string& elaboration) {
+  if (text == nullptr) return nullPointer("triggerSource", elaboration);
+  if (triggerSourceOf(vi, text, source)) return 0;
+  elaboration = refused(IVI_ERROR_UNKNOWN_CHANNEL_NAME, VEXA_ATTR_TRIGGER_SOURCE, nullptr,
+                        std::string("\"") + text + "\" is not a channel name");
+  return IVI_ERROR_UNKNOWN_CHANNEL_NAME;
+}
+
 }  // namespace sim
 
 namespace {
@@ -55,13 +64,9 @@ template <class Settings>
 ViStatus configureTrigger(const Switch& sw, ViSession& vi, ViConstString triggerSource,
                           Settings settings) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
-    if (triggerSource == nullptr) return nullPointer("triggerSource", elaboration);
     std::string source;
-    if (!triggerSourceOf(vi, triggerSource, source)) {
-      elaboration = refused(IVI_ERROR_UNKNOWN_CHANNEL_NAME, VEXA_ATTR_TRIGGER_SOURCE, nullptr,
-                            std::string("\"") + triggerSource + "\" is not a channel name");
-      return IVI_ERROR_UNKNOWN_CHANNEL_NAME;
-    }
+    if (const ViStatus st = triggerSourceArgument(vi, triggerSource, source, elaboration))
+      return st;
     if (const ViStatus st = settings(elaboration)) return st;
     const ViStatus st =
         Ivi_SetAttributeViString(vi, "", VEXA_ATTR_TRIGGER_SOURCE, 0, source.c_str());

@@ -43,6 +43,10 @@ std::vector<ViAttr> attributeIds();
 // by its instrument, a list of them, or a terminal) or a keyword starting with "VAL_" (source
 // receives it as given). Any other text is no trigger source.
 bool triggerSourceOf(ViSession vi, ViConstString text, std::string& source);
+// The trigger-source argument of a trigger configuration: 0 with source set, or the refusal of a
+// null text or of a text that is no trigger source, with its elaboration.
+ViStatus triggerSourceArgument(ViSession vi, ViConstString text, std::string& source,
+                               std::string& elaboration);
 const AttributeRow* rowOf(ViAttr id);
 // The attribute a read of id reads: a read-only one reads the attribute it follows.
 ViAttr readFrom(ViAttr id);

@@ -461,13 +461,9 @@ ViStatus Digitizer::ConfigureTriggerEdge(const Switch& sw, ViSession vi,
                                          ViConstString triggerSource, ViReal64 level, ViInt32 slope,
                                          ViInt32, ViReal64, ViReal64) {
   return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
-    if (triggerSource == nullptr) return nullPointer("triggerSource", elaboration);
     std::string source;
-    if (!triggerSourceOf(vi, triggerSource, source)) {
-      elaboration = refused(IVI_ERROR_UNKNOWN_CHANNEL_NAME, VEXA_ATTR_TRIGGER_SOURCE, nullptr,
-                            std::string("\"") + triggerSource + "\" is not a channel name");
-      return IVI_ERROR_UNKNOWN_CHANNEL_NAME;
-    }
+    if (const ViStatus st = triggerSourceArgument(vi, triggerSource, source, elaboration))
+      return st;
     const std::string& name = source;
     return checkThenSet(vi, [&](bool checkOnly) -> ViStatus {
       ViStatus st = accessReal(vi, "", VEXA_ATTR_TRIGGER_LEVEL, level, checkOnly, elaboration);
