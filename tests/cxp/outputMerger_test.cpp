@@ -74,11 +74,9 @@ testpayload::Failure mergeScalars(const std::vector<T>& values, T* caller) {
 std::string item(const char* key, const std::string& value, const char* type) {
   const bool quoted = std::strcmp(type, "string") == 0 || std::strcmp(type, "int64_t") == 0 ||
                       std::strcmp(type, "float") == 0;
-  const std::string v = quoted ? "\"" + value + "\"" : value;
-  return std::string("{\"type\":\"usage\",\"usage\":\"") + key + "\",\"value\":" + v +
-         ",\"value_type\":\"" + type + "\"}";
+  return testpayload::usageItem(key, quoted ? "\"" + value + "\"" : value, type);
 }
-std::string device(const char* name) { return item("kUsageTypeDevice", name, "string"); }
+std::string device(const char* name) { return testpayload::deviceItem(name); }
 
 TEST(EnsureEqual, EqualIntsReachTheCallerAndTheFirstDifferenceNamesBothChildren) {
   int caller = -1;

@@ -56,14 +56,29 @@ inline std::string orderedData(const std::string& payload) {
   return payload.substr(at + key.size(), payload.size() - 2 - (at + key.size()));
 }
 
-inline std::string usage(const std::string& key, const std::string& value) {
-  return "[{\"type\":\"usage\",\"usage\":\"" + key + "\",\"value\":\"" + value +
-         "\",\"value_type\":\"string\"}]";
+// One ordered-data item: a usage whose value is given as JSON text, with its value type; a text
+// usage; a device usage; an elaboration; the empty separator.
+inline std::string usageItem(const std::string& key, const std::string& jsonValue,
+                             const std::string& valueType) {
+  return "{\"type\":\"usage\",\"usage\":\"" + key + "\",\"value\":" + jsonValue +
+         ",\"value_type\":\"" + valueType + "\"}";
 }
+inline std::string textItem(const std::string& key, const std::string& value) {
+  return usageItem(key, "\"" + value + "\"", "string");
+}
+inline std::string deviceItem(const std::string& device) {
+  return textItem("kUsageTypeDevice", device);
+}
+inline std::string elaborationItem(const std::string& key) {
+  return "{\"type\":\"elaboration\",\"usage\":\"" + key + "\"}";
+}
+inline const char* const kEmptyItem = "{\"type\":\"empty\"}";
 
-inline std::string elaboration(const std::string& key) {
-  return "[{\"type\":\"elaboration\",\"usage\":\"" + key + "\"}]";
+// The ordered data of one text usage, or of one elaboration.
+inline std::string usage(const std::string& key, const std::string& value) {
+  return "[" + textItem(key, value) + "]";
 }
+inline std::string elaboration(const std::string& key) { return "[" + elaborationItem(key) + "]"; }
 
 inline const char* const kNoItems = "[]";
 

@@ -12,6 +12,7 @@
 #include "cxp/children/Children.h"
 #include "cxp/error/DispatchStatusesHandler.h"
 #include "device_standin.h"
+#include "zuslid/testPayload.h"
 
 namespace {
 
@@ -38,15 +39,11 @@ class FixedSelector : public cxp::AttributeSelector {
   std::string seen;
 };
 
-std::string device(const std::string& name) {
-  return R"({"type":"usage","usage":"kUsageTypeDevice","value":")" + name +
-         R"(","value_type":"string"})";
-}
+using testpayload::deviceItem;
 std::string int32Value(int value) {
-  return R"({"type":"usage","usage":"kUsageTypeValue","value":)" + std::to_string(value) +
-         R"(,"value_type":"int32_t"})";
+  return testpayload::usageItem("kUsageTypeValue", std::to_string(value), "int32_t");
 }
-const std::string kEmpty = R"({"type":"empty"})";
+const std::string kEmpty = testpayload::kEmptyItem;
 
 class ReadOperations : public children::Family {
  protected:
@@ -94,8 +91,8 @@ TEST_F(ReadOperations, DisagreementNamesBothTargetsAndTheirValues) {
         infos.cend(), "", kMemorySize, &value);
   });
   expectFailure(failure, kDisagree, "errorCode", "cxp/output/EnsureEqualOutputMerger",
-                "[" + device("DuvidA") + "," + int32Value(1024) + "," + kEmpty + "," +
-                    device("DuvidB") + "," + int32Value(2048) + "]");
+                "[" + deviceItem("DuvidA") + "," + int32Value(1024) + "," + kEmpty + "," +
+                    deviceItem("DuvidB") + "," + int32Value(2048) + "]");
   EXPECT_EQ("68", member(failure.payload, "line"));
   EXPECT_EQ(-1, value);
 }
@@ -110,8 +107,8 @@ TEST_F(ReadOperations, TextSizesThatDifferAreTheStatusDisagreement) {
         infos.cbegin(), infos.cend(), "", kSerialNumber, 1, 0, nullptr);
   });
   expectFailure(failure, kDisagree, "errorCode", "cxp/output/EnsureEqualOutputMerger",
-                "[" + device("DuvidA") + "," + int32Value(4) + "," + kEmpty + "," +
-                    device("DuvidB") + "," + int32Value(6) + "]");
+                "[" + deviceItem("DuvidA") + "," + int32Value(4) + "," + kEmpty + "," +
+                    deviceItem("DuvidB") + "," + int32Value(6) + "]");
   EXPECT_EQ("121", member(failure.payload, "line"));
 }
 

@@ -17,6 +17,7 @@
 #include "source/vexaCXP/routing/exportSignal.h"
 #include "source/vexaCXP/session/attributeRules.h"
 #include "source/vexaCXP/triggers/migrateTriggerMaster.h"
+#include "zuslid/testPayload.h"
 
 namespace {
 
@@ -46,15 +47,11 @@ class FixedSelector : public cxp::AttributeSelector {
   int calls = 0;
 };
 
-std::string device(const std::string& name) {
-  return R"({"type":"usage","usage":"kUsageTypeDevice","value":")" + name +
-         R"(","value_type":"string"})";
-}
+using testpayload::deviceItem;
 std::string uint32Value(unsigned value) {
-  return R"({"type":"usage","usage":"kUsageTypeValue","value":)" + std::to_string(value) +
-         R"(,"value_type":"uint32_t"})";
+  return testpayload::usageItem("kUsageTypeValue", std::to_string(value), "uint32_t");
 }
-const std::string kEmpty = R"({"type":"empty"})";
+const std::string kEmpty = testpayload::kEmptyItem;
 
 class WriteOperations : public children::Family {
  protected:
@@ -96,8 +93,8 @@ TEST_F(WriteOperations, SetByUserDisagreementNamesBothTargetsAsUnsigned) {
                                "", kRangeCheck, &flag);
   });
   expectFailure(failure, kSetByUserDiffers, "errorCode", "cxp/output/EnsureEqualOutputMerger",
-                "[" + device("DuvidA") + "," + uint32Value(1) + "," + kEmpty + "," +
-                    device("DuvidB") + "," + uint32Value(0) + "]");
+                "[" + deviceItem("DuvidA") + "," + uint32Value(1) + "," + kEmpty + "," +
+                    deviceItem("DuvidB") + "," + uint32Value(0) + "]");
   EXPECT_EQ("68", member(failure.payload, "line"));
   EXPECT_EQ(7, flag);
 }
@@ -160,7 +157,7 @@ TEST_F(WriteOperations, AFailingChildIsRaisedWithItsDeviceAfterEveryChildIsWritt
         infos.cend(), "", kSyncEnabled, VI_TRUE);
   });
   EXPECT_EQ(static_cast<int32_t>(0xBFFA4100u), failure.code);
-  EXPECT_NE(std::string::npos, testpayload::orderedData(failure.payload).find(device("DuvidB")))
+  EXPECT_NE(std::string::npos, testpayload::orderedData(failure.payload).find(deviceItem("DuvidB")))
       << failure.payload;
   EXPECT_EQ(3u, callsOf("SetAttributeViBoolean").size());
 }

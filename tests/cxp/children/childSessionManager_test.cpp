@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Switches.h"
+#include "zuslid/testPayload.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ const Names kOpenAndClose = {"InitWithOptions", "DisableParentSessionAutoClose",
 
 // The first two entries of a child failure: the child's resource name, then the separator.
 std::string deviceEntries(const std::string& device) {
-  return "[{\"type\":\"usage\",\"usage\":\"kUsageTypeDevice\",\"value\":\"" + device +
-         "\",\"value_type\":\"string\"},{\"type\":\"empty\"},";
+  return "[" + testpayload::deviceItem(device) + "," + testpayload::kEmptyItem + ",";
 }
 
 std::string failureItems(const std::string& device, const std::string& elaboration) {

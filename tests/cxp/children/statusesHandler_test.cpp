@@ -7,6 +7,7 @@
 
 #include "Children.h"
 #include "cxp/error/DispatchStatusesHandler.h"
+#include "zuslid/testPayload.h"
 
 namespace {
 
@@ -23,16 +24,9 @@ constexpr ViStatus kE1 = static_cast<ViStatus>(0xBFFA0101u);
 constexpr ViStatus kE2 = static_cast<ViStatus>(0xBFFA0102u);
 constexpr ViStatus kE3 = static_cast<ViStatus>(0xBFFA0103u);
 
-const std::string kEmpty = "{\"type\":\"empty\"}";
-
-std::string deviceItem(const std::string& device) {
-  return "{\"type\":\"usage\",\"usage\":\"kUsageTypeDevice\",\"value\":\"" + device +
-         "\",\"value_type\":\"string\"}";
-}
-
-std::string elaborationItem(const std::string& text) {
-  return "{\"type\":\"elaboration\",\"usage\":\"" + text + "\"}";
-}
+const std::string kEmpty = testpayload::kEmptyItem;
+using testpayload::deviceItem;
+using testpayload::elaborationItem;
 
 class StatusesHandler : public children::Family {
  protected:
