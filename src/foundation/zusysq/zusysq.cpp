@@ -118,6 +118,49 @@ char* addErrno(char* cursor, int error, jsonz_Grower grower) {
   return jsonz_endObject(cursor);
 }
 
+enum class ReadFailure { none, open, memory, shortRead };
+
+struct ReadResult {
+  ReadFailure failure = ReadFailure::none;
+  int error = 0;  // errno of the failing step
+  std::size_t size = 0;
+  std::size_t read = 0;
+};
+
+// Reads a whole file into out, followed by a NUL, and says how it failed without building a
+// status: the shared directory is looked up at every translation that searches error files, and
+// there a missing share.dir is the usual case, not an error.
+ReadResult readWhole(const char* path, std::vector<char>& out) noexcept {
+  ReadResult result;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    result.error = errno;
+    result.failure = ReadFailure::open;
+    return result;
+  }
+  // A file that cannot be measured (a directory, a pipe) reads as size 0 and fails below.
+  long measured = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) measured = std::ftell(file);
+  result.error = errno;
+  std::rewind(file);
+  result.size = measured > 0 ? static_cast<std::size_t>(measured) : 0;
+  try {
+    out.assign(result.size + 1, '\0');
+  } catch (const std::exception&) {
+    result.failure = ReadFailure::memory;
+    std::fclose(file);
+    return result;
+  }
+  if (measured >= 0) {
+    result.read = std::fread(out.data(), 1, result.size, file);
+    result.error = errno;
+  }
+  if (measured < 0 || result.read < result.size) result.failure = ReadFailure::shortRead;
+  out[result.size] = '\0';
+  std::fclose(file);
+  return result;
+}
+
 }  // namespace
 
 const StandardDirectory* StandardDirectories::find(const char* name) const noexcept {
@@ -162,9 +205,7 @@ void tempDir(zuhtl::String& out, zuerr::Status& status) noexcept {
 void zuSharedDir(zuhtl::String& out, zuerr::Status& status) noexcept {
   if (status.isError()) return;
   std::vector<char> content;
-  zuerr::Status local;
-  readFile("/etc/ambrel/share/share.dir", content, local);
-  if (local.isError()) {
+  if (readWhole("/etc/ambrel/share/share.dir", content).failure != ReadFailure::none) {
     assignText(out, "/usr/local/ambrel/share", status);
     return;
   }
@@ -191,53 +232,28 @@ void multiarchlibdir(zuhtl::String& out, zuerr::Status& status) noexcept {
 }
 
 void readFile(const char* path, std::vector<char>& out, zuerr::Status& status) noexcept {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    const int error = errno;
-    if (status.setCodeWithLocation(zuapalerr_resourceNotFound, kOpenFailed)) {
-      const jsonz_Grower grower = status.grower();
-      char* cursor = addErrno(status.jsonAppendPoint(2), error, grower);
-      cursor = jsonz_beginObject(cursor, "zusysq_debug", grower);
-      cursor = jsonz_addString(cursor, "desc", "error opening file", grower);
-      jsonz_addString(cursor, "filename", path, grower);
-    }
-    return;
-  }
-  if (status.isError()) {
-    std::fclose(file);
-    return;
-  }
-  // A file that cannot be measured (a directory, a pipe) reads as size 0 and fails below.
-  long measured = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) measured = std::ftell(file);
-  int error = errno;
-  std::rewind(file);
-  const std::size_t size = measured > 0 ? static_cast<std::size_t>(measured) : 0;
-  try {
-    out.assign(size + 1, '\0');
-  } catch (const std::exception&) {
+  if (status.isError()) return;
+  const ReadResult result = readWhole(path, out);
+  if (result.failure == ReadFailure::none) return;
+  if (result.failure == ReadFailure::memory) {
     zuhtl::err::recordMemoryFull(status);
-    std::fclose(file);
     return;
   }
-  std::size_t read = 0;
-  if (measured >= 0) {
-    read = std::fread(out.data(), 1, size, file);
-    error = errno;
+  const bool opened = result.failure == ReadFailure::shortRead;
+  if (!status.setCodeWithLocation(opened ? zuapalerr_osFault : zuapalerr_resourceNotFound,
+                                  opened ? kReadShort : kOpenFailed))
+    return;
+  const jsonz_Grower grower = status.grower();
+  char* cursor = addErrno(status.jsonAppendPoint(2), result.error, grower);
+  cursor = jsonz_beginObject(cursor, "zusysq_debug", grower);
+  if (opened) {
+    cursor = jsonz_addString(cursor, "desc", "didn't read full content of file", grower);
+    cursor = jsonz_addUInt64(cursor, "fileSize", result.size, grower);
+    cursor = jsonz_addUInt64(cursor, "fread_return", result.read, grower);
+  } else {
+    cursor = jsonz_addString(cursor, "desc", "error opening file", grower);
   }
-  if (measured < 0 || read < size) {
-    if (status.setCodeWithLocation(zuapalerr_osFault, kReadShort)) {
-      const jsonz_Grower grower = status.grower();
-      char* cursor = addErrno(status.jsonAppendPoint(2), error, grower);
-      cursor = jsonz_beginObject(cursor, "zusysq_debug", grower);
-      cursor = jsonz_addString(cursor, "desc", "didn't read full content of file", grower);
-      cursor = jsonz_addUInt64(cursor, "fileSize", size, grower);
-      cursor = jsonz_addUInt64(cursor, "fread_return", read, grower);
-      jsonz_addString(cursor, "filename", path, grower);
-    }
-  }
-  out[size] = '\0';
-  std::fclose(file);
+  jsonz_addString(cursor, "filename", path, grower);
 }
 
 }  // namespace zusysq

@@ -2,6 +2,7 @@
 // the file tests write there too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,11 @@ TEST(ZuSharedDir, ContentTrimmedOrTheFallback) {
     EXPECT_EQ(c.expected, sharedDir(&zusysq::zuShared32Dir));
   }
   std::remove(kShareDir);
+
+  // A share.dir that cannot be read as a file counts as none.
+  ASSERT_EQ(0, mkdir(kShareDir, 0700));
+  EXPECT_EQ("/usr/local/ambrel/share", sharedDir(&zusysq::zuSharedDir));
+  ASSERT_EQ(0, rmdir(kShareDir));
 }
 
 TEST(DirectoryFunctions, FixedValuesAndTemporaryDirectory) {
