@@ -32,6 +32,8 @@ const zuerr::SourceLocation kNoXlator =
 
 const char kManagerLibrary[] = "libzuxlator.so.1";
 
+thread_local bool tDebugItemsRead = true;
+
 // Records code at location and, when the status took it, "zuxlator_debug":{debug, key: value}.
 void recordDebug(zuerr::Status& status, int32_t code, const zuerr::SourceLocation& location,
                  const char* debug, const char* key, const char* value) noexcept {
@@ -229,8 +231,17 @@ char* Session::getStaticDesc(int32_t code, const char* xlatorName, uint32_t lang
   return xlator->getStaticDesc(xlator, code, language, allocator, context, &status);
 }
 
+bool debugItemsRead() noexcept { return tDebugItemsRead; }
+
+DebugItemsReadScope::DebugItemsReadScope(bool read) noexcept : previous_(tDebugItemsRead) {
+  tDebugItemsRead = read;
+}
+
+DebugItemsReadScope::~DebugItemsReadScope() { tDebugItemsRead = previous_; }
+
 char* Session::getDynamicDesc(const char* statusJson, uint32_t language, const char* format,
-                              Allocator allocator, void* context, zuerr::Status& status) noexcept {
+                              Allocator allocator, void* context, zuerr::Status& status,
+                              bool debugItemsRead) noexcept {
   if (status.isError()) return nullptr;
   // The name is the raw body of the member, escapes not decoded.
   const char* member = statusJson ? jsonz_findMember(statusJson, "translator") : nullptr;
@@ -257,6 +268,7 @@ char* Session::getDynamicDesc(const char* statusJson, uint32_t language, const c
     return nullptr;
   }
   SearchMemo::Scope scope(memo_);
+  DebugItemsReadScope read(debugItemsRead);
   return xlator->getDynamicDesc(xlator, statusJson, language, format, allocator, context, &status);
 }
 

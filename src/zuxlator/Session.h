@@ -25,6 +25,24 @@ namespace zuxlator {
 
 class Session;
 
+// While a session asks a translator for a dynamic description: whether the caller reads the
+// document's "debug" items. The layout reads them only for debug text, and building them is most
+// of a nested level's work, so translators of this library may leave them out when they are not
+// read. True outside such a call: any other caller gets the whole document.
+bool debugItemsRead() noexcept;
+
+// Sets what debugItemsRead answers on this thread for its lifetime.
+class DebugItemsReadScope {
+ public:
+  explicit DebugItemsReadScope(bool read) noexcept;
+  ~DebugItemsReadScope();
+  DebugItemsReadScope(const DebugItemsReadScope&) = delete;
+  DebugItemsReadScope& operator=(const DebugItemsReadScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // Knows how a translator is released.
 class DestroyXlator {
  public:
@@ -74,8 +92,10 @@ class Session {
   char* getStaticDesc(int32_t code, const char* xlatorName, uint32_t language, Allocator allocator,
                       void* context, zuerr::Status& status) noexcept;
   // The dynamic description by the translator that the status JSON names in "translator".
+  // debugItemsRead false: the caller never reads the document's "debug" items (see below).
   char* getDynamicDesc(const char* statusJson, uint32_t language, const char* format,
-                       Allocator allocator, void* context, zuerr::Status& status) noexcept;
+                       Allocator allocator, void* context, zuerr::Status& status,
+                       bool debugItemsRead = true) noexcept;
 
   // How many translators the session holds (for diagnostics and tests).
   size_t cachedCount() const noexcept { return count_; }

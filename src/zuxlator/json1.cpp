@@ -161,8 +161,8 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
     staticText =
         session->getStaticDesc(code, name.c_str(), language, &defaultAllocator, nullptr, status);
   if ((flags & (kDynamic | kDebug)) && std::strcmp(name.c_str(), kDefaultXlator) != 0)
-    document =
-        session->getDynamicDesc(payload, language, "json1", &defaultAllocator, nullptr, status);
+    document = session->getDynamicDesc(payload, language, "json1", &defaultAllocator, nullptr,
+                                       status, (flags & kDebug) != 0);
 
   zuhtl::String text;
   text.reserve(0, status);

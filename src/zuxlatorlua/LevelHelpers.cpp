@@ -1,5 +1,6 @@
 #include "zuxlatorlua/LevelHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -9,6 +10,7 @@ extern "C" {
 
 #include "foundation/Status.h"
 #include "foundation/zuhtl/BasicString.h"
+#include "jsonz/jsonz.h"
 #include "zuxlator/SearchMemo.h"
 #include "zuxlator/errorFiles.h"
 
@@ -379,7 +381,56 @@ const luaL_Reg kFinders[] = {
 
 const char kMarkerText[] = "\1zuxlatorlua nested error\1";
 
+// See encodable in the header. The text has decoded without error, so its tokens are whole.
+bool encodable(const char* p, const char* end, int depth) {
+  p = skipSpace(p, end);
+  if (p == nullptr || *p != '{') return false;
+  int nesting = 0;
+  while (p < end) {
+    const char c = *p;
+    if (c == '"') {
+      p = skipString(p, end);
+      if (p == nullptr) return false;
+    } else if (c == '{' || c == '[') {
+      if (++nesting > depth) return false;
+      ++p;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      // Without an exponent (a letter, refused below) and at most 300 characters long, a number
+      // stays below 10^300.
+      const char* start = p;
+      while (p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.')) ++p;
+      if (p - start > 300) return false;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      size_t length = 0;
+      for (const char* word : {"true", "false", "null"})
+        if (static_cast<size_t>(end - p) >= std::strlen(word) &&
+            std::memcmp(p, word, std::strlen(word)) == 0)
+          length = std::strlen(word);
+      if (length == 0) return false;
+      p += length;
+    } else {
+      if (c == '}' || c == ']') --nesting;
+      ++p;
+    }
+  }
+  return true;
+}
+
+int encodable(lua_State* L) {
+  size_t length = 0;
+  const char* text = luaL_checklstring(L, 1, &length);
+  const int encoderDepth = static_cast<int>(luaL_checkinteger(L, 2));
+  const int depth = std::min(encoderDepth, jsonz_maxDepth) - 2;
+  lua_pushboolean(L, encodable(text, text + length, depth));
+  return 1;
+}
+
 }  // namespace
+
+int luaopen_encodable(lua_State* L) {
+  lua_pushcfunction(L, encodable);
+  return 1;
+}
 
 int luaopen_levelHelpers(lua_State* L) {
   lua_newtable(L);

@@ -14,6 +14,7 @@ extern "C" {
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
 #include "zuxlator/SearchMemo.h"
+#include "zuxlator/Session.h"
 #include "zuxlatorlua/CompiledRows.h"
 #include "zuxlatorlua/LevelHelpers.h"
 #include "zuxlatorlua/LuaArena.h"
@@ -154,6 +155,7 @@ struct Call {
   zuerr::Status* status;
   char* result;
   size_t resultLength;
+  bool debugItemsRead = true;
 };
 
 int runTranslation(lua_State* L) {
@@ -168,7 +170,8 @@ int runTranslation(lua_State* L) {
     lua_pushinteger(L, static_cast<lua_Integer>(call->language));
     lua_pushinteger(L, static_cast<lua_Integer>(call->ade));
     lua_pushstring(L, call->format);
-    nargs = 4;
+    lua_pushboolean(L, call->debugItemsRead);
+    nargs = 5;
   } else {
     lua_pushinteger(L, call->code);
     lua_pushinteger(L, static_cast<lua_Integer>(call->language));
@@ -316,6 +319,8 @@ void LuaXlator::createWithSources(LuaXlator* object, const char* name, const cha
   lua_setfield(L, -2, "zuxlatorlua_rows");
   lua_pushcfunction(L, &luaopen_levelHelpers);
   lua_setfield(L, -2, "zuxlatorlua_levels");
+  lua_pushcfunction(L, &luaopen_encodable);
+  lua_setfield(L, -2, "zuxlatorlua_encodable");
   lua_pop(L, 2);
   SetupArgs args{name ? name : "", registrationInfo ? registrationInfo : ""};
   const int rc = lua_cpcall(L, &callSetupEnv, &args);
@@ -365,6 +370,7 @@ char* LuaXlator::getDynamicDesc(zuxlator::Xlator* object, const char* statusJson
   Call call{true,   0,        statusJson,   language & 0xFFu, (language >> 8) & 0xFu,
             format, allocate, allocContext, status,           nullptr,
             0};
+  call.debugItemsRead = zuxlator::debugItemsRead();
   return translate(reinterpret_cast<LuaXlator*>(object), call, kDynamicFailed,
                    "failed to get dynamic desc");
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/StatusCodes.h"
 #include "jsonz/jsonz.h"
+#include "zuxlator/Session.h"
 #include "zuxlator/registrations.h"
 
 namespace fake {
@@ -36,6 +37,7 @@ char* staticDesc(zuxlator::Xlator*, int32_t code, uint32_t, zuxlator::Allocator 
 char* dynamicDesc(zuxlator::Xlator*, const char* json, uint32_t, const char* format,
                   zuxlator::Allocator allocator, void* context, zuerr::Status* status) {
   counters().calls.push_back("D");
+  counters().debugItemsRead.push_back(zuxlator::debugItemsRead());
   if (std::strcmp(format, "json1") != 0 || jsonz_findMember(json, "fail_dynamic") != nullptr) {
     zuerr::recordError(*status, zuapalerr_invalidParameter, kFail);
     return nullptr;

@@ -23,7 +23,8 @@ struct Counters {
   int created = 0;
   int destroyed = 0;
   int nullFactoryCalls = 0;
-  std::vector<std::string> calls;  // "S<code>" / "D"
+  std::vector<std::string> calls;    // "S<code>" / "D"
+  std::vector<bool> debugItemsRead;  // what each dynamic description was told
 };
 
 Counters& counters();

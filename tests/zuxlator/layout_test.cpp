@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fakeXlators.h"
 #include "foundation/StatusCodes.h"
@@ -140,6 +141,25 @@ TEST_F(Layout, BadDocumentsAndNestedErrorsFailTheLevel) {
       EXPECT_NE(json(status).find(c.expected), std::string::npos) << json(status);
     }
   }
+}
+
+// Every level tells the translator whether its debug items are read: only for debug text; any
+// other caller of a dynamic description is told they are.
+TEST_F(Layout, TranslatorsLearnWhetherTheDebugItemsAreRead) {
+  for (const uint32_t flags : {11u, 15u}) {
+    SCOPED_TRACE(flags);
+    fake::reset();
+    status.code = 0;
+    raw(-1, kWorkedExample, flags);
+    EXPECT_EQ(status.code, 0) << json(status);
+    EXPECT_EQ(fake::counters().debugItemsRead, std::vector<bool>(2, flags == 15u));
+  }
+  EXPECT_TRUE(zuxlator::debugItemsRead());
+  fake::reset();
+  zuxlator::defaultAllocator(session->getDynamicDesc(kWorkedExample, 0, "json1",
+                                                     &zuxlator::defaultAllocator, nullptr, status),
+                             0, nullptr, nullptr);
+  EXPECT_EQ(fake::counters().debugItemsRead, std::vector<bool>{true});
 }
 
 std::string chain(int depth) {

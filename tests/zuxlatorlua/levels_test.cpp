@@ -14,6 +14,7 @@
 #include "jsonz/jsonz.h"
 #include "translator_fixture.h"
 #include "zuxlator/SearchMemo.h"
+#include "zuxlator/Session.h"
 
 namespace {
 
@@ -319,3 +320,71 @@ TEST_F(Translator, StaticDescriptionsAreAskedOncePerTranslation) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string nestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// The text of a document's "dynamic" member, or "<none>".
+std::string itemsText(const std::string& document) {
+  const char* items = jsonz_findMember(document.c_str(), "dynamic");
+  jsonz_Value v;
+  const char* end = items != nullptr ? jsonz_parseValue(items, &v) : nullptr;
+  return end != nullptr ? std::string(items, end) : "<none>";
+}
+
+}  // namespace
+
+// A caller that does not read the debug items gets the same "dynamic" items without them, unless
+// building them could fail: then it gets exactly what a reader of them gets.
+TEST_F(Translator, DebugItemsAreLeftOutOnlyWhereTheyCouldNotFail) {
+  const std::string head = R"({"translator":"mxlator_vexa","file":"f","line":3,"component":)";
+  const std::string items =
+      R"("translator_info":{"ordered_data":[{"type":"usage","usage":"kUsageTypeAttributeId",)"
+      R"("value":1250001},{"type":"elaboration","usage":"VEXA_elaboration_INVALID_NUM_SAMPLES"}]})";
+  const struct {
+    const char* what;
+    std::string payload;
+    bool left;  // the debug items are left out
+  } cases[] = {
+      {"items", head + R"("vexa",)" + items + "}", true},
+      {"nested", level("-52000", ",\"nested_error\":[" + level("-52005", "") + "]"), true},
+      {"long number", head + R"("vexa","extra":)" + std::string(300, '9') + "," + items + "}",
+       true},
+      {"longer number", head + R"("vexa","extra":)" + std::string(301, '9') + "," + items + "}",
+       false},
+      {"exponent", head + R"("vexa","extra":1e999,)" + items + "}", false},
+      {"small exponent", head + R"("vexa","extra":1e9,)" + items + "}", false},
+      {"nan", head + R"("vexa","extra":[nan],)" + items + "}", false},
+      {"hex", head + R"("vexa","extra":0x10,)" + items + "}", false},
+      {"literals", head + R"("vexa","extra":[true,false,null],)" + items + "}", true},
+      {"string payload", R"("text")", false},
+      {"array payload", R"([{"translator":"mxlator_vexa"}])", false},
+      {"component 252 deep", head + nestedArrays(252) + "," + items + "}", true},
+      {"component 253 deep", head + nestedArrays(253) + "," + items + "}", true},
+      {"component 254 deep", head + nestedArrays(254) + "," + items + "}", false},
+      {"component 997 deep", head + nestedArrays(997) + "," + items + "}", false},
+      {"component 998 deep", head + nestedArrays(998) + "," + items + "}", false},
+      {"component 999 deep", head + nestedArrays(999) + "," + items + "}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zuerr::Status read;
+    const std::string whole = dynamicDesc(c.payload, 0, "json1", read);
+    zuerr::Status notRead;
+    std::string lean;
+    {
+      zuxlator::DebugItemsReadScope scope(false);
+      lean = dynamicDesc(c.payload, 0, "json1", notRead);
+    }
+    EXPECT_EQ(notRead.code, read.code);
+    EXPECT_EQ(testsupport::payload(notRead), testsupport::payload(read));
+    if (!c.left) {
+      EXPECT_EQ(lean, whole);
+      continue;
+    }
+    ASSERT_EQ(read.code, 0) << testsupport::payload(read);
+    EXPECT_EQ(jsonz_findMember(lean.c_str(), "debug"), nullptr) << lean;
+    EXPECT_EQ(itemsText(lean), itemsText(whole));
+  }
+}

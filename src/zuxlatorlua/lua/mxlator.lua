@@ -99,7 +99,11 @@ function mxlator.getStaticDesc(code, lang, ade)
   return desc or kNotFound
 end
 
-function mxlator.getDynamicDesc(errjson, lang, ade, format)
+-- Tells whether cjson encodes a payload's table again; loaded when first needed.
+local encodable = nil
+
+-- debugItemsRead is false when the caller never reads the "debug" items of the document.
+function mxlator.getDynamicDesc(errjson, lang, ade, format, debugItemsRead)
   if format ~= "json1" then
     return kUnsupportedFormat
   end
@@ -228,6 +232,15 @@ function mxlator.getDynamicDesc(errjson, lang, ade, format)
       elseif kind == "empty" then
         dynamic[#dynamic + 1] = { type = "empty" }
       end
+    end
+  end
+
+  -- A caller that does not read the debug items gets the document without them, unless building
+  -- them could fail, which would fail the whole description, or make the document unreadable.
+  if debugItemsRead == false then
+    encodable = encodable or require("zuxlatorlua_encodable")
+    if encodable(errjson, cjson.encode_max_depth()) then
+      return cjson.encode({ dynamic = dynamic })
     end
   end
 
