@@ -669,6 +669,29 @@ const char* jsonz_nextElement(const char* afterElement) {
   return *p == ']' || *p == '\0' ? nullptr : p;
 }
 
+const char* jsonz_readContainerEnd(const char* text) {
+  if (!text || (*text != '{' && *text != '[')) return nullptr;
+  int depth = 0;
+  for (const char* p = text;; ++p) {
+    switch (*p) {
+      case '"':
+        // The body a run at a time; an escape passes over the character it escapes.
+        for (p = skipPlain(p + 1); *p == '\\' && p[1] != '\0'; p = skipPlain(p + 2)) {
+        }
+        if (*p != '"') return nullptr;
+        break;
+      case '{':
+      case '[': ++depth; break;
+      case '}':
+      case ']':
+        if (--depth == 0) return p + 1;
+        break;
+      case '\0': return nullptr;
+      default: break;
+    }
+  }
+}
+
 const char* jsonz_containerEnd(const char* position) {
   if (!position || (*position != '{' && *position != '[')) return nullptr;
   jsonz_Value v;

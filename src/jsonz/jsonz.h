@@ -141,6 +141,10 @@ int32_t jsonz_getInt(const char* text, int32_t defaultValue, const char** end = 
 const char* jsonz_firstElement(const char* text);
 const char* jsonz_nextElement(const char* afterElement);
 
+// The position after the container opened at text, in a text that has already been read without
+// error: only strings and brackets are looked at, nothing is checked. Null when text opens none.
+const char* jsonz_readContainerEnd(const char* text);
+
 // Position of the bracket that closes the container opened at position, or null.
 const char* jsonz_containerEnd(const char* position);
 inline char* jsonz_containerEnd(char* position) {

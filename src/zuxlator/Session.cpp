@@ -260,11 +260,19 @@ char* Session::getDynamicDesc(const char* statusJson, uint32_t language, const c
   }
   zuhtl::String name;
   name.assign(body, length, status);
-  Xlator* xlator = getXlator(name.c_str(), status);
+  return getDynamicDescBy(name.c_str(), statusJson, language, format, allocator, context, status,
+                          debugItemsRead);
+}
+
+char* Session::getDynamicDescBy(const char* xlatorName, const char* statusJson, uint32_t language,
+                                const char* format, Allocator allocator, void* context,
+                                zuerr::Status& status, bool debugItemsRead) noexcept {
+  if (status.isError()) return nullptr;
+  Xlator* xlator = getXlator(xlatorName, status);
   if (xlator == nullptr) return nullptr;
   if (xlator->getDynamicDesc == nullptr) {
     recordDebug(status, zuapalerr_resourceNotFound, kNoDynamicDesc,
-                "xlator doesn't support getDynamicDesc", "xlatorName", name.c_str());
+                "xlator doesn't support getDynamicDesc", "xlatorName", xlatorName);
     return nullptr;
   }
   SearchMemo::Scope scope(memo_);

@@ -96,6 +96,10 @@ class Session {
   char* getDynamicDesc(const char* statusJson, uint32_t language, const char* format,
                        Allocator allocator, void* context, zuerr::Status& status,
                        bool debugItemsRead = true) noexcept;
+  // The same by the named translator, for a caller that has read the name from the JSON already.
+  char* getDynamicDescBy(const char* xlatorName, const char* statusJson, uint32_t language,
+                         const char* format, Allocator allocator, void* context,
+                         zuerr::Status& status, bool debugItemsRead) noexcept;
 
   // How many translators the session holds (for diagnostics and tests).
   size_t cachedCount() const noexcept { return count_; }

@@ -161,8 +161,8 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
     staticText =
         session->getStaticDesc(code, name.c_str(), language, &defaultAllocator, nullptr, status);
   if ((flags & (kDynamic | kDebug)) && std::strcmp(name.c_str(), kDefaultXlator) != 0)
-    document = session->getDynamicDesc(payload, language, "json1", &defaultAllocator, nullptr,
-                                       status, (flags & kDebug) != 0);
+    document = session->getDynamicDescBy(name.c_str(), payload, language, "json1",
+                                         &defaultAllocator, nullptr, status, (flags & kDebug) != 0);
 
   zuhtl::String text;
   text.reserve(0, status);
@@ -196,8 +196,15 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
 
   if (!(flags & kNested) || status.isError() || payload == nullptr) return;
   const char* nested = jsonz_findMember(payload, "nested_error");
+  // Below the top, the payload is part of a nested error that its parent has read whole: its own
+  // nested errors need no second reading, only their ends.
+  auto read = [level](const char* value, jsonz_Value* v) -> const char* {
+    if (level == 0 || (*value != '{' && *value != '[')) return jsonz_parseValue(value, v);
+    v->kind = *value == '{' ? jsonz_object : jsonz_array;
+    return jsonz_readContainerEnd(value);
+  };
   jsonz_Value v;
-  const char* afterNested = nested == nullptr ? nullptr : jsonz_parseValue(nested, &v);
+  const char* afterNested = nested == nullptr ? nullptr : read(nested, &v);
   if (afterNested == nullptr) return;
   const uint32_t nestedFlags = (flags & kDebug) ? 15 : 11;
   if (v.kind != jsonz_object && v.kind != jsonz_array) {
@@ -227,7 +234,7 @@ void formatLevel(Session* session, const ReportFormat& report, const ItemFormatE
   }
   for (const char* e = jsonz_firstElement(nested); e != nullptr && !status.isError();) {
     jsonz_Value element;
-    const char* after = jsonz_parseValue(e, &element);
+    const char* after = read(e, &element);
     if (after == nullptr || element.kind != jsonz_object) {
       recordInvalid(status, kNestedElement, "translateErrStatusToFormattedText",
                     "nested_error contains invalid json type on one of the element", "json",

@@ -86,105 +86,200 @@ const char* skipValue(const char* p, const char* end) {
   return nullptr;
 }
 
-// The value of the one member of the object at text that a decoder reads as "nested_error", with
-// the position after it; null when there is none, more than one, or a member name with escapes
-// (which could decode to it).
-const char* onlyNestedMember(const char* text, const char* end, const char** after) {
-  const char* p = skipSpace(text, end);
-  if (p == nullptr || *p != '{') return nullptr;
-  const char* found = nullptr;
-  for (p = skipSpace(p + 1, end); p != nullptr && *p != '}';) {
-    if (*p != '"') return nullptr;
-    const char* nameEnd = skipString(p, end);
-    if (nameEnd == nullptr) return nullptr;
-    const size_t nameLength = static_cast<size_t>(nameEnd - p) - 2;
-    if (std::memchr(p + 1, '\\', nameLength) != nullptr) return nullptr;
-    const bool nested =
-        nameLength == sizeof kNested - 1 && std::memcmp(p + 1, kNested, nameLength) == 0;
-    if (nested && found != nullptr) return nullptr;
-    p = skipSpace(nameEnd, end);
-    if (p == nullptr || *p != ':') return nullptr;
-    const char* value = skipSpace(p + 1, end);
-    if (value == nullptr) return nullptr;
-    p = skipValue(value, end);
-    if (nested) {
-      found = value;
-      *after = p;
-    }
-    p = skipSpace(p, end);
-    if (p != nullptr && *p == ',') p = skipSpace(p + 1, end);
-  }
-  return p != nullptr ? found : nullptr;
-}
-
 enum class NestedKind { none, object, array };
 
-// Pushes the texts that the layout of nested errors takes from a payload: the "nested_error"
-// member, an object or an array of objects, each from its opening to its closing brace. Returns
-// how many were pushed (none when the kind is none).
-int pushNestedTexts(lua_State* L, const char* payload, size_t length, NestedKind* kind) {
-  const char* end = payload + length;
-  *kind = NestedKind::none;
-  const char* after = nullptr;
-  const char* nested = onlyNestedMember(payload, end, &after);
-  if (nested == nullptr || after == nullptr) return 0;
-  if (*nested == '{') {
-    if (!lua_checkstack(L, 1)) return 0;
-    lua_pushlstring(L, nested, static_cast<size_t>(after - nested));
-    *kind = NestedKind::object;
-    return 1;
-  }
-  if (*nested != '[') return 0;
-  const int base = lua_gettop(L);
-  for (const char* e = skipSpace(nested + 1, end); e == nullptr || *e != ']';) {
-    const char* elementEnd = e != nullptr && *e == '{' ? skipValue(e, end) : nullptr;
-    if (elementEnd == nullptr || !lua_checkstack(L, 1)) {
-      lua_settop(L, base);
-      return 0;
+// The registry's table of payload texts that encodable has answered true for, with the depth it
+// was asked for; the nested errors filed from such a text answer true too without a scan.
+const char kVerifiedKey = 0;
+
+void pushVerifiedTexts(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kVerifiedKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_pushlightuserdata(L, const_cast<char*>(&kVerifiedKey));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// The depth that encodable answered true for with the text at index, or 0.
+lua_Integer verifiedDepth(lua_State* L, int index) {
+  pushVerifiedTexts(L);
+  lua_pushvalue(L, index);
+  lua_rawget(L, -2);
+  const lua_Integer depth = lua_tointeger(L, -1);
+  lua_pop(L, 2);
+  return depth;
+}
+
+void rememberVerified(lua_State* L, int index, lua_Integer depth) {
+  pushVerifiedTexts(L);
+  lua_pushvalue(L, index);
+  lua_pushinteger(L, depth);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+// One object of a payload text as a scan found it: its extent, what its "nested_error" member
+// holds, and whether that can be matched with a decoding with certainty (not when the member is
+// repeated, when a member name has escapes, which could decode to it, when an element of the
+// array is not an object, or when the scan did not record all of it). Its nested errors are its
+// children, in order.
+struct ScannedObject {
+  const char* begin;
+  const char* end;
+  NestedKind kind;
+  bool certain;
+  int firstChild;
+  int nextSibling;
+};
+
+// How many objects one scan records; an object past them is skipped, and its parent's nested
+// errors are filed by a later scan, when the layout reaches the parent.
+constexpr int kScanned = 64;
+
+struct Scan {
+  ScannedObject objects[kScanned];
+  int count = 0;
+};
+
+// Scans the object at p, and the objects of its nested errors, each character once; returns the
+// object's index in the scan, or -1 when the text cannot be scanned.
+int scanObject(const char* p, const char* end, Scan& scan) {
+  if (scan.count == kScanned) return -1;
+  const int self = scan.count++;
+  scan.objects[self] = {p, nullptr, NestedKind::none, true, -1, -1};
+  int lastChild = -1;
+  // Scans the nested error at value as a child; the position after it, or null.
+  auto child = [&](const char* value) -> const char* {
+    const int index = scanObject(value, end, scan);
+    if (index < 0) {
+      scan.objects[self].certain = false;
+      return skipValue(value, end);
     }
-    lua_pushlstring(L, e, static_cast<size_t>(elementEnd - e));
-    e = skipSpace(elementEnd, end);
-    if (e != nullptr && *e == ',') e = skipSpace(e + 1, end);
+    (lastChild < 0 ? scan.objects[self].firstChild : scan.objects[lastChild].nextSibling) = index;
+    lastChild = index;
+    return scan.objects[index].end;
+  };
+  bool found = false;
+  const char* q = skipSpace(p + 1, end);
+  while (q != nullptr && *q != '}') {
+    if (*q != '"') return -1;
+    const char* nameEnd = skipString(q, end);
+    if (nameEnd == nullptr) return -1;
+    const size_t nameLength = static_cast<size_t>(nameEnd - q) - 2;
+    if (std::memchr(q + 1, '\\', nameLength) != nullptr) scan.objects[self].certain = false;
+    const bool nested =
+        nameLength == sizeof kNested - 1 && std::memcmp(q + 1, kNested, nameLength) == 0;
+    const bool first = nested && !found;
+    if (nested && found) scan.objects[self].certain = false;
+    found = found || nested;
+    q = skipSpace(nameEnd, end);
+    if (q == nullptr || *q != ':') return -1;
+    const char* value = skipSpace(q + 1, end);
+    if (value == nullptr) return -1;
+    if (first && *value == '{') {
+      scan.objects[self].kind = NestedKind::object;
+      q = child(value);
+    } else if (first && *value == '[') {
+      scan.objects[self].kind = NestedKind::array;
+      const char* e = skipSpace(value + 1, end);
+      while (e != nullptr && *e != ']') {
+        if (*e == '{') {
+          e = child(e);
+        } else {
+          scan.objects[self].certain = false;
+          e = skipValue(e, end);
+        }
+        e = skipSpace(e, end);
+        if (e != nullptr && *e == ',') e = skipSpace(e + 1, end);
+      }
+      q = e != nullptr ? e + 1 : nullptr;
+    } else {
+      q = skipValue(value, end);
+    }
+    q = skipSpace(q, end);
+    if (q != nullptr && *q == ',') q = skipSpace(q + 1, end);
   }
-  *kind = NestedKind::array;
-  return lua_gettop(L) - base;
+  if (q == nullptr) return -1;
+  scan.objects[self].end = q + 1;
+  return self;
 }
 
 // The closures of the module share: the nested errors' tables waiting under their texts, the
-// encoded texts of tables that no level has taken yet, cjson's decode and encode, the marker that
-// stands in for a nested error while its parent is encoded, and the marker's encoded form.
-enum Upvalue { kPending = 1, kEncoded, kDecode, kEncode, kMarker, kEncodedMarker, kUpvalues };
+// encoded texts of tables that no level has taken yet, the tables whose own nested errors are
+// filed already, cjson's decode and encode, the marker that stands in for a nested error while
+// its parent is encoded, and the marker's encoded form.
+enum Upvalue {
+  kPending = 1,
+  kEncoded,
+  kFiled,
+  kDecode,
+  kEncode,
+  kMarker,
+  kEncodedMarker,
+  kUpvalues
+};
 
 int upvalue(int which) { return lua_upvalueindex(which); }
 
-// Files the nested errors of the decoded payload at tableIndex under their texts.
-void rememberNested(lua_State* L, int payloadIndex, int tableIndex) {
+// Files under their texts the nested errors of the scanned object and of the decoded table at
+// tableIndex, when the two match with certainty, and theirs in turn; a table whose nested errors
+// are all filed with their own is marked, so that its level need not scan it again. The texts
+// inside one that encodable answered true for (verified > 0) are marked as verified too.
+void fileScanned(lua_State* L, const Scan& scan, int index, int tableIndex, lua_Integer verified) {
+  const ScannedObject& object = scan.objects[index];
+  if (!object.certain || !lua_checkstack(L, 4)) return;
   const int base = lua_gettop(L);
   lua_getfield(L, tableIndex, kNested);
-  if (!lua_istable(L, -1)) {
-    lua_settop(L, base);
-    return;
-  }
   const int nested = lua_gettop(L);
-  size_t length = 0;
-  const char* payload = lua_tolstring(L, payloadIndex, &length);
-  NestedKind kind = NestedKind::none;
-  const int count = payload != nullptr ? pushNestedTexts(L, payload, length, &kind) : 0;
-  if (kind == NestedKind::object) {
-    lua_pushvalue(L, nested + 1);
-    lua_pushvalue(L, nested);
-    lua_rawset(L, upvalue(kPending));
-  } else if (kind == NestedKind::array && static_cast<int>(lua_objlen(L, nested)) == count) {
-    for (int i = 1; i <= count; ++i) {
-      lua_pushvalue(L, nested + i);
-      lua_rawgeti(L, nested, i);
-      if (lua_istable(L, -1))
-        lua_rawset(L, upvalue(kPending));
+  bool complete = object.kind == NestedKind::none && !lua_istable(L, nested);
+  int count = 0;
+  for (int c = object.firstChild; c >= 0; c = scan.objects[c].nextSibling) ++count;
+  const bool matches =
+      lua_istable(L, nested) &&
+      (object.kind == NestedKind::object ||
+       (object.kind == NestedKind::array && static_cast<int>(lua_objlen(L, nested)) == count));
+  if (matches) {
+    complete = true;
+    int i = 0;
+    for (int c = object.firstChild; c >= 0; c = scan.objects[c].nextSibling) {
+      if (object.kind == NestedKind::object)
+        lua_pushvalue(L, nested);
       else
-        lua_pop(L, 2);
+        lua_rawgeti(L, nested, ++i);
+      const int table = lua_gettop(L);
+      if (lua_istable(L, table)) {
+        const ScannedObject& nestedObject = scan.objects[c];
+        lua_pushlstring(L, nestedObject.begin,
+                        static_cast<size_t>(nestedObject.end - nestedObject.begin));
+        if (verified > 0) rememberVerified(L, lua_gettop(L), verified);
+        lua_pushvalue(L, table);
+        lua_rawset(L, upvalue(kPending));
+        fileScanned(L, scan, c, table, verified);
+      }
+      lua_settop(L, nested);
     }
   }
+  if (complete) {
+    lua_pushvalue(L, tableIndex);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, upvalue(kFiled));
+  }
   lua_settop(L, base);
+}
+
+// Files the nested errors of the decoded payload at tableIndex under their texts, and theirs.
+void rememberNested(lua_State* L, int payloadIndex, int tableIndex) {
+  size_t length = 0;
+  const char* payload = lua_tolstring(L, payloadIndex, &length);
+  const char* end = payload != nullptr ? payload + length : nullptr;
+  const char* p = skipSpace(payload, end);
+  if (p == nullptr || *p != '{') return;
+  Scan scan;
+  if (scanObject(p, end, scan) == 0)
+    fileScanned(L, scan, 0, tableIndex, verifiedDepth(L, payloadIndex));
 }
 
 // decode(text): the table waiting under the text, taken out, or cjson's decoding of it; either
@@ -200,6 +295,12 @@ int decode(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_pushnil(L);
     lua_rawset(L, upvalue(kEncoded));
+    // Its nested errors were filed with it when the scan that found it recorded them.
+    lua_pushvalue(L, 2);
+    lua_rawget(L, upvalue(kFiled));
+    const bool filed = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (filed) return 1;
   } else {
     lua_pop(L, 1);
     lua_pushvalue(L, upvalue(kDecode));
@@ -419,9 +520,15 @@ bool encodable(const char* p, const char* end, int depth) {
 int encodable(lua_State* L) {
   size_t length = 0;
   const char* text = luaL_checklstring(L, 1, &length);
-  const int encoderDepth = static_cast<int>(luaL_checkinteger(L, 2));
-  const int depth = std::min(encoderDepth, jsonz_maxDepth) - 2;
-  lua_pushboolean(L, encodable(text, text + length, depth));
+  const lua_Integer encoderDepth = luaL_checkinteger(L, 2);
+  const lua_Integer verified = verifiedDepth(L, 1);
+  bool answer = verified > 0 && verified <= encoderDepth;
+  if (!answer) {
+    const int depth = static_cast<int>(std::min<lua_Integer>(encoderDepth, jsonz_maxDepth)) - 2;
+    answer = encodable(text, text + length, depth);
+    if (answer) rememberVerified(L, 1, encoderDepth);
+  }
+  lua_pushboolean(L, answer);
   return 1;
 }
 
@@ -436,6 +543,7 @@ int luaopen_levelHelpers(lua_State* L) {
   lua_newtable(L);
   const int module = lua_gettop(L);
   luaL_register(L, nullptr, kFinders);
+  lua_newtable(L);
   lua_newtable(L);
   lua_newtable(L);
   lua_getglobal(L, "require");

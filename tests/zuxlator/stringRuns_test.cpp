@@ -92,6 +92,36 @@ TEST(LayoutReaderStrings, RunsReadAsSingleCharacters) {
   EXPECT_EQ(compared, pieces.size() * pieces.size() * 6 * 5 * 3);
 }
 
+// The end of a container in a text read before looks only at strings and brackets: for every
+// text the reader accepts it is the reader's end, whatever a string holds at whatever offset; a
+// text cut short has none, and nothing past its end is read.
+TEST(LayoutReaderStrings, ContainerEndsOfATextReadBefore) {
+  const std::vector<std::string> bodies = {"a", "\\\"", "\\\\",    "]",
+                                           "}", "[{",   "\\u00e9", "\\\\\\\"]"};
+  size_t compared = 0;
+  for (const std::string& body : bodies) {
+    for (size_t before = 0; before < 5; ++before) {
+      const std::string text = std::string(before, 'b') + body;
+      for (const std::string& container :
+           {"[\"" + text + "\"]", "{\"" + text + "\":[\"" + text + "\",{}],\"n\":1}",
+            "[[],{\"a\":[\"" + text + "\"]}, \"" + text + "\" ]"}) {
+        SCOPED_TRACE(container);
+        const std::string withTail = container + ",\"tail\"";
+        jsonz_Value v;
+        const char* end = jsonz_parseValue(withTail.c_str(), &v);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(jsonz_readContainerEnd(withTail.c_str()), end);
+        for (size_t cut = 1; cut < container.size(); ++cut)
+          EXPECT_EQ(jsonz_readContainerEnd(container.substr(0, cut).c_str()), nullptr);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, bodies.size() * 5 * 3);
+  EXPECT_EQ(jsonz_readContainerEnd("\"[]\""), nullptr);
+  EXPECT_EQ(jsonz_readContainerEnd(nullptr), nullptr);
+}
+
 // A JSON text carried escaped in a member before the one looked for, as a translator's "debug"
 // items carry the rest of the input, is skipped to the member after it.
 TEST(LayoutReaderStrings, MemberAfterALongEscapedString) {

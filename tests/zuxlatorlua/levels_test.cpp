@@ -109,6 +109,21 @@ std::string level(const std::string& code, const std::string& extra) {
          extra + "}";
 }
 
+// A payload whose nested errors form a chain of count levels below it.
+std::string chainOf(int count) {
+  std::string payload = level("-52006", "");
+  for (int i = 0; i < count; ++i) payload = level("-52005", ",\"nested_error\":" + payload);
+  return payload;
+}
+
+// A payload whose nested error is an array of count different errors.
+std::string arrayOf(int count) {
+  std::string elements;
+  for (int i = 0; i < count; ++i)
+    elements += (i == 0 ? "" : ",") + level(std::to_string(-52000 - i), "");
+  return level("-52000", ",\"nested_error\":[" + elements + "]");
+}
+
 TEST_F(Translator, NestedLevelsShareOneDecoding) {
   const std::string deepest = level("-52006", ",\"limits\":[2.5,-1e-7,1e300,0.1,123456789012]");
   const std::string middle = level("-52005", ",\"nested_error\":" + deepest);
@@ -145,6 +160,10 @@ TEST_F(Translator, NestedLevelsShareOneDecoding) {
       // The layout stops at an element that is no object: no sharing.
       {"an element that is not an object", level("-52000", ",\"nested_error\":[" + middle + ",3]"),
        2},
+      // One scan records a bounded number of objects: the level where it stopped scans again.
+      {"a chain longer than one scan records", chainOf(70), 1},
+      // An array with more nested errors than one scan records is not shared.
+      {"more nested errors than one scan records", arrayOf(70), 71},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,6 +107,14 @@ function mxlator.getDynamicDesc(errjson, lang, ade, format, debugItemsRead)
   if format ~= "json1" then
     return kUnsupportedFormat
   end
+  -- A caller that does not read the debug items gets the document without them, unless building
+  -- them could fail, which would fail the whole description, or make the document unreadable.
+  -- Asked before decoding: the nested errors filed from a text that passes pass too.
+  local leaveOutDebug = false
+  if debugItemsRead == false then
+    encodable = encodable or require("zuxlatorlua_encodable")
+    leaveOutDebug = encodable(errjson, cjson.encode_max_depth())
+  end
   -- One translation lays out a payload and then, level by level, the nested errors inside it,
   -- each from its own text. The helpers decode the payload once and hand each level its table;
   -- they are loaded with the first payload that has nested errors.
@@ -235,13 +243,8 @@ function mxlator.getDynamicDesc(errjson, lang, ade, format, debugItemsRead)
     end
   end
 
-  -- A caller that does not read the debug items gets the document without them, unless building
-  -- them could fail, which would fail the whole description, or make the document unreadable.
-  if debugItemsRead == false then
-    encodable = encodable or require("zuxlatorlua_encodable")
-    if encodable(errjson, cjson.encode_max_depth()) then
-      return cjson.encode({ dynamic = dynamic })
-    end
+  if leaveOutDebug then
+    return cjson.encode({ dynamic = dynamic })
   end
 
   local debugItems = {}
