@@ -495,16 +495,6 @@ class RatioReporter : public benchsupport::BestRunReporter {
 int main(int argc, char** argv) {
   benchsupport::runOnLoaderPath(argv, "VEXA_IMPEXP_BENCH_PATH", VEXA_BENCH_LIBRARY_PATH,
                                 VEXA_BENCH_DEVICES);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
-    fixture();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runBenchmarks(argc, argv, reporter, [] { fixture(); });
 }
