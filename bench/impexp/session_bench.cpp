@@ -346,25 +346,39 @@ Fixture& fixture() {
   return *f;
 }
 
-void Export(benchmark::State& state) {
-  Fixture& f = fixture();
-  std::vector<ViInt8> buffer(f.document.size() + 64);
+// Times work once per iteration until it returns false; the children's call log is emptied
+// between iterations, untimed.
+template <class Work>
+void eachIteration(benchmark::State& state, Work&& work) {
   for (auto _ : state) {
-    if (vexa_ExportAttributeConfigurationBuffer(f.vi, static_cast<ViInt32>(buffer.size()),
-                                                buffer.data()) != 0) {
-      state.SkipWithError(f.error().c_str());
-      break;
-    }
+    if (!work()) break;
     state.PauseTiming();
     Fixture::resetLog();
     state.ResumeTiming();
   }
 }
+
+// Whether status is success; else the benchmark stops with the session's error.
+bool succeeded(benchmark::State& state, Fixture& f, ViStatus status) {
+  if (status == 0) return true;
+  state.SkipWithError(f.error().c_str());
+  return false;
+}
+
+void Export(benchmark::State& state) {
+  Fixture& f = fixture();
+  std::vector<ViInt8> buffer(f.document.size() + 64);
+  eachIteration(state, [&] {
+    return succeeded(state, f,
+                     vexa_ExportAttributeConfigurationBuffer(
+                         f.vi, static_cast<ViInt32>(buffer.size()), buffer.data()));
+  });
+}
 BENCHMARK(Export)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ExportRoundTrips(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) {
+  eachIteration(state, [&] {
     for (const Entry& entry : f.entries) {
       const char* channel = entry.channel.c_str();
       ViBoolean set = VI_FALSE;
@@ -397,32 +411,25 @@ void ExportRoundTrips(benchmark::State& state) {
         }
       }
     }
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+    return true;
+  });
 }
 BENCHMARK(ExportRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Import(benchmark::State& state) {
   Fixture& f = fixture();
   std::vector<ViInt8> text(f.document.begin(), f.document.end());
-  for (auto _ : state) {
-    if (vexa_ImportAttributeConfigurationBuffer(f.vi, static_cast<ViInt32>(text.size()),
-                                                text.data()) != 0) {
-      state.SkipWithError(f.error().c_str());
-      break;
-    }
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+  eachIteration(state, [&] {
+    return succeeded(state, f,
+                     vexa_ImportAttributeConfigurationBuffer(
+                         f.vi, static_cast<ViInt32>(text.size()), text.data()));
+  });
 }
 BENCHMARK(Import)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ImportRoundTrips(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) {
+  eachIteration(state, [&] {
     vexa_ResetAllAttributes(f.vi);
     for (const Element& element : f.elements) {
       const char* channel = element.entry.channel.c_str();
@@ -436,22 +443,18 @@ void ImportRoundTrips(benchmark::State& state) {
         case Type::Boolean: vexa_SetAttributeViBoolean(f.vi, channel, id, element.boolean); break;
       }
     }
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+    return true;
+  });
 }
 BENCHMARK(ImportRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The children's calls of one export or import, made again directly on the child handles, one
 // after the other.
 void childCalls(benchmark::State& state, const std::vector<ChildCall>& calls) {
-  for (auto _ : state) {
+  eachIteration(state, [&calls] {
     for (const ChildCall& call : calls) make(call);
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+    return true;
+  });
 }
 void ExportChildCalls(benchmark::State& state) { childCalls(state, fixture().exportCalls); }
 BENCHMARK(ExportChildCalls)->UseRealTime()->Unit(benchmark::kMillisecond);
