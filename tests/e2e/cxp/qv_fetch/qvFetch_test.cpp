@@ -78,12 +78,6 @@ class QVFetch : public sim::SessionTest<> {
     EXPECT_EQ(VI_SUCCESS, vexa_Fetch(vi, list, 5.0, 1000, data.data(), info.data()));
     return data;
   }
-  std::string errorText() {
-    ViStatus code = 0;
-    std::vector<ViChar> text(4096);
-    vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
-    return text.data();
-  }
 };
 
 TEST_F(QVFetch, OneWaveformGrowsTheHostArrayOnceAndFillsTheCluster) {
