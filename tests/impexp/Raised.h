@@ -60,6 +60,12 @@ inline std::string usageUint64(const char* kind, std::uint64_t value) {
   return std::string(R"({"type":"usage","usage":")") + kind + R"(","value":")" +
          std::to_string(value) + R"(","value_type":"uint64_t"})";
 }
+// The items of the refusal of two channel lists of different lengths (0xBFFA87B0).
+inline std::string sessionChannelsItems(const std::string& documentChannels,
+                                        const std::string& expectedChannels) {
+  return "[" + usage("impexp_kUsageTypeAttributeConfigurationSessionChannels", documentChannels) +
+         "," + usage("impexp_kUsageTypeExpectedSessionChannels", expectedChannels) + "]";
+}
 inline std::string comment(const char* text) {
   return std::string(R"({"type":"comment","comment":")") + text + "\"}";
 }
