@@ -358,21 +358,21 @@ void eachIteration(benchmark::State& state, Work&& work) {
   }
 }
 
-// Whether status is success; else the benchmark stops with the session's error.
-bool succeeded(benchmark::State& state, Fixture& f, ViStatus status) {
-  if (status == 0) return true;
-  state.SkipWithError(f.error().c_str());
-  return false;
+// One export or import through buffer per iteration; a failure stops the benchmark with the
+// session's error.
+void bufferCall(benchmark::State& state, ViStatus (*call)(ViSession, ViInt32, ViInt8[]),
+                std::vector<ViInt8> buffer) {
+  Fixture& f = fixture();
+  eachIteration(state, [&] {
+    if (call(f.vi, static_cast<ViInt32>(buffer.size()), buffer.data()) == 0) return true;
+    state.SkipWithError(f.error().c_str());
+    return false;
+  });
 }
 
 void Export(benchmark::State& state) {
-  Fixture& f = fixture();
-  std::vector<ViInt8> buffer(f.document.size() + 64);
-  eachIteration(state, [&] {
-    return succeeded(state, f,
-                     vexa_ExportAttributeConfigurationBuffer(
-                         f.vi, static_cast<ViInt32>(buffer.size()), buffer.data()));
-  });
+  bufferCall(state, vexa_ExportAttributeConfigurationBuffer,
+             std::vector<ViInt8>(fixture().document.size() + 64));
 }
 BENCHMARK(Export)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -417,13 +417,9 @@ void ExportRoundTrips(benchmark::State& state) {
 BENCHMARK(ExportRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Import(benchmark::State& state) {
-  Fixture& f = fixture();
-  std::vector<ViInt8> text(f.document.begin(), f.document.end());
-  eachIteration(state, [&] {
-    return succeeded(state, f,
-                     vexa_ImportAttributeConfigurationBuffer(
-                         f.vi, static_cast<ViInt32>(text.size()), text.data()));
-  });
+  const std::string& document = fixture().document;
+  bufferCall(state, vexa_ImportAttributeConfigurationBuffer,
+             std::vector<ViInt8>(document.begin(), document.end()));
 }
 BENCHMARK(Import)->UseRealTime()->Unit(benchmark::kMillisecond);
 
