@@ -1,5 +1,5 @@
 // What the benchmarks that print ratios after their table share: the best figures of each
-// benchmark over the runs of the process, and the run on the build's loader path.
+// benchmark over the runs of the process, the run on the build's loader path, and main's run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +71,29 @@ inline void runOnLoaderPath(char** argv, const char* marker, const char* library
   execv("/proc/self/exe", argv);  // only returns on failure
   std::perror("execv");
   std::exit(1);
+}
+
+// The body of main: takes the benchmark library's arguments (1 for one it does not know), runs
+// prepare (1, with its message, if it throws), then the benchmarks that the arguments name,
+// reported through reporter.
+template <class Prepare>
+int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter,
+                  Prepare&& prepare) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  try {
+    prepare();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+  return runBenchmarks(argc, argv, reporter, [] {});
 }
 
 }  // namespace benchsupport

@@ -153,10 +153,6 @@ int main(int argc, char** argv) {
     setenv("VEXA_DISPATCH_BENCH_PATH_SET", "1", 1);
     execv("/proc/self/exe", argv);  // only returns on failure: go on without the children
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   dispatchbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runBenchmarks(argc, argv, reporter);
 }

@@ -264,10 +264,6 @@ class BandwidthReporter : public benchsupport::BestRunReporter {
 int main(int argc, char** argv) {
   benchsupport::runOnLoaderPath(argv, "VEXA_FETCH_BENCH_PATH_SET", VEXA_BENCH_LIBRARY_PATH,
                                 VEXA_BENCH_DEVICES);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BandwidthReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runBenchmarks(argc, argv, reporter);
 }

@@ -93,10 +93,6 @@ int main(int argc, char** argv) {
   benchsupport::runOnLoaderPath(argv, "VEXA_FRAME_BENCH_PATH_SET", VEXA_BENCH_LIBRARY_PATH,
                                 VEXA_BENCH_DEVICES);
   sessions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   framebench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runBenchmarks(argc, argv, reporter);
 }

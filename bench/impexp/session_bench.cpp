@@ -346,25 +346,39 @@ Fixture& fixture() {
   return *f;
 }
 
-void Export(benchmark::State& state) {
-  Fixture& f = fixture();
-  std::vector<ViInt8> buffer(f.document.size() + 64);
+// Times work once per iteration until it returns false; the children's call log is emptied
+// between iterations, untimed.
+template <class Work>
+void eachIteration(benchmark::State& state, Work&& work) {
   for (auto _ : state) {
-    if (vexa_ExportAttributeConfigurationBuffer(f.vi, static_cast<ViInt32>(buffer.size()),
-                                                buffer.data()) != 0) {
-      state.SkipWithError(f.error().c_str());
-      break;
-    }
+    if (!work()) break;
     state.PauseTiming();
     Fixture::resetLog();
     state.ResumeTiming();
   }
 }
+
+// One export or import through buffer per iteration; a failure stops the benchmark with the
+// session's error.
+void bufferCall(benchmark::State& state, ViStatus (*call)(ViSession, ViInt32, ViInt8[]),
+                std::vector<ViInt8> buffer) {
+  Fixture& f = fixture();
+  eachIteration(state, [&] {
+    if (call(f.vi, static_cast<ViInt32>(buffer.size()), buffer.data()) == 0) return true;
+    state.SkipWithError(f.error().c_str());
+    return false;
+  });
+}
+
+void Export(benchmark::State& state) {
+  bufferCall(state, vexa_ExportAttributeConfigurationBuffer,
+             std::vector<ViInt8>(fixture().document.size() + 64));
+}
 BENCHMARK(Export)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ExportRoundTrips(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) {
+  eachIteration(state, [&] {
     for (const Entry& entry : f.entries) {
       const char* channel = entry.channel.c_str();
       ViBoolean set = VI_FALSE;
@@ -397,32 +411,21 @@ void ExportRoundTrips(benchmark::State& state) {
         }
       }
     }
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+    return true;
+  });
 }
 BENCHMARK(ExportRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void Import(benchmark::State& state) {
-  Fixture& f = fixture();
-  std::vector<ViInt8> text(f.document.begin(), f.document.end());
-  for (auto _ : state) {
-    if (vexa_ImportAttributeConfigurationBuffer(f.vi, static_cast<ViInt32>(text.size()),
-                                                text.data()) != 0) {
-      state.SkipWithError(f.error().c_str());
-      break;
-    }
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+  const std::string& document = fixture().document;
+  bufferCall(state, vexa_ImportAttributeConfigurationBuffer,
+             std::vector<ViInt8>(document.begin(), document.end()));
 }
 BENCHMARK(Import)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void ImportRoundTrips(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) {
+  eachIteration(state, [&] {
     vexa_ResetAllAttributes(f.vi);
     for (const Element& element : f.elements) {
       const char* channel = element.entry.channel.c_str();
@@ -436,22 +439,18 @@ void ImportRoundTrips(benchmark::State& state) {
         case Type::Boolean: vexa_SetAttributeViBoolean(f.vi, channel, id, element.boolean); break;
       }
     }
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+    return true;
+  });
 }
 BENCHMARK(ImportRoundTrips)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The children's calls of one export or import, made again directly on the child handles, one
 // after the other.
 void childCalls(benchmark::State& state, const std::vector<ChildCall>& calls) {
-  for (auto _ : state) {
+  eachIteration(state, [&calls] {
     for (const ChildCall& call : calls) make(call);
-    state.PauseTiming();
-    Fixture::resetLog();
-    state.ResumeTiming();
-  }
+    return true;
+  });
 }
 void ExportChildCalls(benchmark::State& state) { childCalls(state, fixture().exportCalls); }
 BENCHMARK(ExportChildCalls)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -495,16 +494,6 @@ class RatioReporter : public benchsupport::BestRunReporter {
 int main(int argc, char** argv) {
   benchsupport::runOnLoaderPath(argv, "VEXA_IMPEXP_BENCH_PATH", VEXA_BENCH_LIBRARY_PATH,
                                 VEXA_BENCH_DEVICES);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
-    fixture();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runBenchmarks(argc, argv, reporter, [] { fixture(); });
 }

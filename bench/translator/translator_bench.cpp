@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bare_lua_state.h"
+#include "bench_support.h"
 #include "zumxl/translateErrorStatus.h"
 #include "zuxlator/Xlator.h"
 #include "zuxlatorlua/LuaArena.h"
@@ -155,10 +156,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runBenchmarks(argc, argv, reporter);
 }

@@ -5,57 +5,40 @@
 """
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import break_copy  # noqa: E402
 
 
-def run(generator, table, bindings, out):
-    return subprocess.run([sys.executable, generator, table, bindings, out],
-                          capture_output=True, text=True)
-
-
 def main(argv):
     generator, table, bindings, work = argv[1:5]
-    os.makedirs(work, exist_ok=True)
-    text = open(table, encoding="utf-8").read()
-    out = os.path.join(work, "DispatchFamilies.h")
-    ok = run(generator, table, bindings, out)
-    if ok.returncode != 0:
-        print(ok.stderr)
-        return 1
-
     cases = [
-        ("a dispatcher row less", lambda t: t.replace(
-            "OutDouble | OutputScalarParam<double> | parallel | - | vexa_SampleRate\n", "", 1),
+        ("a dispatcher row less", break_copy.first_replaced(
+            "OutDouble | OutputScalarParam<double> | parallel | - | vexa_SampleRate\n", ""),
          "has 35 rows, expected 36"),
-        ("a driver function less", lambda t: t.replace(
-            "vexa_RequestPrivilege, vexa_ConfigureAcquisition\n", "vexa_RequestPrivilege\n", 1),
+        ("a driver function less", break_copy.first_replaced(
+            "vexa_RequestPrivilege, vexa_ConfigureAcquisition\n", "vexa_RequestPrivilege\n"),
          "names 70 driver functions, expected 71"),
-        ("an allocator instance less", lambda t: t.replace(
-            "SelfTest | const | SelfTestParam<256> | vexa_self_test\n", "", 1),
+        ("an allocator instance less", break_copy.first_replaced(
+            "SelfTest | const | SelfTestParam<256> | vexa_self_test\n", ""),
          "has 39 instances, expected 40"),
         ("a function the plug-in does not bind", lambda t: t.replace(
             "vexa_ClearWaveformProcessing\n", "vexa_ClearWaveformProcessingX\n"),
          "is not bound by the plug-in"),
-        ("an unknown kind", lambda t: t.replace(
+        ("an unknown kind", break_copy.first_replaced(
             "MeasWfmSize | InputScalarParam<int>, OutputScalarParam<int> | parallel",
-            "MeasWfmSize | InputScalarParam<int>, OutputThing<int> | parallel", 1),
+            "MeasWfmSize | InputScalarParam<int>, OutputThing<int> | parallel"),
          "unknown parameter kind"),
-        ("an allocator whose kinds its dispatcher does not give", lambda t: t.replace(
+        ("an allocator whose kinds its dispatcher does not give", break_copy.first_replaced(
             "OutDouble | const | OutputScalarParam<double> | vexa_SampleRate",
-            "OutDouble | const | OutputScalarParam<int> | vexa_SampleRate", 1),
+            "OutDouble | const | OutputScalarParam<int> | vexa_SampleRate"),
          "with kinds that no dispatcher row gives it"),
-        ("an unknown queue", lambda t: t.replace(
-            "SelfTest | SelfTestParam<256> | parallel", "SelfTest | SelfTestParam<256> | pool", 1),
+        ("an unknown queue", break_copy.first_replaced(
+            "SelfTest | SelfTestParam<256> | parallel", "SelfTest | SelfTestParam<256> | pool"),
          "unknown queue"),
     ]
-    failures = break_copy.refuse_each(
-        cases, text, work,
-        lambda path: run(generator, path, bindings, os.path.join(work, "broken.h")))
-    return 1 if failures else 0
+    return break_copy.check_refusals(generator, table, bindings, work, "DispatchFamilies.h", cases)
 
 
 if __name__ == "__main__":

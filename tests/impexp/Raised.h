@@ -9,6 +9,7 @@
 #include "rapidjson/document.h"
 #include "rapidjson/stringbuffer.h"
 #include "rapidjson/writer.h"
+#include "zuslid/testPayload.h"
 
 namespace impexp_test {
 
@@ -44,21 +45,24 @@ Raised raisedBy(Call&& call) {
   return Raised();
 }
 
+// The usage items, as every payload test builds them.
 inline std::string usage(const char* kind, const std::string& value) {
-  return std::string(R"({"type":"usage","usage":")") + kind + R"(","value":")" + value +
-         R"(","value_type":"string"})";
+  return testpayload::textItem(kind, value);
 }
 inline std::string usageInt32(const char* kind, std::int32_t value) {
-  return std::string(R"({"type":"usage","usage":")") + kind + R"(","value":)" +
-         std::to_string(value) + R"(,"value_type":"int32_t"})";
+  return testpayload::usageItem(kind, std::to_string(value), "int32_t");
 }
 inline std::string usageUint32(const char* kind, std::uint32_t value) {
-  return std::string(R"({"type":"usage","usage":")") + kind + R"(","value":)" +
-         std::to_string(value) + R"(,"value_type":"uint32_t"})";
+  return testpayload::usageItem(kind, std::to_string(value), "uint32_t");
 }
 inline std::string usageUint64(const char* kind, std::uint64_t value) {
-  return std::string(R"({"type":"usage","usage":")") + kind + R"(","value":")" +
-         std::to_string(value) + R"(","value_type":"uint64_t"})";
+  return testpayload::usageItem(kind, "\"" + std::to_string(value) + "\"", "uint64_t");
+}
+// The items of the refusal of two channel lists of different lengths (0xBFFA87B0).
+inline std::string sessionChannelsItems(const std::string& documentChannels,
+                                        const std::string& expectedChannels) {
+  return "[" + usage("impexp_kUsageTypeAttributeConfigurationSessionChannels", documentChannels) +
+         "," + usage("impexp_kUsageTypeExpectedSessionChannels", expectedChannels) + "]";
 }
 inline std::string comment(const char* text) {
   return std::string(R"({"type":"comment","comment":")") + text + "\"}";

@@ -257,11 +257,7 @@ TEST_F(Import, ChannelListsOfDifferentLengthAreRefusedFirst) {
   header.version = R"("bad")";
   const auto raised = import(document(kOneRange, header));
   EXPECT_EQ(static_cast<std::int32_t>(0xBFFA87B0u), raised.code);
-  EXPECT_EQ("[" +
-                impexp_test::usage("impexp_kUsageTypeAttributeConfigurationSessionChannels",
-                                   "DevA/0,DevA/1,DevB/0,DevB/1") +
-                "," + impexp_test::usage("impexp_kUsageTypeExpectedSessionChannels", "DevA/0") +
-                "]",
+  EXPECT_EQ(impexp_test::sessionChannelsItems("DevA/0,DevA/1,DevB/0,DevB/1", "DevA/0"),
             raised.items);
 }
 

@@ -74,12 +74,7 @@ TEST(RetargetingMaps, ListsOfDifferentLengthAreRefusedSessionTextFirst) {
   const auto raised =
       impexp_test::raisedBy([] { impexp::RetargetingMaps("AcqA/0", "UnitX/0,UnitY/0", {}, {}); });
   EXPECT_EQ(static_cast<std::int32_t>(0xBFFA87B0u), raised.code);
-  EXPECT_EQ("[" +
-                impexp_test::usage("impexp_kUsageTypeAttributeConfigurationSessionChannels",
-                                   "UnitX/0,UnitY/0") +
-                "," + impexp_test::usage("impexp_kUsageTypeExpectedSessionChannels", "AcqA/0") +
-                "]",
-            raised.items);
+  EXPECT_EQ(impexp_test::sessionChannelsItems("UnitX/0,UnitY/0", "AcqA/0"), raised.items);
 }
 
 class Upper : public impexp::AttributeValueRetargeterInterface<std::string> {

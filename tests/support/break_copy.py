@@ -7,7 +7,10 @@ fault in a table stops the build with a message naming it.
     replaced(text, old, new)             the same change on a text
     write_json_copy(doc, change, path)   a changed deep copy of a JSON document, written to path
     write_text(path, text)               a changed table text, written to path
+    first_replaced(old, new)             a breaker for refuse_each: the first old made new
     refuse_each(cases, text, work, run_on)  each broken text refused with its message
+    check_refusals(generator, table, extra, work, out_name, cases)
+                                         the generator takes the table, then refuses each case
 """
 
 import copy
@@ -88,6 +91,11 @@ def write_text(path, text):
     return path
 
 
+def first_replaced(old, new):
+    """A case's breaker: the text with its first old replaced by new (unchanged if old is absent,
+    which refuse_each reports)."""
+    return lambda text: text.replace(old, new, 1)
+
 
 def refuse_each(cases, text, work, run_on):
     """For each case (name, breaker, expected): writes breaker(text) to work/broken.api and checks
@@ -108,3 +116,19 @@ def refuse_each(cases, text, work, run_on):
             print("ok   %s" % name)
     print("%d passed, %d failed" % (len(cases) - failures, failures))
     return failures
+
+
+def check_refusals(generator, table, extra, work, out_name, cases):
+    """The check of a generator run as `generator TABLE EXTRA OUT`: it must take table as it is
+    (writing work/out_name), then refuse each case of refuse_each on a broken copy (writing
+    work/broken + out_name's extension). Returns the script's exit code."""
+    os.makedirs(work, exist_ok=True)
+    with open(table, encoding="utf-8") as f:
+        text = f.read()
+    ok = run(generator, table, extra, os.path.join(work, out_name))
+    if ok.returncode != 0:
+        print(ok.stderr)
+        return 1
+    broken_out = os.path.join(work, "broken" + os.path.splitext(out_name)[1])
+    failures = refuse_each(cases, text, work, lambda path: run(generator, path, extra, broken_out))
+    return 1 if failures else 0

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace impexp {
 
@@ -29,6 +30,32 @@ enum IviTypeCode : std::int32_t {
   kViSession = 11,
   kViBoolean = 13,
 };
+
+// A type code and the C++ type that holds its values.
+template <class T, std::int32_t Code>
+struct CodedType {
+  using type = T;
+  static constexpr std::int32_t code = Code;
+};
+
+template <class... Entries>
+struct CodedTypeList {
+  // Calls f(entry) with the entry of code; false, calling nothing, for a code of no value type.
+  template <class F>
+  static bool visit(std::int32_t code, F&& f) {
+    return ((code == Entries::code && (f(Entries{}), true)) || ...);
+  }
+  // The code of the values that T holds (0 for a type of none).
+  template <class T>
+  static constexpr std::int32_t codeOf =
+      ((std::is_same<T, typename Entries::type>::value ? Entries::code : 0) + ...);
+};
+
+// The one list from which every code-to-type switch of the library is made.
+using ValueTypes =
+    CodedTypeList<CodedType<int, kViInt32>, CodedType<long, kViInt64>, CodedType<double, kViReal64>,
+                  CodedType<std::string, kViString>, CodedType<void*, kViAddr>,
+                  CodedType<unsigned int, kViSession>, CodedType<unsigned short, kViBoolean> >;
 
 // Scopes of an exportable attribute.
 enum AttributeScope : std::uint32_t { kSessionWide = 0, kPerChannel = 2 };

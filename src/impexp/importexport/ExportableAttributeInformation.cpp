@@ -38,16 +38,8 @@ void copyAs(const IviAttributeBaseInterface& source, IviAttributeBaseInterface& 
 
 void copyAttributeValue(std::int32_t code, const IviAttributeBaseInterface& source,
                         IviAttributeBaseInterface& destination) {
-  switch (code) {
-    case kViInt32: copyAs<int>(source, destination); break;
-    case kViInt64: copyAs<long>(source, destination); break;
-    case kViReal64: copyAs<double>(source, destination); break;
-    case kViString: copyAs<std::string>(source, destination); break;
-    case kViAddr: copyAs<void*>(source, destination); break;
-    case kViSession: copyAs<unsigned int>(source, destination); break;
-    case kViBoolean: copyAs<unsigned short>(source, destination); break;
-    default: break;
-  }
+  ValueTypes::visit(
+      code, [&](auto coded) { copyAs<typename decltype(coded)::type>(source, destination); });
 }
 
 ExportableAttributeInformation::ExportableAttributeInformation(
@@ -98,11 +90,12 @@ namespace {
 // The value of the container's entry for key into the session facade, as copyAttributeValue moves
 // it from the facade that the container's own factory makes for the entry: of the entry's type,
 // else std::bad_cast.
-template <class T, std::int32_t code>
+template <class Coded>
 void copyEntryAs(std::int32_t entryType, const JSONAttributeContainerInterface& container,
                  const AttributeKey& key, IviAttributeBaseInterface& session) {
+  using T = typename Coded::type;
   IviAttributeInterface<T>& destination = dynamic_cast<IviAttributeInterface<T>&>(session);
-  if (entryType != code) throw std::bad_cast();
+  if (entryType != Coded::code) throw std::bad_cast();
   T value{};
   ContainerAccess<T>::get(container, key, value);
   destination.setValue(value);
@@ -111,10 +104,11 @@ void copyEntryAs(std::int32_t entryType, const JSONAttributeContainerInterface& 
 // The session facade's value into the container's entry for key, as copyAttributeValue moves it
 // into the facade that the container's own factory makes for the entry: of the entry's type,
 // else std::bad_cast.
-template <class T, std::int32_t code>
+template <class Coded>
 void copyIntoEntryAs(std::int32_t entryType, const IviAttributeBaseInterface& session,
                      JSONAttributeContainerInterface& container, const AttributeKey& key) {
-  if (entryType != code) throw std::bad_cast();
+  using T = typename Coded::type;
+  if (entryType != Coded::code) throw std::bad_cast();
   ContainerAccess<T>::set(container, key,
                           dynamic_cast<const IviAttributeInterface<T>&>(session).getValue());
 }
@@ -122,22 +116,9 @@ void copyIntoEntryAs(std::int32_t entryType, const IviAttributeBaseInterface& se
 void copyIntoEntry(std::int32_t code, std::int32_t entryType,
                    const IviAttributeBaseInterface& session,
                    JSONAttributeContainerInterface& container, const AttributeKey& key) {
-  switch (code) {
-    case kViInt32: copyIntoEntryAs<int, kViInt32>(entryType, session, container, key); break;
-    case kViInt64: copyIntoEntryAs<long, kViInt64>(entryType, session, container, key); break;
-    case kViReal64: copyIntoEntryAs<double, kViReal64>(entryType, session, container, key); break;
-    case kViString:
-      copyIntoEntryAs<std::string, kViString>(entryType, session, container, key);
-      break;
-    case kViAddr: copyIntoEntryAs<void*, kViAddr>(entryType, session, container, key); break;
-    case kViSession:
-      copyIntoEntryAs<unsigned int, kViSession>(entryType, session, container, key);
-      break;
-    case kViBoolean:
-      copyIntoEntryAs<unsigned short, kViBoolean>(entryType, session, container, key);
-      break;
-    default: break;
-  }
+  ValueTypes::visit(code, [&](auto coded) {
+    copyIntoEntryAs<decltype(coded)>(entryType, session, container, key);
+  });
 }
 
 // Whether factory is the container's own, whose facades only pass values on.
@@ -150,20 +131,8 @@ bool isOwnFactory(const AttributeFacadeFactoryInterface& factory,
 void copyEntry(std::int32_t code, std::int32_t entryType,
                const JSONAttributeContainerInterface& container, const AttributeKey& key,
                IviAttributeBaseInterface& session) {
-  switch (code) {
-    case kViInt32: copyEntryAs<int, kViInt32>(entryType, container, key, session); break;
-    case kViInt64: copyEntryAs<long, kViInt64>(entryType, container, key, session); break;
-    case kViReal64: copyEntryAs<double, kViReal64>(entryType, container, key, session); break;
-    case kViString: copyEntryAs<std::string, kViString>(entryType, container, key, session); break;
-    case kViAddr: copyEntryAs<void*, kViAddr>(entryType, container, key, session); break;
-    case kViSession:
-      copyEntryAs<unsigned int, kViSession>(entryType, container, key, session);
-      break;
-    case kViBoolean:
-      copyEntryAs<unsigned short, kViBoolean>(entryType, container, key, session);
-      break;
-    default: break;
-  }
+  ValueTypes::visit(
+      code, [&](auto coded) { copyEntryAs<decltype(coded)>(entryType, container, key, session); });
 }
 
 }  // namespace

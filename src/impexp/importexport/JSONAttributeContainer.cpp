@@ -12,41 +12,10 @@ const zuerr::SourceLocation kMissingKey = {"impexp/importexport/JSONAttributeCon
 const zuerr::SourceLocation kPositionOutOfRange = {"impexp/importexport/JSONAttributeContainer", 53,
                                                    VEXA_COMPONENT, "zumxl::kErrorOutOfRange"};
 
-template <class T>
-constexpr std::int32_t codeOf();
-template <>
-constexpr std::int32_t codeOf<int>() {
-  return kViInt32;
-}
-template <>
-constexpr std::int32_t codeOf<long>() {
-  return kViInt64;
-}
-template <>
-constexpr std::int32_t codeOf<double>() {
-  return kViReal64;
-}
-template <>
-constexpr std::int32_t codeOf<std::string>() {
-  return kViString;
-}
-template <>
-constexpr std::int32_t codeOf<void*>() {
-  return kViAddr;
-}
-template <>
-constexpr std::int32_t codeOf<unsigned int>() {
-  return kViSession;
-}
-template <>
-constexpr std::int32_t codeOf<unsigned short>() {
-  return kViBoolean;
-}
-
 // add made every entry the JSONAttribute<T> of its code.
 template <class T>
 JSONAttribute<T>& entryOf(JSONAttributeEntry& entry) {
-  if (entry.type != codeOf<T>()) throw std::bad_cast();  // another value type
+  if (entry.type != ValueTypes::codeOf<T>) throw std::bad_cast();  // another value type
   return static_cast<JSONAttribute<T>&>(entry);
 }
 
@@ -114,16 +83,10 @@ AttributeKey JSONAttributeContainer::getKey(std::uint64_t position) const {
 void JSONAttributeContainer::add(const AttributeKey& key, std::uint32_t type,
                                  const std::string& name) {
   JSONAttributeEntry* entry = nullptr;
-  switch (type) {
-    case kViInt32: entry = append<int>(*entries, key, type, name); break;
-    case kViInt64: entry = append<long>(*entries, key, type, name); break;
-    case kViReal64: entry = append<double>(*entries, key, type, name); break;
-    case kViString: entry = append<std::string>(*entries, key, type, name); break;
-    case kViAddr: entry = append<void*>(*entries, key, type, name); break;
-    case kViSession: entry = append<unsigned int>(*entries, key, type, name); break;
-    case kViBoolean: entry = append<unsigned short>(*entries, key, type, name); break;
-    default: return;  // no entry type for the code
-  }
+  const bool typed = ValueTypes::visit(static_cast<std::int32_t>(type), [&](auto coded) {
+    entry = append<typename decltype(coded)::type>(*entries, key, type, name);
+  });
+  if (!typed) return;  // no entry type for the code
   const std::size_t position = entries->size() - 1;
   if (firstOfKey.insert(entry->key, position, [this](std::size_t p) -> const AttributeKey& {
         return at(p).key;

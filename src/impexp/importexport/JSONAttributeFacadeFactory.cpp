@@ -24,16 +24,11 @@ void raiseFacadeKeyMissing(const AttributeKey& key) {
 
 std::shared_ptr<IviAttributeBaseInterface> JSONAttributeFacadeFactory::create(
     const AttributeKey& key) {
-  switch (container->getType(key)) {
-    case kViInt32: return make<int>(*container, key);
-    case kViInt64: return make<long>(*container, key);
-    case kViReal64: return make<double>(*container, key);
-    case kViString: return make<std::string>(*container, key);
-    case kViAddr: return make<void*>(*container, key);
-    case kViSession: return make<unsigned int>(*container, key);
-    case kViBoolean: return make<unsigned short>(*container, key);
-    default: break;
-  }
+  std::shared_ptr<IviAttributeBaseInterface> made;
+  if (ValueTypes::visit(container->getType(key), [&](auto coded) {
+        made = make<typename decltype(coded)::type>(*container, key);
+      }))
+    return made;
   raiseWithComment(kErrSoftwareFault, kUnknownType, "Unknown type when creating attribute facade!");
 }
 

@@ -82,6 +82,14 @@ class SessionTest : public Base {
     digitizer.reset();
   }
 
+  // The error text pending on the session, taken.
+  std::string errorText() {
+    ViStatus code = 0;
+    std::vector<ViChar> text(8192);
+    vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
+    return text.data();
+  }
+
   D digitizer;
   ViSession vi = VI_NULL;
 };

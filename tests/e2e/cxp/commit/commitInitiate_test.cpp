@@ -1,14 +1,13 @@
 // Commit, initiate, abort and uncommit of a multi-instrument session through libvexa's public C
 // interface, and the session state they leave. The simulated digitizer's call log shows what the
 // children were asked; the synchronisation-library stand-in's log shows what it was asked.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "MeldStandin.h"
 #include "SimSessions.h"
 #include "simulated_digitizer.h"
 
@@ -27,24 +26,7 @@ constexpr const char* kConfigure = "zuMeld_ConfigureForHomogeneousTriggers";
 constexpr const char* kSynchronize = "zuMeld_Synchronize";
 constexpr const char* kInitiate = "zuMeld_Initiate";
 
-void* library(const char* name) {
-  void* handle = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
-  if (handle == nullptr) throw std::runtime_error(dlerror());
-  return handle;
-}
-
-template <class F>
-F digitizerControl(const char* name) {
-  static void* const handle = library("libvexadmf2u.so");
-  return reinterpret_cast<F>(dlsym(handle, (std::string("vexaDMF_standin_") + name).c_str()));
-}
-
-// The synchronisation library libvexacxp loaded: the same file, so the same log and scripts.
-template <class F>
-F meld(const char* name) {
-  static void* const handle = library("libzumeld.so");
-  return reinterpret_cast<F>(dlsym(handle, name));
-}
+using commite2e::meld;
 
 ViInt32 meldCount(const char* function) {
   return meld<ViInt32 (*)(ViConstString)>("zumeldstandin_CallCount")(function);
@@ -72,17 +54,17 @@ class Commit : public sim::SessionTest<> {
     meld<void (*)()>("zumeldstandin_Reset")();
   }
 
-  static void preset(const char* resource, ViAttr id, const char* value) {
+  void preset(const char* resource, ViAttr id, const char* value) {
     using Fn = ViStatus (*)(const char*, const char*, ViAttr, const char*);
-    ASSERT_EQ(0, digitizerControl<Fn>("setResourcePreset")(resource, nullptr, id, value));
+    ASSERT_EQ(0, digitizer.control<Fn>("setResourcePreset")(resource, nullptr, id, value));
   }
-  static void state(const char* resource, ViInt32 value) {
+  void state(const char* resource, ViInt32 value) {
     using Fn = ViStatus (*)(const char*, ViInt32);
-    ASSERT_EQ(0, digitizerControl<Fn>("setResourceState")(resource, value));
+    ASSERT_EQ(0, digitizer.control<Fn>("setResourceState")(resource, value));
   }
-  static void neverCompletes(const char* resource) {
+  void neverCompletes(const char* resource) {
     using Fn = ViStatus (*)(const char*, ViBoolean);
-    ASSERT_EQ(0, digitizerControl<Fn>("setResourceAcquisitionsComplete")(resource, VI_FALSE));
+    ASSERT_EQ(0, digitizer.control<Fn>("setResourceAcquisitionsComplete")(resource, VI_FALSE));
   }
 
   void open() {

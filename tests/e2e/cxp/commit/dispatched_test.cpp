@@ -1,6 +1,5 @@
 // The operations that pass one call on to the instruments, through libvexa's public C interface:
 // which children are called with which channel list, and how their answers become one.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,12 +147,12 @@ TEST_F(Sim2, AttributeFlagsThatAgreeAreReturnedOnce) {
   EXPECT_EQ((Strings{"DevA ", "DevB "}), callsOf(digitizer, before, "GetAttributeFlags"));
 }
 
-void setSelfTest(const char* resource, ViInt16 result, const char* message) {
+void setSelfTest(const sim::Digitizer& digitizer, const char* resource, ViInt16 result,
+                 const char* message) {
   using Fn = ViStatus (*)(const char*, ViInt16, const char*);
-  void* library = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL);
-  ASSERT_NE(nullptr, library);
-  ASSERT_EQ(0, reinterpret_cast<Fn>(dlsym(library, "vexaDMF_standin_setResourceSelfTest"))(
-                   resource, result, message));
+  const auto setResourceSelfTest = digitizer.control<Fn>("setResourceSelfTest");
+  ASSERT_NE(nullptr, setResourceSelfTest);
+  ASSERT_EQ(0, setResourceSelfTest(resource, result, message));
 }
 
 TEST_F(Sim2, TheFirstFailingInstrumentSpeaksForTheSelfTest) {
@@ -165,7 +164,7 @@ TEST_F(Sim2, TheFirstFailingInstrumentSpeaksForTheSelfTest) {
 
   ASSERT_EQ(VI_SUCCESS, vexa_close(vi));
   vi = VI_NULL;
-  setSelfTest("DevB", 3, "DevB lost its clock");
+  setSelfTest(digitizer, "DevB", 3, "DevB lost its clock");
   ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions(sim::kSim2, VI_FALSE, VI_FALSE, sim::kOptions, &vi));
   ASSERT_EQ(VI_SUCCESS, vexa_self_test(vi, &result, message));
   EXPECT_EQ(3, result);

@@ -3,14 +3,13 @@
 // process: the open that binds it fails with the loader's -52005; the binding is kept with
 // that function unbound, so later opens succeed and a commit that must synchronise gets
 // 0xBFFA0011 naming the function, and uncommits the children.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "MeldStandin.h"
 #include "SimSessions.h"
 #include "simulated_digitizer.h"
 
@@ -20,22 +19,11 @@ constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 constexpr ViStatus kLibraryIncomplete = -52005;
 constexpr ViAttr kSynchronizationRequired = 1100146;
 
-void* library(const char* name) {
-  void* handle = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
-  if (handle == nullptr) throw std::runtime_error(dlerror());
-  return handle;
-}
+using commite2e::meld;
 
-template <class F>
-F meld(const char* name) {
-  static void* const handle = library("libzumeld.so");
-  return reinterpret_cast<F>(dlsym(handle, name));
-}
-
-void presetSynchronizationRequired(const char* resource) {
+void presetSynchronizationRequired(const sim::Digitizer& digitizer, const char* resource) {
   using Fn = ViStatus (*)(const char*, const char*, ViAttr, const char*);
-  static void* const handle = library("libvexadmf2u.so");
-  const auto preset = reinterpret_cast<Fn>(dlsym(handle, "vexaDMF_standin_setResourcePreset"));
+  const auto preset = digitizer.control<Fn>("setResourcePreset");
   ASSERT_NE(nullptr, preset);
   ASSERT_EQ(0, preset(resource, nullptr, kSynchronizationRequired, "1"));
 }
@@ -54,7 +42,7 @@ TEST(WithoutSynchronize, ACommitThatMustSynchroniseFailsNamingTheFunctionAndUnco
   ASSERT_EQ(nullptr, meld<void*>("zuMeld_Synchronize"));
   sim::Digitizer digitizer;
   digitizer.reset();
-  presetSynchronizationRequired("DevB");
+  presetSynchronizationRequired(digitizer, "DevB");
 
   ViSession vi = VI_NULL;
   ASSERT_EQ(kLibraryIncomplete,

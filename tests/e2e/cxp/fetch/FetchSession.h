@@ -101,13 +101,6 @@ class Sim2Fetch : public sim::SessionTest<> {
       if (c.function == function) out.push_back(c);
     return out;
   }
-  // The session's pending error: its code and its text.
-  std::string errorText() {
-    ViStatus code = 0;
-    std::vector<ViChar> text(8192);
-    vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
-    return text.data();
-  }
 
   std::size_t mark = 0;
 };

@@ -306,8 +306,9 @@ TEST_F(Fetch, EveryElementTypeComesBackRecordMajor) {
   struct Case {
     const char* name;
     std::function<Result()> fetch;
-    std::function<std::pair<double, double>(const Block&)> first;
-    bool integer;
+    // The bits of the integer codes, 0 for real values; whether elements have a quadrature part.
+    int bits;
+    bool complex;
   };
   const char* list = kThreeChannels;
   const Case cases[] = {
@@ -317,97 +318,78 @@ TEST_F(Fetch, EveryElementTypeComesBackRecordMajor) {
            return vexa_FetchBinary8(vi, list, kTimeout, kSamples, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(8, sample(b.channel, b.record, 0), b.channel), 0.0);
-       },
-       true},
+       8, false},
       {"FetchBinary16",
        [&] {
          return run(ViInt16{}, 1, [&](ViInt16* w, vexa_wfmInfo* i) {
            return vexa_FetchBinary16(vi, list, kTimeout, kSamples, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(16, sample(b.channel, b.record, 0), b.channel), 0.0);
-       },
-       true},
+       16, false},
       {"FetchBinary32",
        [&] {
          return run(ViInt32{}, 1, [&](ViInt32* w, vexa_wfmInfo* i) {
            return vexa_FetchBinary32(vi, list, kTimeout, kSamples, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(32, sample(b.channel, b.record, 0), b.channel), 0.0);
-       },
-       true},
+       32, false},
       {"FetchComplex",
        [&] {
          return run(ZUComplexNumber_struct{}, 1, [&](ZUComplexNumber_struct* w, vexa_wfmInfo* i) {
            return vexa_FetchComplex(vi, list, kTimeout, kSamples, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(sample(b.channel, b.record, 0), quadrature(b.channel, b.record, 0));
-       },
-       false},
+       0, true},
       {"FetchComplexBinary16",
        [&] {
          return run(ZUComplexI16_struct{}, 1, [&](ZUComplexI16_struct* w, vexa_wfmInfo* i) {
            return vexa_FetchComplexBinary16(vi, list, kTimeout, kSamples, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(16, sample(b.channel, b.record, 0), b.channel),
-                               code(16, quadrature(b.channel, b.record, 0), b.channel));
-       },
-       true},
+       16, true},
       {"CachedFetch 1",
        [&] {
          return run(ViInt8{}, 1, [&](ViInt8* w, vexa_wfmInfo* i) {
            return vexa_CachedFetch(vi, list, kSamples, VEXA_SIM_CACHED_INT8, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(8, sample(b.channel, b.record, 0), b.channel), 0.0);
-       },
-       true},
+       8, false},
       {"CachedFetch 2",
        [&] {
          return run(ViInt16{}, 1, [&](ViInt16* w, vexa_wfmInfo* i) {
            return vexa_CachedFetch(vi, list, kSamples, VEXA_SIM_CACHED_INT16, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(16, sample(b.channel, b.record, 0), b.channel), 0.0);
-       },
-       true},
+       16, false},
       {"CachedFetch 4",
        [&] {
          return run(ViInt32{}, 1, [&](ViInt32* w, vexa_wfmInfo* i) {
            return vexa_CachedFetch(vi, list, kSamples, VEXA_SIM_CACHED_INT32, w, i);
          });
        },
-       [&](const Block& b) {
-         return std::make_pair(code(32, sample(b.channel, b.record, 0), b.channel), 0.0);
-       },
-       true},
+       32, false},
       {"CachedFetch 8",
        [&] {
          return run(ViReal64{}, 1, [&](ViReal64* w, vexa_wfmInfo* i) {
            return vexa_CachedFetch(vi, list, kSamples, VEXA_SIM_CACHED_REAL64, w, i);
          });
        },
-       [&](const Block& b) { return std::make_pair(sample(b.channel, b.record, 0), 0.0); }, false},
+       0, false},
   };
   for (const Case& c : cases) {
     const Result result = c.fetch();
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-      const std::pair<double, double> expected = c.first(blocks[b]);
-      EXPECT_NEAR(result.first[b].first, expected.first, 1e-9) << c.name << " block " << b;
-      EXPECT_NEAR(result.first[b].second, expected.second, 1e-9) << c.name << " block " << b;
+      const Channel& channel = blocks[b].channel;
+      const auto expected = [&](double value) {
+        return c.bits != 0 ? code(c.bits, value, channel) : value;
+      };
+      EXPECT_NEAR(result.first[b].first, expected(sample(channel, blocks[b].record, 0)), 1e-9)
+          << c.name << " block " << b;
+      EXPECT_NEAR(result.first[b].second,
+                  c.complex ? expected(quadrature(channel, blocks[b].record, 0)) : 0.0, 1e-9)
+          << c.name << " block " << b;
       EXPECT_EQ(recordOf(result.info[b]), blocks[b].record) << c.name << " info " << b;
-      EXPECT_EQ(result.info[b].offset, c.integer ? blocks[b].channel.offset : 0.0)
+      EXPECT_EQ(result.info[b].offset, c.bits != 0 ? channel.offset : 0.0)
           << c.name << " info " << b;
     }
   }

@@ -120,13 +120,6 @@ class ImportExport
                                                    bytes.data());
   }
 
-  // The error text pending on the session, taken.
-  std::string errorText() {
-    ViStatus code = 0;
-    std::vector<ViChar> text(8192);
-    vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
-    return text.data();
-  }
   // The detail item lines of the pending error (what follows the description), taken.
   std::string errorItems() {
     const std::string text = errorText();

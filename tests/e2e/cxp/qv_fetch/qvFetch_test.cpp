@@ -1,6 +1,5 @@
 // The graphical host's self-allocating, cluster and waveform-object fetches on a two-instrument
 // session, through vexa_QV*, with the host's run-time stand-in holding the arrays and waveforms.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,14 +20,6 @@ constexpr ViStatus kUnknownDataType = static_cast<ViStatus>(0xBFFA4001);
 constexpr ViStatus kNotInMulti = static_cast<ViStatus>(0xBFFA8BF3);
 constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058);
 constexpr ViStatus kChildFailed = static_cast<ViStatus>(0xBFFA4100);
-
-void* digitizerControl(const char* name) {
-  void* library = dlopen("libvexadmf2u.so", RTLD_NOW | RTLD_GLOBAL);
-  if (library == nullptr) throw std::runtime_error(dlerror());
-  void* p = dlsym(library, (std::string("vexaDMF_standin_") + name).c_str());
-  if (p == nullptr) throw std::runtime_error(name);
-  return p;
-}
 
 std::vector<std::string> hostCalls(const char* prefix) {
   std::vector<std::string> lines;
@@ -57,13 +48,12 @@ class QVFetch : public sim::SessionTest<> {
     QVHostReset();
   }
   void actualSamples(const char* resource, const char* channel, ViInt32 samples) {
-    reinterpret_cast<vexa_device_setResourceActualSamples_fn>(
-        digitizerControl("setResourceActualSamples"))(resource, channel, -1, samples);
+    digitizer.control<vexa_device_setResourceActualSamples_fn>("setResourceActualSamples")(
+        resource, channel, -1, samples);
   }
   void startTimestamp(const char* resource, std::int64_t seconds, double referenceX) {
     const auto high = static_cast<std::uint64_t>(seconds);
-    reinterpret_cast<vexa_device_setResourceStartTimestamp_fn>(
-        digitizerControl("setResourceStartTimestamp"))(
+    digitizer.control<vexa_device_setResourceStartTimestamp_fn>("setResourceStartTimestamp")(
         resource, 0, 0, static_cast<ViUInt32>(high), static_cast<ViUInt32>(high >> 32), referenceX);
   }
   void reopen() {
@@ -77,12 +67,6 @@ class QVFetch : public sim::SessionTest<> {
     std::vector<vexa_wfmInfo> info(static_cast<std::size_t>(waveforms));
     EXPECT_EQ(VI_SUCCESS, vexa_Fetch(vi, list, 5.0, 1000, data.data(), info.data()));
     return data;
-  }
-  std::string errorText() {
-    ViStatus code = 0;
-    std::vector<ViChar> text(4096);
-    vexa_GetError(vi, &code, static_cast<ViInt32>(text.size()), text.data());
-    return text.data();
   }
 };
 
