@@ -240,8 +240,7 @@ DebugItemsReadScope::DebugItemsReadScope(bool read) noexcept : previous_(tDebugI
 DebugItemsReadScope::~DebugItemsReadScope() { tDebugItemsRead = previous_; }
 
 char* Session::getDynamicDesc(const char* statusJson, uint32_t language, const char* format,
-                              Allocator allocator, void* context, zuerr::Status& status,
-                              bool debugItemsRead) noexcept {
+                              Allocator allocator, void* context, zuerr::Status& status) noexcept {
   if (status.isError()) return nullptr;
   // The name is the raw body of the member, escapes not decoded.
   const char* member = statusJson ? jsonz_findMember(statusJson, "translator") : nullptr;
@@ -261,7 +260,7 @@ char* Session::getDynamicDesc(const char* statusJson, uint32_t language, const c
   zuhtl::String name;
   name.assign(body, length, status);
   return getDynamicDescBy(name.c_str(), statusJson, language, format, allocator, context, status,
-                          debugItemsRead);
+                          true);
 }
 
 char* Session::getDynamicDescBy(const char* xlatorName, const char* statusJson, uint32_t language,

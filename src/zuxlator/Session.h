@@ -92,11 +92,10 @@ class Session {
   char* getStaticDesc(int32_t code, const char* xlatorName, uint32_t language, Allocator allocator,
                       void* context, zuerr::Status& status) noexcept;
   // The dynamic description by the translator that the status JSON names in "translator".
-  // debugItemsRead false: the caller never reads the document's "debug" items (see below).
   char* getDynamicDesc(const char* statusJson, uint32_t language, const char* format,
-                       Allocator allocator, void* context, zuerr::Status& status,
-                       bool debugItemsRead = true) noexcept;
-  // The same by the named translator, for a caller that has read the name from the JSON already.
+                       Allocator allocator, void* context, zuerr::Status& status) noexcept;
+  // The same by the named translator, for a caller that has read the name from the JSON already;
+  // debugItemsRead false: the caller never reads the document's "debug" items (see above).
   char* getDynamicDescBy(const char* xlatorName, const char* statusJson, uint32_t language,
                          const char* format, Allocator allocator, void* context,
                          zuerr::Status& status, bool debugItemsRead) noexcept;
