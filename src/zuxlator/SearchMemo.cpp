@@ -1,5 +1,9 @@
 #include "zuxlator/SearchMemo.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +11,30 @@ namespace zuxlator {
 namespace {
 
 thread_local SearchMemo* tCurrent = nullptr;
+
+// Whether translations check the path variables' values before listing directories below them. A
+// missing shared directory is the usual case without a platform installation, and then the check
+// saves every listing below it; with an installation it would only cost a call. Set from what the
+// last check found, and again by a translation that skipped the check and listed nothing.
+std::atomic<bool> gCheckRoots{true};
+
+// The states of a value's check, as a root entry's error.
+enum RootState { kRootUnchecked = -1, kRootDirectory = 0, kRootMissing = 1 };
+
+// Whether a path names no directory that a listing below it could go through.
+RootState checkRoot(const char* path) noexcept {
+  struct stat info;
+  if (stat(path, &info) == 0) return S_ISDIR(info.st_mode) ? kRootDirectory : kRootMissing;
+  // Each of these fails every path below the value as well; anything else may be passing.
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case ELOOP:
+    case ENAMETOOLONG: return kRootMissing;
+    default: return kRootDirectory;
+  }
+}
 
 // A static description's key: the translator object and the language word, as bytes.
 struct StaticKey {
@@ -20,6 +48,7 @@ struct StaticKey {
 }  // namespace
 
 SearchMemo::~SearchMemo() {
+  if (rootCheckSkipped_ && !listedAny_) gCheckRoots.store(true, std::memory_order_relaxed);
   for (Entry* list : entries_) {
     while (list) {
       Entry* next = list->next;
@@ -63,10 +92,36 @@ void SearchMemo::add(Kind kind, const char* key, size_t length, int32_t code, in
   ++counts_[kind];
 }
 
-bool SearchMemo::unlisted(const char* directory, int* error) const noexcept {
+bool SearchMemo::unlisted(const char* directory, int* error) noexcept {
   const Entry* e = find(kUnlisted, directory, std::strlen(directory), 0);
-  if (e) *error = e->error;
-  return e != nullptr;
+  if (e) {
+    *error = e->error;
+    return true;
+  }
+  if (!belowMissingRoot(directory)) return false;
+  *error = ENOENT;
+  return true;
+}
+
+bool SearchMemo::belowMissingRoot(const char* directory) noexcept {
+  for (const Entry* v = entries_[kVariable]; v; v = v->next) {
+    const size_t n = v->valueLength;
+    if (n == 0 || std::strncmp(directory, v->value, n) != 0) continue;
+    if (v->value[n - 1] != '/' && directory[n] != '/') continue;
+    const Entry* root = find(kRoot, v->value, n, 0);
+    int state = root ? root->error : kRootUnchecked;
+    if (!root) {
+      if (gCheckRoots.load(std::memory_order_relaxed)) {
+        state = checkRoot(v->value);
+        gCheckRoots.store(state == kRootMissing, std::memory_order_relaxed);
+      } else {
+        rootCheckSkipped_ = true;
+      }
+      add(kRoot, v->value, n, 0, state, nullptr, 0);
+    }
+    if (state == kRootMissing) return true;
+  }
+  return false;
 }
 
 void SearchMemo::rememberUnlisted(const char* directory, int error) noexcept {
@@ -83,6 +138,7 @@ bool SearchMemo::searched(const char* directory, int32_t code, zuhtl::String& te
 
 void SearchMemo::rememberSearch(const char* directory, int32_t code,
                                 const zuhtl::String& text) noexcept {
+  listedAny_ = true;
   add(kSearched, directory, std::strlen(directory), code, 0, text.c_str(), text.size());
 }
 

@@ -7,6 +7,11 @@
 //
 // Entries are allocated with malloc directly and bounded in number: a memo that cannot remember
 // something simply searches again.
+//
+// A directory below a path variable's value is known unlisted, without trying it, when that value
+// names no directory: one check of the value per translation instead of a failed listing per
+// directory. Whether a translation makes that check at all follows what the process's earlier
+// translations found; the check itself is never carried from one translation to the next.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +44,9 @@ class SearchMemo {
     SearchMemo* previous_;
   };
 
-  // A directory that could not be listed, with the error it gave.
-  bool unlisted(const char* directory, int* error) const noexcept;
+  // A directory that could not be listed, with the error it gave; also one below a path
+  // variable's value that names no directory, which could not be listed either (ENOENT).
+  bool unlisted(const char* directory, int* error) noexcept;
   void rememberUnlisted(const char* directory, int error) noexcept;
   // The text that a finished search of the directory for the code found (empty: none).
   bool searched(const char* directory, int32_t code, zuhtl::String& text,
@@ -70,15 +76,19 @@ class SearchMemo {
     char* key;  // both in the entry's own allocation
     char* value;
   };
-  enum Kind { kUnlisted, kSearched, kExpanded, kVariable, kStatic, kKinds };
+  enum Kind { kUnlisted, kSearched, kExpanded, kVariable, kStatic, kRoot, kKinds };
   static constexpr size_t kMaxEntries = 64;
 
   const Entry* find(Kind kind, const char* key, size_t length, int32_t code) const noexcept;
   void add(Kind kind, const char* key, size_t length, int32_t code, int error, const char* value,
            size_t valueLength) noexcept;
 
+  bool belowMissingRoot(const char* directory) noexcept;
+
   Entry* entries_[kKinds] = {};
   size_t counts_[kKinds] = {};
+  bool rootCheckSkipped_ = false;  // a directory below an unchecked value was tried
+  bool listedAny_ = false;         // some directory was listed to its end
 };
 
 }  // namespace zuxlator

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/StatusCodes.h"
@@ -155,6 +156,51 @@ TEST_F(Files, ReadableTextOfANestedStatus) {
     EXPECT_EQ(status.code, 0) << payload(status);
     EXPECT_STREQ(text.c_str(), c.expected);
   }
+}
+
+// A translation that finds the shared directory missing does not let the next one miss it once it
+// is there, nor the other way round; one that names a file lists nothing below it.
+TEST_F(Files, SharedDirectoryThatComesAndGoesBetweenTranslations) {
+  const fs::path root = shared / "later";
+  const fs::path file = shared / "plain";
+  std::ofstream(file) << "not a directory\n";
+  zuerr::Status in;
+  in.setCode(-52005);
+  in.setJson(
+      "{\"component\":\"vexa\",\"translator\":\"mxlator_vexa\",\"nested_error\":{\"code\":"
+      "-52006,\"translator\":\"mxlator_vexa\",\"nested_error\":{\"code\":-52005,"
+      "\"translator\":\"mxlator_vexa\"}}}");
+  auto translate = [&](const fs::path& shareDir) {
+    std::ofstream("/etc/ambrel/share/share.dir") << shareDir.string() << "\n";
+    zuerr::Status status;
+    zuhtl::String text;
+    zumxl::translateErrorStatus(in, 0, 0x4000000Bu, text, status);
+    EXPECT_EQ(status.code, 0) << payload(status);
+    return std::string(text.c_str());
+  };
+  const std::string missing =
+      "Error description not found\n\n   Error description not found\n\n      Error description "
+      "not found";
+  const std::string found =
+      "Invalid parameter.\n\n   Resource not found.\n\n      Invalid parameter.";
+  const struct {
+    bool present;
+    const std::string& expected;
+  } steps[] = {{false, missing}, {false, missing}, {true, found},    {true, found},
+               {false, missing}, {false, missing}, {true, found},    {false, missing},
+               {true, found},    {true, found},    {false, missing}, {true, found}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    fs::remove_all(root);
+    if (steps[i].present)
+      writeErrors(root / "errors/English/e.txt",
+                  entry(-52005, "Invalid parameter.") + entry(-52006, "Resource not found."));
+    EXPECT_EQ(translate(root), steps[i].expected) << "step " << i;
+  }
+  EXPECT_EQ(translate(file), missing);
+  EXPECT_EQ(translate(file / "below"), missing);
+  fs::remove_all(root);
+  fs::remove(file);
+  std::ofstream("/etc/ambrel/share/share.dir") << shared.string() << "\n";
 }
 
 }  // namespace
