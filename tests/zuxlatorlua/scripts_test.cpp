@@ -1,7 +1,10 @@
 // The translator scripts through the host: display items of payloads, vocabulary and attribute
 // names in the four languages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "foundation/StatusCodes.h"
@@ -155,6 +158,31 @@ TEST_F(Translator, AttributeNames) {
             "Vertical Coupling:ACDCグランド");
   EXPECT_EQ(lua("return tostring(require('vexa_attributes_eng').getAttribute('001312d3'))"), "nil");
   EXPECT_EQ(lua("return vexa_32_attributes_eng.encoding"), "utf-8");
+}
+
+// The error table of a language comes from wherever require finds it: a file on the search path,
+// the preloaded modules or the loaded ones; nowhere, the description comes from the directories.
+TEST_F(Translator, ErrorTableFromWhereverRequireFindsIt) {
+  auto table = [](const char* text) {
+    return std::string("{encoding = 'utf-8', getString = function(c) if c == 5 then return '") +
+           text + "' end end}";
+  };
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vexa_errtable_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "errors_eng.lua") << "return " << table("from a file") << "\n";
+  zuerr::Status status;
+  lua("package.path = '" + (dir / "?.lua").string() + "'");
+  EXPECT_EQ(staticDesc(5, 0, status), "from a file");
+  lua("package.path = ''; package.loaded.errors_eng = nil");
+  lua("package.preload.errors_eng = function() return " + table("preloaded") + " end");
+  EXPECT_EQ(staticDesc(5, 0, status), "preloaded");
+  lua("package.preload.errors_eng = nil; package.loaded.errors_eng = " + table("loaded"));
+  EXPECT_EQ(staticDesc(5, 0, status), "loaded");
+  EXPECT_EQ(status.code, 0) << payload(status);
+  lua("package.loaded.errors_eng = nil");
+  EXPECT_NE(staticDesc(5, 0, status), "loaded");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -33,9 +33,11 @@ end
 -- failed require costs far more than a hit.
 local unloadable = {}
 
--- A table module by name, or nil when it cannot be loaded.
+-- A table module by name, or nil when it cannot be loaded. With both search paths empty, require
+-- finds only what is loaded or preloaded; asking it anyway would only build its error message.
 local function loadTable(name)
-  if unloadable[name] and package.loaded[name] == nil and package.preload[name] == nil then
+  if package.loaded[name] == nil and package.preload[name] == nil and
+      (unloadable[name] or (package.path == "" and package.cpath == "")) then
     return nil
   end
   local ok, module = pcall(require, name)
