@@ -675,10 +675,12 @@ const char* jsonz_readContainerEnd(const char* text) {
   for (const char* p = text;; ++p) {
     switch (*p) {
       case '"':
-        // The body a run at a time; an escape passes over the character it escapes.
-        for (p = skipPlain(p + 1); *p == '\\' && p[1] != '\0'; p = skipPlain(p + 2)) {
+        // The body a run at a time: an escape passes over the character it escapes, and a raw
+        // control character, which is not checked here, over itself.
+        for (p = skipPlain(p + 1); *p != '"'; p = skipPlain(p + 1)) {
+          if (*p == '\0') return nullptr;
+          if (*p == '\\' && p[1] != '\0') ++p;
         }
-        if (*p != '"') return nullptr;
         break;
       case '{':
       case '[': ++depth; break;

@@ -142,7 +142,8 @@ const char* jsonz_firstElement(const char* text);
 const char* jsonz_nextElement(const char* afterElement);
 
 // The position after the container opened at text, in a text that has already been read without
-// error: only strings and brackets are looked at, nothing is checked. Null when text opens none.
+// error: only strings and brackets are looked at, nothing is checked (a raw control character in a
+// string passes). Null when text opens none, or when the text ends first.
 const char* jsonz_readContainerEnd(const char* text);
 
 // Position of the bracket that closes the container opened at position, or null.

@@ -26,21 +26,19 @@ const char* skipSpace(const char* p, const char* end) {
   return p != nullptr && p < end ? p : nullptr;
 }
 
-// What a scan stops at: inside a string the quote and the backslash; between values the quote and
-// the brackets. Everything else is passed over a run at a time.
-struct ScanStops {
-  bool inString[256];
-  bool between[256];
-  constexpr ScanStops() : inString(), between() {
-    for (const char c : {'"', '\\'}) inString[static_cast<unsigned char>(c)] = true;
-    for (const char c : {'"', '{', '[', '}', ']'}) between[static_cast<unsigned char>(c)] = true;
+// What a scan stops at inside a string: the quote and the backslash. Everything else is passed
+// over a run at a time.
+struct StringStops {
+  bool stop[256];
+  constexpr StringStops() : stop() {
+    for (const char c : {'"', '\\'}) stop[static_cast<unsigned char>(c)] = true;
   }
 };
-constexpr ScanStops kStops;
+constexpr StringStops kStringStops;
 
-// The first position in [p, end) whose character stops the scan, or a position at or past end.
-const char* skipUnmarked(const char* p, const char* end, const bool* stops) {
-  auto stopsAt = [stops](const char* at) { return stops[static_cast<unsigned char>(*at)]; };
+// The first position in [p, end) whose character stops a string, or a position at or past end.
+const char* skipUnmarked(const char* p, const char* end) {
+  auto stopsAt = [](const char* at) { return kStringStops.stop[static_cast<unsigned char>(*at)]; };
   for (; end - p >= 4; p += 4) {
     if (stopsAt(p)) return p;
     if (stopsAt(p + 1)) return p + 1;
@@ -53,7 +51,7 @@ const char* skipUnmarked(const char* p, const char* end, const bool* stops) {
 
 const char* skipString(const char* p, const char* end) {
   for (++p;;) {
-    p = skipUnmarked(p, end, kStops.inString);
+    p = skipUnmarked(p, end);
     if (p >= end) return nullptr;
     if (*p == '"') return p + 1;
     p += 2;  // the backslash and the character it escapes
@@ -62,28 +60,14 @@ const char* skipString(const char* p, const char* end) {
 
 const char* skipValue(const char* p, const char* end) {
   if (*p == '"') return skipString(p, end);
-  if (*p != '{' && *p != '[') {
-    while (p < end && *p != ',' && *p != '}' && *p != ']' && static_cast<unsigned char>(*p) > ' ')
-      ++p;
-    return p;
+  if (*p == '{' || *p == '[') {
+    // A Lua string ends with a NUL, where the reader stops.
+    const char* after = jsonz_readContainerEnd(p);
+    return after != nullptr && after <= end ? after : nullptr;
   }
-  int depth = 0;
-  while (p != nullptr && p < end) {
-    p = skipUnmarked(p, end, kStops.between);
-    if (p >= end) break;
-    const char c = *p;
-    if (c == '"') {
-      p = skipString(p, end);
-      continue;
-    }
-    if (c == '{' || c == '[') {
-      ++depth;
-    } else if (--depth == 0) {
-      return p + 1;
-    }
+  while (p < end && *p != ',' && *p != '}' && *p != ']' && static_cast<unsigned char>(*p) > ' ')
     ++p;
-  }
-  return nullptr;
+  return p;
 }
 
 enum class NestedKind { none, object, array };

@@ -118,6 +118,9 @@ TEST(LayoutReaderStrings, ContainerEndsOfATextReadBefore) {
     }
   }
   EXPECT_EQ(compared, bodies.size() * 5 * 3);
+  // Nothing is checked: a raw control character inside a string is passed over like any other.
+  const std::string raw = "{\"a\tb\x01\":[\"\n]\"]},";
+  EXPECT_EQ(jsonz_readContainerEnd(raw.c_str()), raw.c_str() + raw.size() - 1);
   EXPECT_EQ(jsonz_readContainerEnd("\"[]\""), nullptr);
   EXPECT_EQ(jsonz_readContainerEnd(nullptr), nullptr);
 }

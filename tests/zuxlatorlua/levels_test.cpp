@@ -147,6 +147,9 @@ TEST_F(Translator, NestedLevelsShareOneDecoding) {
        "{ \"nested_error\" :\n\t" + middle + " ,\r\n \"code\" : -1 , \"x\" : [ ] }", 1},
       {"a nested error that is not last",
        level("-52000", ",\"nested_error\":" + middle + ",\"after\":{\"k\":[1,{}]}"), 1},
+      // The layout's reader refuses them before the nested error, but not after it.
+      {"raw control characters in a string after the nested error",
+       level("-52000", ",\"nested_error\":" + middle + ",\"after\":{\"k\":[\"a\tb\x01]\"]}"), 1},
       {"a value that looks like the helpers' marker",
        level("-52000",
              ",\"m\":\"\\u0001zuxlatorlua nested error\\u0001\",\"nested_error\":" + deepest),
