@@ -466,7 +466,8 @@ const luaL_Reg kFinders[] = {
 
 const char kMarkerText[] = "\1zuxlatorlua nested error\1";
 
-// See encodable in the header. The text has decoded without error, so its tokens are whole.
+// See encodable in the header. It may be asked before the decoding, but its answer counts only for
+// a text that decodes without error, so the tokens are taken as whole.
 bool encodable(const char* p, const char* end, int depth) {
   p = skipSpace(p, end);
   if (p == nullptr || *p != '{') return false;

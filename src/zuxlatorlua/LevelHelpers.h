@@ -14,7 +14,7 @@
 //
 // The native module "zuxlatorlua_encodable" is one function:
 //   encodable(text, encoderDepth)
-//                            true when the payload text, which cjson has decoded without error,
+//                            true when the payload text, should cjson decode it without error,
 //                            certainly gives a table that cjson (encoding at most encoderDepth
 //                            tables deep) encodes again inside a document where its members stand
 //                            two tables deeper, and the layout's JSON reader reads that document
