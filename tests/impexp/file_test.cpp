@@ -321,9 +321,9 @@ const FileCase kFileCases[] = {
      [](const std::string& d, const std::string& document) {
        EXPECT_EQ(document, documentIn(d + "/ro/file.json"));
      }},
-    {"a file with a second hard link: both names see the new text", false, 022,
+    {"a longer file with a second hard link: both names see the new text alone", false, 022,
      [](const std::string& d) {
-       writeText(d + "/file.json", kOld, 0644);
+       writeText(d + "/file.json", std::string(100000, 'x'), 0644);
        EXPECT_EQ(0, link((d + "/file.json").c_str(), (d + "/other.json").c_str()));
        return d + "/file.json";
      },
