@@ -388,7 +388,7 @@ TEST_P(ImportExport, FailedExportsWriteNothing) {
   const std::string nowhere = directory + "/missing/configuration.json";
   EXPECT_EQ(kWritingFile, vexa_ExportAttributeConfigurationFile(vi, nowhere.c_str()));
   EXPECT_EQ("File Path: " + nowhere, errorItems());
-  // The target is a directory: the rename fails.
+  // The target is a directory: fopen would fail too.
   const std::string subdirectory = directory + "/sub";
   ASSERT_EQ(0, mkdir(subdirectory.c_str(), 0700));
   EXPECT_EQ(kWritingFile, vexa_ExportAttributeConfigurationFile(vi, subdirectory.c_str()));
