@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cstdlib>
 
 #include "impexp/importexport/errors.h"
 
@@ -41,7 +41,51 @@ bool writeAll(int descriptor, const char* data, std::size_t length) {
   return true;
 }
 
-std::atomic<unsigned> temporaryCount{0};
+enum class Replacement { done, impossible, failed };
+
+// Writes data to a new file beside the regular file open as target (status) and renames it over
+// that file, so that no failure leaves the old content damaged. impossible (nothing changed) where
+// a rename would not keep the file as it is: other names link to it, its directory is not
+// writable, or its owner and mode cannot be given to the new file.
+Replacement replaceBeside(const struct stat& target, const std::string& path, const char* data,
+                          std::size_t length) {
+  if (!S_ISREG(target.st_mode) || target.st_nlink != 1) return Replacement::impossible;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return Replacement::impossible;
+  const std::string real = resolved;
+  std::free(resolved);
+  struct stat named = {};
+  if (::stat(real.c_str(), &named) != 0 || named.st_dev != target.st_dev ||
+      named.st_ino != target.st_ino)
+    return Replacement::impossible;
+  // A short name, whatever the length of the file's own.
+  std::string temporary = real.substr(0, real.rfind('/') + 1) + ".vexa.XXXXXX";
+  const int descriptor = ::mkostemp(&temporary[0], O_CLOEXEC);
+  if (descriptor < 0) return Replacement::impossible;
+  struct stat created = {};
+  const bool kept = ::fstat(descriptor, &created) == 0 &&
+                    ((created.st_uid == target.st_uid && created.st_gid == target.st_gid) ||
+                     ::fchown(descriptor, target.st_uid, target.st_gid) == 0) &&
+                    ::fchmod(descriptor, target.st_mode & 07777) == 0;
+  Replacement result = Replacement::impossible;
+  if (kept) {
+    result = writeAll(descriptor, data, length) && ::fsync(descriptor) == 0 ? Replacement::done
+                                                                            : Replacement::failed;
+  }
+  if (::close(descriptor) != 0 && result == Replacement::done) result = Replacement::failed;
+  if (result == Replacement::done && ::rename(temporary.c_str(), real.c_str()) != 0)
+    result = Replacement::impossible;
+  if (result != Replacement::done) ::unlink(temporary.c_str());
+  return result;
+}
+
+// Writes data into the file open as descriptor: a regular file from its start and then cut to
+// the length, anything else (a pipe, a device) as a stream.
+bool writeInPlace(int descriptor, const struct stat& status, const char* data, std::size_t length) {
+  if (::fcntl(descriptor, F_SETFL, 0) != 0) return false;  // blocking writes from here
+  if (!writeAll(descriptor, data, length)) return false;
+  return !S_ISREG(status.st_mode) || ::ftruncate(descriptor, static_cast<off_t>(length)) == 0;
+}
 
 }  // namespace
 
@@ -68,36 +112,20 @@ std::string TextFileReader::read() {
 }
 
 void TextFileWriter::write(const void* data, std::size_t length) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-    temporary = directory;
-    temporary.append(".").append(base).append(".").append(std::to_string(::getpid()));
-    temporary.append(".").append(std::to_string(temporaryCount.fetch_add(1))).append(".tmp");
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) break;
-  }
-  if (descriptor < 0 || base.empty()) {
-    if (descriptor >= 0) {
-      ::close(descriptor);
-      ::unlink(temporary.c_str());
-    }
-    raiseWithPath(kErrWritingFile, kOpenForWriting, path, nullptr);
-  }
-  struct stat target = {};
-  bool written = writeAll(descriptor, static_cast<const char*>(data), length);
-  if (written && ::stat(path.c_str(), &target) == 0) {
-    written = S_ISREG(target.st_mode) && ::fchmod(descriptor, target.st_mode & 07777) == 0;
-  }
+  // The file fopen("wb") would write, with its refusals, but not yet truncated: symbolic links are
+  // followed (a dangling one gets its target created) and a new file gets 0666 less the umask. A
+  // pipe without a reader fails at once instead of waiting for one.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) raiseWithPath(kErrWritingFile, kOpenForWriting, path, nullptr);
+  struct stat status = {};
+  const char* bytes = static_cast<const char*>(data);
+  Replacement replacement = Replacement::failed;
+  if (::fstat(descriptor, &status) == 0) replacement = replaceBeside(status, path, bytes, length);
+  bool written =
+      replacement == Replacement::done ||
+      (replacement == Replacement::impossible && writeInPlace(descriptor, status, bytes, length));
   written = ::close(descriptor) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    raiseWithPath(kErrWritingFile, kWriteFailed, path, nullptr);
-  }
+  if (!written) raiseWithPath(kErrWritingFile, kWriteFailed, path, nullptr);
 }
 
 }  // namespace impexp

@@ -34,10 +34,11 @@ class TextFileWriterInterface {
   virtual ~TextFileWriterInterface() = default;
 };
 
-// Replaces the file at path as a whole: the bytes go to a new file beside it, which is then renamed
-// over the target (keeping an existing target's permission bits). The target is never truncated
-// or left half written: any failure (0xBFFA0004 with the path) leaves it as it was and removes the
-// new file.
+// Writes the file that fopen(path, "wb") would write, and only where fopen would succeed (else
+// 0xBFFA0004 with the path, nothing changed). A regular file that no other name links to, in a
+// directory the caller may write, is replaced as a whole by a new file beside it that takes its
+// owner, group and mode: any failure leaves the old content. Otherwise (hard links, a read-only
+// directory, an owner the caller cannot give, a pipe or a device) the bytes are written in place.
 class TextFileWriter : public TextFileWriterInterface, private boost::noncopyable {
  public:
   explicit TextFileWriter(const char* path) : path(path) {}

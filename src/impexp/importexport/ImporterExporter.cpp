@@ -29,6 +29,11 @@ const zuerr::SourceLocation kTooLong = {"impexp/importexport/StringUtility", 45,
 
 }  // namespace
 
+void checkImportBufferArguments(std::int32_t size, const char* configuration) {
+  if (size < 0) raiseParameter(kImportSize, "size");
+  if (configuration == nullptr) raiseParameter(kImportBuffer, "configuration");
+}
+
 void ImporterExporterImplementation::restoreFromText(const EntityParserList& parsers,
                                                      const std::string& text) {
   restoreFromText(parsers, text.c_str());
@@ -48,8 +53,7 @@ void ImporterExporterImplementation::restoreFromReader(const EntityParserList& p
 void ImporterExporterImplementation::restoreFromBuffer(const EntityParserList& parsers,
                                                        std::int32_t size,
                                                        const char* configuration) {
-  if (size < 0) raiseParameter(kImportSize, "size");
-  if (configuration == nullptr) raiseParameter(kImportBuffer, "configuration");
+  checkImportBufferArguments(size, configuration);
   // The text ends at its first NUL: a buffer that holds one within size is read where it lies.
   if (std::memchr(configuration, '\0', static_cast<std::size_t>(size)) != nullptr)
     restoreFromText(parsers, configuration);

@@ -20,4 +20,9 @@ class ImporterExporterInterface {
                              const AttributeValueRetargeterMap::Pointer& retargeter) = 0;
 };
 
+// What importBuffer refuses before it reads the text: a negative size (0xBFFA0010 naming "size"),
+// then a null buffer (the same naming "configuration"). For callers that prepare the session for
+// an import: they check first, so that a refused call changes nothing.
+void checkImportBufferArguments(std::int32_t size, const char* configuration);
+
 }  // namespace impexp

@@ -2,14 +2,18 @@
 // public C interface, on two sessions of the same model: "DevA,DevB" and "DevC,DevD". A failure's
 // detail items are read from the error text the plug-in recorded on the session; comment items
 // do not reach that text (the library's own tests check them).
+#include <dlfcn.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +26,8 @@ constexpr ViStatus kReadingFile = static_cast<ViStatus>(0xBFFA0003u);
 constexpr ViStatus kWritingFile = static_cast<ViStatus>(0xBFFA0004u);
 constexpr ViStatus kInvalidAttribute = static_cast<ViStatus>(0xBFFA000Cu);
 constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
+constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
+constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr ViStatus kInvalidVersionFormat = static_cast<ViStatus>(0xBFFA87B2u);
 constexpr ViStatus kLibraryOutOfDate = static_cast<ViStatus>(0xBFFA87B3u);
 constexpr ViStatus kIncompatibleModel = static_cast<ViStatus>(0xBFFA87B4u);
@@ -37,6 +43,8 @@ constexpr ViAttr kVerticalRange = 1250001;  // channel
 constexpr ViAttr kTriggerSource = 1250013;
 constexpr ViAttr kTriggerLevel = 1250017;
 constexpr ViAttr kArmRefTrigSrc = 1150095;  // a terminal
+
+constexpr uid_t kNobody = 65534;
 
 // The 19 characters of the time stamp's value.
 constexpr std::size_t kTimeStampLength = 19;
@@ -380,11 +388,234 @@ TEST_P(ImportExport, FailedExportsWriteNothing) {
   const std::string nowhere = directory + "/missing/configuration.json";
   EXPECT_EQ(kWritingFile, vexa_ExportAttributeConfigurationFile(vi, nowhere.c_str()));
   EXPECT_EQ("File Path: " + nowhere, errorItems());
-  // The target is a directory: the rename fails.
+  // The target is a directory: fopen would fail too.
   const std::string subdirectory = directory + "/sub";
   ASSERT_EQ(0, mkdir(subdirectory.c_str(), 0700));
   EXPECT_EQ(kWritingFile, vexa_ExportAttributeConfigurationFile(vi, subdirectory.c_str()));
   EXPECT_EQ("File Path: " + subdirectory, errorItems());
+}
+
+}  // namespace
+
+namespace {
+
+using PathFunction = ViStatus (*)(ViSession, ViConstString);
+
+// The plug-in's own export of that name, as libvexa loaded it.
+PathFunction pluginExport(const char* name) {
+  return reinterpret_cast<PathFunction>(
+      dlsym(RTLD_DEFAULT, (std::string("vexaCXP_") + name).c_str()));
+}
+
+// A call with a null argument: refused before the import's reset, so that nothing changes.
+struct NullCase {
+  const char* what;
+  std::function<ViStatus(ViSession)> call;
+  ViStatus code;
+  const char* items;
+};
+
+const NullCase kNullCases[] = {
+    {"import from a null path",
+     [](ViSession vi) { return vexa_ImportAttributeConfigurationFile(vi, nullptr); }, kNullPointer,
+     "Parameter Name: filePath"},
+    {"export to a null path",
+     [](ViSession vi) { return vexa_ExportAttributeConfigurationFile(vi, nullptr); }, kNullPointer,
+     "Parameter Name: filePath"},
+    {"the plug-in's import from a null path",
+     [](ViSession vi) { return pluginExport("ImportAttributeConfigurationFile")(vi, nullptr); },
+     kNullPointer, "Parameter Name: filePath"},
+    {"the plug-in's export to a null path",
+     [](ViSession vi) { return pluginExport("ExportAttributeConfigurationFile")(vi, nullptr); },
+     kNullPointer, "Parameter Name: filePath"},
+    {"import from a null buffer",
+     [](ViSession vi) { return vexa_ImportAttributeConfigurationBuffer(vi, 5, nullptr); },
+     kInvalidValue, "Parameter Name: configuration"},
+    {"import of a negative size",
+     [](ViSession vi) { return vexa_ImportAttributeConfigurationBuffer(vi, -1, nullptr); },
+     kInvalidValue, "Parameter Name: size"},
+    {"export into a null buffer",
+     [](ViSession vi) { return vexa_ExportAttributeConfigurationBuffer(vi, 1 << 20, nullptr); },
+     kInvalidValue, "Parameter Name: configuration"},
+};
+
+TEST_P(ImportExport, NullArgumentsAreRefusedBeforeAnythingChanges) {
+  ASSERT_NE(nullptr, pluginExport("ImportAttributeConfigurationFile"));
+  ASSERT_NE(nullptr, pluginExport("ExportAttributeConfigurationFile"));
+  const std::string first = channel(0, 0);
+  for (const NullCase& c : kNullCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 3.0));
+    const std::size_t before = digitizer.callCount();
+    EXPECT_EQ(c.code, c.call(vi));
+    const std::vector<DigitizerCall> calls = digitizer.calls();
+    for (std::size_t i = before; i < calls.size(); ++i)
+      EXPECT_EQ(std::string::npos, calls[i].function.find("Reset")) << calls[i].function;
+    EXPECT_EQ(c.items, errorItems());
+    EXPECT_EQ(3.0, range(first));
+  }
+}
+
+// A single instrument's driver answers for itself: the simulated digitizer offers no attribute
+// configuration files, and a null path changes nothing there either.
+TEST(SingleInstrument, NullPathsReachTheDriverUnchanged) {
+  sim::Digitizer digitizer;
+  digitizer.reset();
+  ViSession vi = VI_NULL;
+  ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions("DevA", VI_FALSE, VI_FALSE, sim::kOptions, &vi));
+  EXPECT_EQ(kNotSupported, vexa_ImportAttributeConfigurationFile(vi, nullptr));
+  EXPECT_EQ(kNotSupported, vexa_ExportAttributeConfigurationFile(vi, nullptr));
+  EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
+  digitizer.reset();
+}
+
+// The export writes where fopen("wb") would, only what the caller may write, and keeps what the
+// file is. Each case has a directory of its own, owned by the exporting user: root, or user and
+// group 65534 in a child process.
+struct FileCase {
+  const char* what;
+  bool asNobody;
+  // Prepares the directory; answers the path to export to.
+  std::function<std::string(const std::string& directory)> prepare;
+  ViStatus code;
+  // Checks what the export left; document is its text without time stamp.
+  std::function<void(const std::string& directory, const std::string& document)> check;
+};
+
+constexpr const char* kOld = "old content";
+
+void writeText(const std::string& path, mode_t mode, uid_t owner) {
+  std::ofstream(path, std::ios::binary) << kOld;
+  ASSERT_EQ(0, chmod(path.c_str(), mode));
+  ASSERT_EQ(0, chown(path.c_str(), owner, owner));
+}
+
+struct stat statusOf(const std::string& path) {
+  struct stat status = {};
+  EXPECT_EQ(0, lstat(path.c_str(), &status)) << path;
+  return status;
+}
+
+std::string documentIn(const std::string& path) { return withoutTimeStamp(fileText(path)); }
+
+std::ptrdiff_t entryCount(const std::string& directory) {
+  return std::distance(std::filesystem::directory_iterator(directory),
+                       std::filesystem::directory_iterator());
+}
+
+const FileCase kFileCases[] = {
+    {"a symbolic link: its file is written, the link stays", false,
+     [](const std::string& d) {
+       writeText(d + "/file.json", 0644, 0);
+       EXPECT_EQ(0, symlink("file.json", (d + "/link.json").c_str()));
+       return d + "/link.json";
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_TRUE(S_ISLNK(statusOf(d + "/link.json").st_mode));
+       EXPECT_EQ(document, documentIn(d + "/file.json"));
+     }},
+    {"a read-only file of the caller's own: refused, left as it was", true,
+     [](const std::string& d) {
+       writeText(d + "/file.json", 0444, kNobody);
+       return d + "/file.json";
+     },
+     kWritingFile,
+     [](const std::string& d, const std::string&) {
+       EXPECT_EQ(kOld, fileText(d + "/file.json"));
+       EXPECT_EQ(0444u, statusOf(d + "/file.json").st_mode & 07777);
+     }},
+    {"another user's file, exported by root: its owner stays", false,
+     [](const std::string& d) {
+       writeText(d + "/file.json", 0640, kNobody);
+       return d + "/file.json";
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_EQ(document, documentIn(d + "/file.json"));
+       EXPECT_EQ(kNobody, statusOf(d + "/file.json").st_uid);
+       EXPECT_EQ(kNobody, statusOf(d + "/file.json").st_gid);
+       EXPECT_EQ(0640u, statusOf(d + "/file.json").st_mode & 07777);
+     }},
+    {"root's file that the caller may write: root keeps it", true,
+     [](const std::string& d) {
+       writeText(d + "/file.json", 0666, 0);
+       return d + "/file.json";
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_EQ(document, documentIn(d + "/file.json"));
+       EXPECT_EQ(0u, statusOf(d + "/file.json").st_uid);
+     }},
+    {"a file with a second hard link", false,
+     [](const std::string& d) {
+       writeText(d + "/file.json", 0644, 0);
+       EXPECT_EQ(0, link((d + "/file.json").c_str(), (d + "/other.json").c_str()));
+       return d + "/file.json";
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_EQ(document, documentIn(d + "/other.json"));
+       EXPECT_EQ(statusOf(d + "/file.json").st_ino, statusOf(d + "/other.json").st_ino);
+     }},
+    {"a name of 250 characters", false,
+     [](const std::string& d) {
+       const std::string path = d + "/" + std::string(245, 'n') + ".json";
+       writeText(path, 0644, 0);
+       return path;
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_EQ(document, documentIn(d + "/" + std::string(245, 'n') + ".json"));
+     }},
+};
+
+TEST_P(ImportExport, FileExportWritesWhatTheCallerMayWriteAndKeepsItsKind) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as root and as another user";
+  ASSERT_EQ(0, chmod(directory.c_str(), 0755));
+  const std::string document = withoutTimeStamp(exported(vi));
+  int number = 0;
+  for (const FileCase& c : kFileCases) {
+    SCOPED_TRACE(c.what);
+    const std::string caseDirectory = directory + "/" + std::to_string(number++);
+    ASSERT_EQ(0, mkdir(caseDirectory.c_str(), 0755));
+    const uid_t owner = c.asNobody ? kNobody : 0;
+    ASSERT_EQ(0, chown(caseDirectory.c_str(), owner, owner));
+    const std::string path = c.prepare(caseDirectory);
+    const std::ptrdiff_t names = entryCount(caseDirectory);
+
+    // The child reports the status and the error items through a pipe.
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ends[0]);
+      std::string result = "-1\nno identity";
+      if (!c.asNobody || (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                          setresuid(kNobody, kNobody, kNobody) == 0)) {
+        const ViStatus status = vexa_ExportAttributeConfigurationFile(vi, path.c_str());
+        result = std::to_string(status) + "\n" + errorItems();
+      }
+      const bool sent =
+          write(ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+      _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string reply;
+    char chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
+      reply.append(chunk, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::size_t newline = reply.find('\n');
+    ASSERT_NE(std::string::npos, newline) << reply;
+    EXPECT_EQ(std::to_string(c.code), reply.substr(0, newline));
+    EXPECT_EQ(c.code == VI_SUCCESS ? "" : "File Path: " + path, reply.substr(newline + 1));
+    c.check(caseDirectory, document);
+    EXPECT_EQ(names, entryCount(caseDirectory));  // no temporary left behind
+  }
 }
 
 }  // namespace
