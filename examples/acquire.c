@@ -5,7 +5,7 @@
  * 1 MS/s with 1000 points and the reference at 50 %, an immediate trigger; acquires, fetches the
  * record and prints, with their units, the sample rate the digitizer reports, the record's size,
  * initial x and sample spacing, and four measurements; then makes one deliberate bad
- * call (a 100 V range) to show a status and its error text; and closes the session.
+ * call (a 1000 V range) to show a status and its error text; and closes the session.
  *
  * Run it through scripts/example.sh, which builds the driver and points the system configuration
  * at examples/devices.json, where "Scope1" is a simulated digitizer.
@@ -76,8 +76,9 @@ int main(void) {
   printf("frequency %.1f Hz\n", frequency);
 
   /* A range the digitizer does not have: the call fails and the session keeps the reason. */
-  status = vexa_ConfigureVertical(vi, CHANNEL, 100.0, 0.5, COUPLING_DC, 1.0, VI_TRUE);
-  printf("bad call: vexa_ConfigureVertical with a 100 V range returned 0x%08X\n", (unsigned)status);
+  status = vexa_ConfigureVertical(vi, CHANNEL, 1000.0, 0.5, COUPLING_DC, 1.0, VI_TRUE);
+  printf("bad call: vexa_ConfigureVertical with a 1000 V range returned 0x%08X\n",
+         (unsigned)status);
   if (vexa_GetError(vi, &code, (ViInt32)sizeof text, text) < 0) text[0] = '\0';
   printf("vexa_GetError: 0x%08X %s\n", (unsigned)code, text);
 

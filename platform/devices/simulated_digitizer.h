@@ -65,6 +65,9 @@
  *   Disable, ProbeCompensationSignalStart, ProbeCompensationSignalStop, RequestPrivilege,
  *   ConfigureAcquisition       accept any argument and answer 0
  *   CalSelfCalibrate           checks the list ("": every channel) and answers 0
+ *   revision_query             VEXA_ATTR_REVISION and VEXA_ATTR_FIRMWARE_REVISION (the library's
+ *                              version text, VEXA_SIM_DRIVER_REVISION), each into 256 bytes; a
+ *                              NULL output answers 0xBFFA0058 and writes nothing
  *   self_test                  result 0 and VEXA_SIM_SELF_TEST_MESSAGE, or what
  *                              standin_setResourceSelfTest gave (at most 255 characters and a NUL
  *                              into the 256 bytes); a NULL output answers 0xBFFA0058
@@ -237,7 +240,12 @@
  * "<description> <elaboration>"; GetErrorMessage writes the description of a code;
  * errorHandler writes the description of a code and, when the record holds that code, its
  * elaboration, into its 642-character buffer; its errorSource buffer has no size and is left as
- * it is. Descriptions: vexadevice::describe (simulated_texts.cpp). Text buffers follow the
+ * it is. Descriptions (vexadevice::describe): the English error-text files that libvexa's
+ * translator reads to describe a code without a session (platform/share/errors/English, turned
+ * into a table at build time by gen_sim_texts.py), so that a session describes every code of
+ * libvexa, the channel expansion plug-in, the engine and the digitizer as libvexa does without
+ * one; "No error." for 0, and "Error 0x<8 hex digits>." ("Warning ..." for a positive code) for a
+ * code the files do not describe. Text buffers follow the
  * IVI rule: bufferSize 0 answers the size needed and writes nothing, a smaller buffer gets the
  * text cut and terminated and the size needed is answered, a negative size has no limit.
  *
@@ -270,6 +278,7 @@
 #pragma once
 
 #include "vexa.h"
+#include "vexa_version.h"
 
 // The values of the attributes below.
 #define VEXA_SIM_TRIGGER_EDGE 1
@@ -292,8 +301,7 @@
 #define VEXA_SIM_FREQUENCY_POINTS 4                    /* what GetFrequencyResponse reports */
 #define VEXA_SIM_SELF_TEST_MESSAGE "Self test passed." /* self_test's message by default */
 #define VEXA_SIM_POLL_INTERVAL 1                       /* VEXA_ATTR_POLL_INTERVAL, ms */
-/* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE by default, the top of VEXA_ATTR_MIN_SAMPLE_RATE's
- * range */
+/* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE by default, and its top for every model */
 #define VEXA_SIM_MAX_REAL_TIME_RATE 1e9
 /* GetAttributeWithOptionsViReal64's option flags that ask for a reference value, and the
  * reference input impedance they answer (ohms) */
@@ -304,19 +312,18 @@
  * selects the first row of the driver's model table (api/plugins.api) with that model name that
  * the lookup by name sees: the session opens with that row's product identifier as
  * VEXA_ATTR_PRODUCT_CODE (unless standin_setResourceProductCode set one), VEXA_ATTR_MODEL = the
- * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the model's
- * auto-setup record below (by the model name's first word), never above
- * VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
-// clang-format off
-#define VEXA_SIM_MODEL_RATES(X)                                                          \
-  X("3640", 2.5e8) X("3620R", 2.5e8) X("3630R", 2.5e8) X("3440", 3e9) X("3450", 3e9)     \
-  X("3430", 1e9) X("3610", 1e9) X("3590", 1e9) X("3490", 5e7) X("3510", 1e8)             \
-  X("3570", 5e10) X("3580", 1e11) X("3650", 1.25e11) X("3660", 1.25e11)                  \
-  X("3670", 1.25e11) X("3460", 2.5e9) X("3550", 2e10) X("3540", 2e10) X("3540EX", 2e10)  \
-  X("3550EX", 2e10) X("3530", 2e10) X("3530EX", 2e10) X("3470", 2e9) X("3470EX", 2e9)    \
-  X("3520", 2e9) X("3480", 4e9) X("3480EX", 4e9) X("3560", 4e10) X("3710", 1.5e7)        \
-  X("3710EX", 1.5e7) X("Vorrelin", 1e8) X("3420", 6e7) X("3680", 1.5e8)
-// clang-format on
+ * name, and VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE = the largest sample rate of the auto-setup
+ * record of that product identifier (api/autosetup_models.api, taken by gen_sim_models.py), never
+ * above VEXA_SIM_MAX_REAL_TIME_RATE. A name of no row changes nothing. Presets come after. */
+
+/* Identity (read only): the driver's revision and the instrument's firmware revision, which
+ * revision_query answers too, are the library's version text; the vendor and the description. */
+#define VEXA_SIM_DRIVER_REVISION VEXA_VERSION_TEXT      /* VEXA_ATTR_REVISION */
+#define VEXA_SIM_FIRMWARE_REVISION VEXA_VERSION_TEXT    /* VEXA_ATTR_FIRMWARE_REVISION */
+#define VEXA_SIM_DRIVER_VENDOR "vexa"                   /* VEXA_ATTR_DRIVER_VENDOR */
+#define VEXA_SIM_DESCRIPTION "vexa simulated digitizer" /* VEXA_ATTR_DESCRIPTION */
+/* VEXA_ATTR_HORZ_TIME_PER_RECORD by default: the default points at the default rate, seconds */
+#define VEXA_SIM_TIME_PER_RECORD 1e-3
 
 /* The attributes, in the order they are added. Scope is CHANNEL (one value per channel) or
  * SESSION. A value outside a range or not among the values answers 0xBFFA0010.
@@ -327,6 +334,10 @@
  *                                                         name a channel; any other text is taken)
  *   FOLLOWS(id, type, scope, source)                      read only: reads the value of source
  *   ANY(id, type, scope, default)                         any value of its type
+ *   FIXED(id, scope, text)                                read only: a ViString that is text
+ * VEXA_ATTR_VERTICAL_RANGE and VEXA_ATTR_MIN_SAMPLE_RATE take every vertical range and every
+ * sample rate of the auto-setup records of every model (0.04 V to 100 V, up to 125 GS/s); the
+ * attributes that auto-setup reads, resets or writes are all here, whatever the model.
  * The trigger attributes after the first five, the output terminals and the attributes after
  * VEXA_ATTR_REF_TRIG_TDC_ENABLE are kept and read back only; nothing else reads them, except
  * VEXA_ATTR_SAMPLE_MODE (SampleMode) and the two channel characteristics
@@ -334,14 +345,14 @@
  * attributes are plain values: a test makes a session require synchronisation by a preset of
  * VEXA_ATTR_SYNCHRONIZATION_REQUIRED, and takes VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET or
  * VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE away from a resource with the "left out" switch. */
-#define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS, ANY)                            \
-  RANGED(VEXA_ATTR_VERTICAL_RANGE, ViReal64, CHANNEL, 0.05, 10, "V", 1)                            \
+#define VEXA_SIM_ATTRIBUTES(RANGED, DISCRETE, FLAG, TEXT, FOLLOWS, ANY, FIXED)                     \
+  RANGED(VEXA_ATTR_VERTICAL_RANGE, ViReal64, CHANNEL, 0.04, 100, "V", 1)                           \
   RANGED(VEXA_ATTR_VERTICAL_OFFSET, ViReal64, CHANNEL, -10, 10, "V", 0)                            \
   DISCRETE(VEXA_ATTR_VERTICAL_COUPLING, CHANNEL, VEXA_SIM_COUPLING_AC, "AC", VEXA_SIM_COUPLING_DC, \
            "DC", VEXA_SIM_COUPLING_DC)                                                             \
   RANGED(VEXA_ATTR_PROBE_ATTENUATION, ViReal64, CHANNEL, 1, 1000, "", 1)                           \
   FLAG(VEXA_ATTR_CHANNEL_ENABLED, CHANNEL, VI_TRUE)                                                \
-  RANGED(VEXA_ATTR_MIN_SAMPLE_RATE, ViReal64, SESSION, 1000, 1e+09, "S/s", 1e6)                    \
+  RANGED(VEXA_ATTR_MIN_SAMPLE_RATE, ViReal64, SESSION, 1000, 1.25e+11, "S/s", 1e6)                 \
   FOLLOWS(VEXA_ATTR_ACTUAL_SAMPLE_RATE, ViReal64, SESSION, VEXA_ATTR_MIN_SAMPLE_RATE)              \
   RANGED(VEXA_ATTR_HORZ_MIN_NUM_PTS, ViInt32, SESSION, 1, 1000000, "", 1000)                       \
   FOLLOWS(VEXA_ATTR_ACTUAL_RECORD_LENGTH, ViInt32, SESSION, VEXA_ATTR_HORZ_MIN_NUM_PTS)            \
@@ -405,7 +416,15 @@
   ANY(VEXA_ATTR_POINTS_DONE, ViReal64, SESSION, 0)                                                 \
   ANY(VEXA_ATTR_POLL_INTERVAL, ViInt32, SESSION, VEXA_SIM_POLL_INTERVAL)                           \
   FLAG(VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, SESSION, VI_FALSE)                                      \
-  ANY(VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, ViReal64, SESSION, VEXA_SIM_MAX_REAL_TIME_RATE)
+  ANY(VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, ViReal64, SESSION, VEXA_SIM_MAX_REAL_TIME_RATE)     \
+  ANY(VEXA_ATTR_HORZ_TIME_PER_RECORD, ViReal64, SESSION, VEXA_SIM_TIME_PER_RECORD)                 \
+  FLAG(VEXA_ATTR_ENABLE_TIME_INTERLEAVED_SAMPLING, SESSION, VI_FALSE)                              \
+  ANY(VEXA_ATTR_RIS_NUM_AVG, ViInt32, SESSION, 1)                                                  \
+  ANY(VEXA_ATTR_RIS_METHOD, ViInt32, SESSION, 0)                                                   \
+  FIXED(VEXA_ATTR_REVISION, SESSION, VEXA_SIM_DRIVER_REVISION)                                     \
+  FIXED(VEXA_ATTR_FIRMWARE_REVISION, SESSION, VEXA_SIM_FIRMWARE_REVISION)                          \
+  FIXED(VEXA_ATTR_DRIVER_VENDOR, SESSION, VEXA_SIM_DRIVER_VENDOR)                                  \
+  FIXED(VEXA_ATTR_DESCRIPTION, SESSION, VEXA_SIM_DESCRIPTION)
 
 // Measurement functions.
 #define VEXA_SIM_MEAS_FREQUENCY 2
@@ -528,6 +547,8 @@ struct Digitizer : Recorder {
                                    ViInt32 option);
   static ViStatus self_test(const Switch& sw, ViSession vi, ViInt16* selfTestResult,
                             ViChar selfTestMessage[]);
+  static ViStatus revision_query(const Switch& sw, ViSession vi, ViChar driverRevision[],
+                                 ViChar firmwareRevision[]);
   static ViStatus GetAttributeFlags(const Switch& sw, ViSession vi, ViAttr attributeId,
                                     ViInt32* flags, ViBoolean* booleanValue);
   static ViStatus ConfigureChanCharacteristics(const Switch& sw, ViSession vi,

@@ -82,7 +82,7 @@ ViStatus resetAll(const SessionState& s, ViSession vi) {
   if (const ViStatus st = channelsOrAll(s, vi, "", channels, ignored)) return st;
   for (ViAttr id : attributeIds()) {
     const AttributeRow* row = rowOf(id);
-    if (row->source != row->id) continue;
+    if (row->source != row->id || (row->flags & IVI_VAL_NOT_WRITABLE) != 0) continue;
     if (!row->perChannel) {
       if (const ViStatus st = Ivi_ResetAttribute(vi, "", id)) return st;
       continue;
@@ -303,6 +303,26 @@ ViStatus Digitizer::self_test(const Switch& sw, ViSession vi, ViInt16* selfTestR
     const std::string text = s.selfTestMessage.substr(0, 255);
     std::copy(text.begin(), text.end(), selfTestMessage);
     selfTestMessage[text.size()] = '\0';
+    return 0;
+  });
+}
+
+ViStatus Digitizer::revision_query(const Switch& sw, ViSession vi, ViChar driverRevision[],
+                                   ViChar firmwareRevision[]) {
+  return onSession(sw, vi, [&](SessionState&, std::string& elaboration) -> ViStatus {
+    if (driverRevision == nullptr) return nullPointer("driverRevision", elaboration);
+    if (firmwareRevision == nullptr) return nullPointer("firmwareRevision", elaboration);
+    // The identity attributes hold them; each buffer takes 256 bytes.
+    ViChar driver[256] = "";
+    ViChar firmware[256] = "";
+    ViStatus st = Ivi_GetAttributeViString(vi, "", VEXA_ATTR_REVISION, 0, sizeof driver, driver);
+    if (st >= 0) {
+      st = Ivi_GetAttributeViString(vi, "", VEXA_ATTR_FIRMWARE_REVISION, 0, sizeof firmware,
+                                    firmware);
+    }
+    if (st < 0) return st;
+    std::copy(driver, driver + sizeof driver, driverRevision);
+    std::copy(firmware, firmware + sizeof firmware, firmwareRevision);
     return 0;
   });
 }

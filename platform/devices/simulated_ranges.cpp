@@ -25,7 +25,7 @@ namespace {
   IviRangeTable id##_table = {IVI_VAL_DISCRETE, VI_FALSE, VI_FALSE, nullptr, id##_entries};
 #define VEXA_SIM_NO_TABLE(...)
 VEXA_SIM_ATTRIBUTES(VEXA_SIM_RANGED_TABLE, VEXA_SIM_DISCRETE_TABLE, VEXA_SIM_NO_TABLE,
-                    VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE)
+                    VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE, VEXA_SIM_NO_TABLE)
 
 #define VEXA_SIM_RANGED_ROW(id, type, scope, low, high, unit, value)                            \
   {id,    #id, VEXA_SIM_VAL_##type, VEXA_SIM_##scope, 0, value, nullptr, &id##_table, id, #low, \
@@ -76,10 +76,14 @@ VEXA_SIM_ATTRIBUTES(VEXA_SIM_RANGED_TABLE, VEXA_SIM_DISCRETE_TABLE, VEXA_SIM_NO_
       nullptr,                                   \
       nullptr,                                   \
       nullptr},
+// A constant text: read only, its default never changes.
+#define VEXA_SIM_FIXED_ROW(id, scope, text)                                                 \
+  {id, #id,     IVI_VAL_STRING, VEXA_SIM_##scope, IVI_VAL_NOT_WRITABLE, 0.0, text, nullptr, \
+   id, nullptr, nullptr,        nullptr},
 
-const AttributeRow kAttributes[] = {VEXA_SIM_ATTRIBUTES(VEXA_SIM_RANGED_ROW, VEXA_SIM_DISCRETE_ROW,
-                                                        VEXA_SIM_FLAG_ROW, VEXA_SIM_TEXT_ROW,
-                                                        VEXA_SIM_FOLLOWS_ROW, VEXA_SIM_ANY_ROW)};
+const AttributeRow kAttributes[] = {VEXA_SIM_ATTRIBUTES(
+    VEXA_SIM_RANGED_ROW, VEXA_SIM_DISCRETE_ROW, VEXA_SIM_FLAG_ROW, VEXA_SIM_TEXT_ROW,
+    VEXA_SIM_FOLLOWS_ROW, VEXA_SIM_ANY_ROW, VEXA_SIM_FIXED_ROW)};
 
 std::string limitsOf(const AttributeRow& row) {
   std::string text = row.low;

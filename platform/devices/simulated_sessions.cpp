@@ -181,18 +181,11 @@ ViStatus applyPreset(ViSession vi, const ResourcePreset& p, std::string& elabora
 struct ModelRow {
   const char* name;
   ViInt32 productCode;
+  double rate;  // the largest sample rate of the row's auto-setup record; 0: none
 };
 const ModelRow kModels[] = {
 #include "sim_models.inc"
 };
-
-struct ModelRate {
-  const char* firstWord;
-  double rate;
-};
-#define VEXA_SIM_MODEL_RATE_ROW(word, value) {word, value},
-const ModelRate kModelRates[] = {VEXA_SIM_MODEL_RATES(VEXA_SIM_MODEL_RATE_ROW)};
-#undef VEXA_SIM_MODEL_RATE_ROW
 
 struct Model {
   bool known = false;
@@ -226,13 +219,9 @@ Model modelOf(ViSession session) {
       m.known = true;
       m.name = name;
       m.productCode = row.productCode;
+      m.rate = row.rate;
       break;
     }
-  }
-  if (!m.known) return m;
-  const std::string word = name.substr(0, name.find(' '));
-  for (const ModelRate& r : kModelRates) {
-    if (word == r.firstWord) m.rate = r.rate;
   }
   return m;
 }

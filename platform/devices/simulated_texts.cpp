@@ -74,33 +74,12 @@ std::string withElaboration(ViStatus code, const std::string& elaboration) {
 }  // namespace
 
 std::string describe(ViStatus code) {
+  // The descriptions libvexa's translator gives without a session, from the same files
+  // (gen_sim_texts.py), so that a session describes every code of the driver as they do.
   static const std::map<ViStatus, const char*> kTexts = {
-      {0, "No error."},
-      {IVI_ERROR_INTERNAL, "An unexpected error occurred inside the device."},
-      {IVI_ERROR_INVALID_ATTRIBUTE, "The device has no attribute of that identifier."},
-      {IVI_ERROR_ATTR_NOT_WRITABLE, "The attribute cannot be written."},
-      {IVI_ERROR_ATTR_NOT_READABLE, "The attribute cannot be read."},
-      {IVI_ERROR_INVALID_PARAMETER, "A parameter is not valid."},
-      {IVI_ERROR_INVALID_VALUE, "A value is outside the range the device accepts."},
-      {IVI_ERROR_FUNCTION_NOT_SUPPORTED, "The device does not support this function."},
-      {IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED, "The device does not support this attribute."},
-      {IVI_ERROR_TYPES_DO_NOT_MATCH, "The attribute is of another type."},
-      {IVI_ERROR_UNKNOWN_CHANNEL_NAME, "Unknown channel name."},
-      {IVI_ERROR_CHANNEL_NAME_REQUIRED, "The attribute needs a channel name."},
-      {IVI_ERROR_CHANNEL_NAME_NOT_ALLOWED, "The attribute takes no channel name."},
-      {IVI_ERROR_BAD_OPTION_NAME, "The option string names an unknown option."},
-      {IVI_ERROR_MISSING_OPTION_VALUE, "An option of the option string has no value."},
-      {IVI_ERROR_BAD_OPTION_VALUE, "An option of the option string has a bad value."},
-      {IVI_ERROR_OUT_OF_MEMORY, "The device ran out of memory."},
-      {IVI_ERROR_NULL_POINTER, "A pointer parameter is NULL."},
-      {IVI_ERROR_INVALID_SESSION_HANDLE, "The session handle is not valid."},
-      {VEXA_SIM_ERROR_NO_ACQUISITION, "No acquisition has been made on this session."},
-      {VEXA_SIM_ERROR_NO_PERIOD, "The waveform holds no whole period to measure."},
-      {VEXA_SIM_ERROR_WRONG_PASSWORD, "The calibration password is not correct."},
-      {VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION,
-       "No session is filed under that server session name."},
-      {VEXA_SIM_ERROR_NAME_IN_USE, "A session is filed under that server session name already."},
+#include "sim_texts.inc"
   };
+  if (code == 0) return "No error.";
   auto it = kTexts.find(code);
   if (it != kTexts.end()) return it->second;
   char text[48];

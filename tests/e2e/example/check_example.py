@@ -47,7 +47,7 @@ EXPECTED = [
     r"max 1\.000 V",
     r"Vpp 1\.000 V",
     r"frequency 10000\.0 Hz",
-    r"bad call: vexa_ConfigureVertical with a 100 V range returned 0xBFFA0010",
+    r"bad call: vexa_ConfigureVertical with a 1000 V range returned 0xBFFA0010",
     r"vexa_GetError: 0xBFFA0010 \S.*",
 ]
 

@@ -122,15 +122,17 @@ TEST_F(Scope1, BadArgumentsAnswerTheirStatusWriteNothingAndLeaveAText) {
   vexa_wfmInfo info{};
   info.actualSamples = -7;
   EXPECT_EQ(vexa_Fetch(vi, "0", 1.0, 10, nullptr, &info), kNullPointer);
-  EXPECT_EQ(error(), "A pointer parameter is NULL. waveform is NULL.");
+  EXPECT_EQ(error(),
+            "A null pointer was passed where a valid pointer is required. waveform is NULL.");
   EXPECT_EQ(vexa_Fetch(vi, "0", 1.0, -1, w.data(), &info), kInvalidValue);
   EXPECT_EQ(error(),
-            "A value is outside the range the device accepts. numSamples is -1; it "
+            "The value is not valid for this attribute or parameter: it lies outside the range the "
+            "device accepts. numSamples is -1; it "
             "must not be negative.");
   EXPECT_EQ(w[0], -99.0);
   EXPECT_EQ(info.actualSamples, -7);
-  EXPECT_EQ(vexa_ConfigureVertical(vi, "0", 100.0, 0.5, 1, 1.0, VI_TRUE), kInvalidValue);
-  EXPECT_NE(error().find("VEXA_ATTR_VERTICAL_RANGE on channel \"0\": 100"), std::string::npos);
+  EXPECT_EQ(vexa_ConfigureVertical(vi, "0", 1000.0, 0.5, 1, 1.0, VI_TRUE), kInvalidValue);
+  EXPECT_NE(error().find("VEXA_ATTR_VERTICAL_RANGE on channel \"0\": 1000"), std::string::npos);
   ViReal64 range = 0;
   EXPECT_EQ(vexa_GetAttributeViReal64(vi, "0", VEXA_ATTR_VERTICAL_RANGE, &range), 0);
   EXPECT_EQ(range, 2.0);
@@ -143,7 +145,7 @@ TEST_F(Scope1, BadArgumentsAnswerTheirStatusWriteNothingAndLeaveAText) {
 TEST_F(Scope1, AFailingCallLeavesItsCodePendingAndTheFirstPendingErrorStays) {
   char text[256] = "";
   auto nullRead = [&] { return vexa_GetError(vi, nullptr, sizeof text, text); };
-  auto badRange = [&] { return vexa_ConfigureVertical(vi, "0", 100.0, 0.5, 1, 1.0, VI_TRUE); };
+  auto badRange = [&] { return vexa_ConfigureVertical(vi, "0", 1000.0, 0.5, 1, 1.0, VI_TRUE); };
   const struct {
     const char* name;
     std::function<ViStatus()> first, second;

@@ -70,10 +70,12 @@ TEST(OlderApplication, AcquiresWithConfigureChannelAndFetchWaveform) {
 
   char text[256] = "";
   EXPECT_EQ(vexa_error_message(vi, kInvalidValue, text), 0);
-  EXPECT_STREQ(text, "A value is outside the range the device accepts.");
+  EXPECT_STREQ(text,
+               "The value is not valid for this attribute or parameter: it lies outside the range "
+               "the device accepts.");
 
   // A bad value is refused by the digitizer, and its text reaches the application.
-  EXPECT_EQ(vexa_ConfigureChannel(vi, "0", 20.0, 0.5, 1, 1.0, VI_TRUE), kInvalidValue);
+  EXPECT_EQ(vexa_ConfigureChannel(vi, "0", 200.0, 0.5, 1, 1.0, VI_TRUE), kInvalidValue);
   ViStatus code = 0;
   char error[1024] = "";
   EXPECT_EQ(vexa_GetError(vi, &code, sizeof error, error), 0);

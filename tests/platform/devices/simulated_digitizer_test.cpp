@@ -161,18 +161,19 @@ TEST_F(Digitizer, TheEngineChecksEveryValueAgainstItsRange) {
     ViStatus expected;
   };
   const Case reals[] = {
-      {"0", VEXA_ATTR_VERTICAL_RANGE, 0.05, 0},
-      {"0", VEXA_ATTR_VERTICAL_RANGE, 10.0, 0},
-      {"0", VEXA_ATTR_VERTICAL_RANGE, 0.049, kInvalidValue},
-      {"0", VEXA_ATTR_VERTICAL_RANGE, 100.0, kInvalidValue},
+      {"0", VEXA_ATTR_VERTICAL_RANGE, 0.04, 0},
+      {"0", VEXA_ATTR_VERTICAL_RANGE, 100.0, 0},
+      {"0", VEXA_ATTR_VERTICAL_RANGE, 0.039, kInvalidValue},
+      {"0", VEXA_ATTR_VERTICAL_RANGE, 100.5, kInvalidValue},
       {"0", VEXA_ATTR_VERTICAL_RANGE, std::nan(""), kInvalidValue},
       {"4", VEXA_ATTR_VERTICAL_RANGE, 1.0, kUnknownChannel},
       {"1", VEXA_ATTR_VERTICAL_OFFSET, -10.0, 0},
       {"1", VEXA_ATTR_VERTICAL_OFFSET, 10.5, kInvalidValue},
       {"2", VEXA_ATTR_PROBE_ATTENUATION, 1000.0, 0},
       {"2", VEXA_ATTR_PROBE_ATTENUATION, 0.5, kInvalidValue},
+      {"", VEXA_ATTR_MIN_SAMPLE_RATE, 1.25e11, 0},
       {"", VEXA_ATTR_MIN_SAMPLE_RATE, 1e3, 0},
-      {"", VEXA_ATTR_MIN_SAMPLE_RATE, 2e9, kInvalidValue},
+      {"", VEXA_ATTR_MIN_SAMPLE_RATE, 2e11, kInvalidValue},
       {"", VEXA_ATTR_HORZ_RECORD_REF_POSITION, 100.0, 0},
       {"", VEXA_ATTR_HORZ_RECORD_REF_POSITION, -1.0, kInvalidValue},
       {"", VEXA_ATTR_TRIGGER_LEVEL, -11.0, kInvalidValue},
@@ -214,7 +215,7 @@ TEST_F(Digitizer, ARefusedConfigurationChangesNothingAndItsErrorReadsOnceWithIts
   EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "0,1", 2.0, 0.5, 1, 1.0, VI_TRUE), 0);
   // The range of the second channel is refused after the first one's values passed.
   EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "0,1", 4.0, -1.0, 0, 10.0, VI_FALSE), 0);
-  EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "1, 0", 100.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
+  EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "1, 0", 200.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
   EXPECT_EQ(real("0", VEXA_ATTR_VERTICAL_RANGE), 4.0);
   EXPECT_EQ(real("1", VEXA_ATTR_VERTICAL_OFFSET), -1.0);
   EXPECT_EQ(VEXA_SIM_FN(ConfigureHorizontalTiming)(vi, 2e6, 0, 10.0, 1, VI_FALSE), kInvalidValue);
@@ -222,8 +223,9 @@ TEST_F(Digitizer, ARefusedConfigurationChangesNothingAndItsErrorReadsOnceWithIts
 
   // The first error stays until it is read; a size query does not read it.
   const std::string first =
-      "A value is outside the range the device accepts. VEXA_ATTR_VERTICAL_RANGE on channel "
-      "\"1\": 100 is outside 0.05 to 10 V.";
+      "The value is not valid for this attribute or parameter: it lies outside the range the "
+      "device accepts. VEXA_ATTR_VERTICAL_RANGE on channel "
+      "\"1\": 200 is outside 0.04 to 100 V.";
   ViStatus code = 0;
   EXPECT_EQ(VEXA_SIM_FN(GetError)(vi, &code, 0, nullptr), static_cast<ViStatus>(first.size() + 1));
   EXPECT_EQ(code, kInvalidValue);
@@ -237,9 +239,12 @@ TEST_F(Digitizer, ARefusedConfigurationChangesNothingAndItsErrorReadsOnceWithIts
     ViStatus expected;
     const char* text;
   } lists[] = {
-      {"9", kUnknownChannel, "Unknown channel name. Channel \"9\" is not one of 0,1,2,3."},
-      {"0,,1", kUnknownChannel, "Unknown channel name. Channel \"\" is not one of 0,1,2,3."},
-      {nullptr, kNullPointer, "A pointer parameter is NULL. channelList is NULL."},
+      {"9", kUnknownChannel,
+       "The channel name is unknown to this session. Channel \"9\" is not one of 0,1,2,3."},
+      {"0,,1", kUnknownChannel,
+       "The channel name is unknown to this session. Channel \"\" is not one of 0,1,2,3."},
+      {nullptr, kNullPointer,
+       "A null pointer was passed where a valid pointer is required. channelList is NULL."},
   };
   for (const auto& c : lists) {
     EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, c.list, 1.0, 0.0, 1, 1.0, VI_TRUE), c.expected);
@@ -249,13 +254,15 @@ TEST_F(Digitizer, ARefusedConfigurationChangesNothingAndItsErrorReadsOnceWithIts
   EXPECT_EQ(VEXA_SIM_FN(ConfigureTriggerEdge)(vi, "5", 0.0, 1, 1, 0.0, 0.0), kUnknownChannel);
   char cut[8];
   EXPECT_GT(VEXA_SIM_FN(GetError)(vi, &code, sizeof cut, cut), 8);
-  EXPECT_STREQ(cut, "Unknown");
+  EXPECT_STREQ(cut, "The cha");
 }
 
 // Each refusal names the limits its attribute's row gives: ranges with and without a unit, a
 // range of one value, attributes of two values and the trigger source's channel names.
 TEST_F(Digitizer, EveryRefusedValueNamesTheLimitsOfItsAttribute) {
-  const std::string outside = "A value is outside the range the device accepts. ";
+  const std::string outside =
+      "The value is not valid for this attribute or parameter: it lies outside the range the "
+      "device accepts. ";
   const struct {
     const char* channel;
     ViAttr id;
@@ -263,14 +270,14 @@ TEST_F(Digitizer, EveryRefusedValueNamesTheLimitsOfItsAttribute) {
     double value;
     const char* text;
   } cases[] = {
-      {"0", VEXA_ATTR_VERTICAL_RANGE, true, 100.0,
-       "VEXA_ATTR_VERTICAL_RANGE on channel \"0\": 100 is outside 0.05 to 10 V."},
+      {"0", VEXA_ATTR_VERTICAL_RANGE, true, 200.0,
+       "VEXA_ATTR_VERTICAL_RANGE on channel \"0\": 200 is outside 0.04 to 100 V."},
       {"0", VEXA_ATTR_VERTICAL_COUPLING, false, 5,
        "VEXA_ATTR_VERTICAL_COUPLING on channel \"0\": 5 is outside 0 (AC) or 1 (DC)."},
       {"0", VEXA_ATTR_PROBE_ATTENUATION, true, 0.5,
        "VEXA_ATTR_PROBE_ATTENUATION on channel \"0\": 0.5 is outside 1 to 1000."},
       {"", VEXA_ATTR_MIN_SAMPLE_RATE, true, 10.0,
-       "VEXA_ATTR_MIN_SAMPLE_RATE: 10 is outside 1000 to 1e+09 S/s."},
+       "VEXA_ATTR_MIN_SAMPLE_RATE: 10 is outside 1000 to 1.25e+11 S/s."},
       {"", VEXA_ATTR_HORZ_MIN_NUM_PTS, false, 0,
        "VEXA_ATTR_HORZ_MIN_NUM_PTS: 0 is outside 1 to 1000000."},
       {"", VEXA_ATTR_HORZ_RECORD_REF_POSITION, true, 101.0,
@@ -423,7 +430,7 @@ TEST_F(Digitizer, MeasuresTheRecordOfEachChannel) {
 TEST_F(Digitizer, ErrorMessageAndErrorHandlerDescribeACode) {
   char text[642] = "";
   EXPECT_EQ(VEXA_SIM_FN(GetErrorMessage)(vi, kUnknownChannel, sizeof text, text), 0);
-  EXPECT_STREQ(text, "Unknown channel name.");
+  EXPECT_STREQ(text, "The channel name is unknown to this session.");
   EXPECT_EQ(VEXA_SIM_FN(GetErrorMessage)(VI_NULL, 0x3FFA0001, sizeof text, text), 0);
   EXPECT_STREQ(text, "Warning 0x3FFA0001.");
 
@@ -433,11 +440,12 @@ TEST_F(Digitizer, ErrorMessageAndErrorHandlerDescribeACode) {
   char source[8] = "keep";
   EXPECT_EQ(VEXA_SIM_FN(errorHandler)(vi, kInvalidValue, source, text), 0);
   EXPECT_STREQ(text,
-               "A value is outside the range the device accepts. VEXA_ATTR_VERTICAL_OFFSET on "
+               "The value is not valid for this attribute or parameter: it lies outside the range "
+               "the device accepts. VEXA_ATTR_VERTICAL_OFFSET on "
                "channel \"2\": 20 is outside -10 to 10 V.");
   EXPECT_STREQ(source, "keep");
   EXPECT_EQ(VEXA_SIM_FN(errorHandler)(vi, kNullPointer, nullptr, text), 0);
-  EXPECT_STREQ(text, "A pointer parameter is NULL.");
+  EXPECT_STREQ(text, "A null pointer was passed where a valid pointer is required.");
   EXPECT_EQ(VEXA_SIM_FN(errorHandler)(vi, kNullPointer, nullptr, nullptr), kNullPointer);
 }
 
@@ -454,7 +462,7 @@ TEST_F(Digitizer, SwitchesAnswerAStatusSleepOrThrowAndOtherNamesAreNotSupported)
   setStatus("ConfigureVertical", 0x3FFA0001);
   EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "0", 5.0, 0.0, 1, 1.0, VI_TRUE), 0x3FFA0001);
   EXPECT_EQ(real("0", VEXA_ATTR_VERTICAL_RANGE), 5.0);
-  EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "0", 50.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
+  EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(vi, "0", 500.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
 
   auto setThrow = plugin().fn<vexa_device_setThrow_fn>("standin_setThrow");
   ASSERT_EQ(setThrow("Abort", VEXA_DEVICE_THROW_RUNTIME_ERROR), 0);
@@ -554,7 +562,7 @@ TEST_F(Digitizer, OlderApplicationsConfigureAChannelAndFetchItsWaveform) {
             0);
   EXPECT_EQ(real("0", VEXA_ATTR_VERTICAL_RANGE), 2.0);
   EXPECT_EQ(real("0", VEXA_ATTR_VERTICAL_OFFSET), 0.5);
-  EXPECT_EQ(VEXA_SIM_FN(ConfigureChannel)(vi, "0", 20.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
+  EXPECT_EQ(VEXA_SIM_FN(ConfigureChannel)(vi, "0", 200.0, 0.0, 1, 1.0, VI_TRUE), kInvalidValue);
   ASSERT_EQ(VEXA_SIM_FN(ConfigureHorizontalTiming)(vi, 1e6, 1000, 50.0, 1, VI_TRUE), 0);
 
   auto fetch = VEXA_SIM_FN(FetchWaveform);
@@ -598,7 +606,9 @@ TEST_F(Digitizer, OlderApplicationsConfigureAChannelAndFetchItsWaveform) {
 
   char text[256] = "";
   EXPECT_EQ(VEXA_SIM_FN(error_message)(vi, kInvalidValue, text), 0);
-  EXPECT_STREQ(text, "A value is outside the range the device accepts.");
+  EXPECT_STREQ(text,
+               "The value is not valid for this attribute or parameter: it lies outside the range "
+               "the device accepts.");
   EXPECT_EQ(VEXA_SIM_FN(error_message)(VI_NULL, 0x3FFA0001, text), 0);
   EXPECT_STREQ(text, "Warning 0x3FFA0001.");
   EXPECT_EQ(VEXA_SIM_FN(error_message)(vi, kInvalidValue, nullptr), kNullPointer);

@@ -277,13 +277,15 @@ TEST_F(Equipment, AnUnterminatedTextFillsTheBufferWithoutANul) {
     for (size_t i = 0; i < c.written; ++i) EXPECT_NE(buffer[i], '\0') << i;
     EXPECT_EQ(buffer[c.written], '#');
   }
-  char buffer[80];
+  char buffer[128];
   std::memset(buffer, '#', sizeof buffer);
   ViStatus code = 0;
   EXPECT_EQ(SIM(GetError)(b, &code, 20, buffer), 0);
   EXPECT_EQ(std::string(buffer, 13), "No error....#");
-  EXPECT_EQ(SIM(GetErrorMessage)(a, kInvalidValue, 80, buffer), 0);
-  EXPECT_STREQ(buffer, "A value is outside the range the device accepts.");
+  EXPECT_EQ(SIM(GetErrorMessage)(a, kInvalidValue, sizeof buffer, buffer), 0);
+  EXPECT_STREQ(buffer,
+               "The value is not valid for this attribute or parameter: it lies outside the range "
+               "the device accepts.");
 }
 
 // The ViString attribute reads under the "unterminated" switch, each switched by its own name:

@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/StatusCodes.h"
 #include "impexp/importexport/schemas.h"
+#include "vexa_version.h"
 #include "zuslid/deviceFinder/SysAPIFrameworkMgr.h"
 #include "zuslid/deviceFinder/expertNames.h"
 
@@ -122,7 +123,7 @@ Objects objects;
 
 }  // namespace
 
-const char* const kLibraryVersion = "23.8.0f145";
+const char* const kLibraryVersion = VEXA_VERSION_TEXT;
 
 const char* const* specialTerminalValuesBegin() noexcept { return kSpecialTerminalValues; }
 const char* const* specialTerminalValuesEnd() noexcept {

@@ -29,10 +29,11 @@ inline std::string hex(double value) {
 }
 
 // The simulated digitizer that libvexa loads for 3620R children (its plug-in of the model
-// table): its switches and its call log.
+// table), or the one of another plug-in: its switches and its call log.
 class Digitizer : public sim::Digitizer {
  public:
-  Digitizer() : sim::Digitizer("libvexa3620.so", "vexa3620_") {}
+  explicit Digitizer(const char* library = "libvexa3620.so", const char* prefix = "vexa3620_")
+      : sim::Digitizer(library, prefix) {}
   void silence(const char* resource, const char* channel) const {
     control<vexa_device_setResourceSilent_fn>("setResourceSilent")(resource, channel, VI_TRUE);
   }
