@@ -16,8 +16,9 @@
 //    61, the first listed channel's device and count, an empty entry, another's device and
 //    count). A common count of 0 or below would lay every slice over the first: no child is
 //    called and nothing moves.
-// A list that names no channel (empty or blanks only) calls no child and moves nothing. Children
-// receive their own names of the channels ("1" for "DevB/1").
+// A list that names no channel (empty or blanks only) calls no child and moves nothing. Each
+// child receives the one fully qualified name of its channel ("DevB/1"), as it receives it in
+// every other dispatched call.
 #pragma once
 
 #include <cstddef>
@@ -100,15 +101,6 @@ void selectTargets(const FetchCollaborators<Library, Handler>& with, const std::
       cxp::RepeatedCapabilityPositionCalculator(cxp::splitCommaSeparatedList(names.c_str()));
 }
 
-// The children know their channels by their own names.
-template <class Tuple>
-void giveChildrenTheirOwnNames(std::vector<Tuple>& tuples, const Targets& targets) {
-  for (std::size_t i = 0; i < tuples.size(); ++i) {
-    std::get<1>(tuples[i]).channelList =
-        childChannelName(targets[i].deviceName, targets[i].channelList);
-  }
-}
-
 // The waveform count that the asked instruments agreed on, read back from the first slice that
 // does not start at the caller's array: its offset is position x count whole waveforms.
 template <class Tuple, class SliceOffset>
@@ -136,8 +128,7 @@ FirstListed askFirstListed(const FetchCollaborators<Library, Handler>& with, con
   for (std::size_t i = 0; i < plan.targets.size(); ++i) {
     const cxp::DispatchTarget& target = plan.targets[i];
     if (plan.positions.getPosition(target.channelList.c_str()) != 0) continue;
-    const std::string name =
-        zusstutf8::utf8ToMbsOrThrow(childChannelName(target.deviceName, target.channelList), 0);
+    const std::string name = zusstutf8::utf8ToMbsOrThrow(target.channelList.c_str(), 0);
     const std::int32_t status =
         with.library.vexa_ActualNumWfms(target.vi, name.c_str(), &first.count);
     with.statusesHandler.handleErrorsAndWarnings(status, target.vi, false);
@@ -197,7 +188,6 @@ void dispatchFetch(Shape& shape, const FetchCollaborators<Library, Handler>& wit
                                      cxp::InputScalarParam<Scalars>{scalars}...,
                                      Slice{with.library, with.statusesHandler, samples, factor,
                                            waveform, wfmInfo, plan.positions});
-  fetchdetail::giveChildrenTheirOwnNames(tuples, plan.targets);
   const std::int64_t commonCount = fetchdetail::commonCountOf(tuples, plan, [&](const auto& t) {
     return static_cast<std::int64_t>(
         std::get<std::tuple_size_v<std::decay_t<decltype(t)> > - 1>(t).waveformInfo - wfmInfo);
@@ -263,7 +253,6 @@ void dispatchScalarMeasurement(Shape& shape, const FetchCollaborators<Library, H
       cxp::InputScalarParam<ViReal64>{timeout}, cxp::InputScalarParam<ViInt32>{function},
       VexaFetchScalarMeasurementParam<Results, Library, Handler>{
           with.library, with.statusesHandler, results.array, plan.positions, results.name}...);
-  fetchdetail::giveChildrenTheirOwnNames(tuples, plan.targets);
   const auto* firstResults = std::get<0>(std::tie(results...)).array;
   const std::int64_t commonCount = fetchdetail::commonCountOf(tuples, plan, [&](const auto& t) {
     return static_cast<std::int64_t>(std::get<4>(t).result - firstResults);

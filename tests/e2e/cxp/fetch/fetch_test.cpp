@@ -4,6 +4,7 @@
 // calls.
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -98,12 +99,19 @@ TEST_F(Fetch, ThreeChannelsOfTwoInstrumentsComeBackRecordMajorFromThreeChildFetc
       delivered);
 
   // Every listed channel's instrument was asked for its count, the first listed one's too, in the
-  // caller's order.
+  // caller's order, by the channel's fully qualified name.
   std::vector<std::string> asked;
   for (const DigitizerCall& c : callsSinceMark("ActualNumWfms")) {
     asked.push_back(c.resource + ":" + c.channel);
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"DevB:0", "DevA:0", "DevA:1"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"DevB:DevB/0", "DevA:DevA/0", "DevA:DevA/1"}));
+  // Each fetch names its one channel in the same way.
+  std::vector<std::string> fetched;
+  for (const DigitizerCall& c : callsSinceMark("Fetch")) {
+    fetched.push_back(c.resource + ":" + c.channel);
+  }
+  std::sort(fetched.begin(), fetched.end());
+  EXPECT_EQ(fetched, (std::vector<std::string>{"DevA:DevA/0", "DevA:DevA/1", "DevB:DevB/0"}));
   // Three fetches, each on its own thread; the two on DevA's session overlapped.
   const std::vector<DigitizerCall> all = digitizer.calls();
   std::vector<std::size_t> devA;
@@ -132,7 +140,7 @@ TEST_F(Fetch, OneChannelIsFetchedAsTheChildWritesItWithoutACountQuery) {
   EXPECT_TRUE(callsSinceMark("ActualNumWfms").empty());
   const std::vector<DigitizerCall> fetches = callsSinceMark("Fetch");
   ASSERT_EQ(fetches.size(), 1U);
-  EXPECT_EQ(fetches[0].channel, "0");
+  EXPECT_EQ(fetches[0].channel, "DevB/0");
   // One target runs inline, on the caller's thread.
   EXPECT_EQ(fetches[0].thread, static_cast<unsigned long long>(pthread_self()));
 }

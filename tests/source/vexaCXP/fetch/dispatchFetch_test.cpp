@@ -1,6 +1,7 @@
 // The reads across instruments with the session's real channel resolver and selectors, and a
 // driver library whose children write recognisable blocks: element s of record r of channel c on
-// child vi holds (vi x 100 + c x 10 + r) x 16 + s, and its info record names the same block.
+// child vi holds (vi x 100 + c x 10 + r) x 16 + s, and its info record names the same block. The
+// children are asked with fully qualified names ("DevB/5"), as in every dispatched call.
 #include "source/vexaCXP/fetch/dispatchFetch.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,10 @@ struct Call {
   std::string channel;
 };
 
+// c is the channel part of the name the child was given.
 int blockCode(ViSession vi, const std::string& channel, int record) {
-  return static_cast<int>(vi) * 100 + std::stoi(channel) * 10 + record;
+  return static_cast<int>(vi) * 100 + std::stoi(channel.substr(channel.find('/') + 1)) * 10 +
+         record;
 }
 
 template <class T>
@@ -301,8 +304,8 @@ TEST_F(Reads, ChannelsOfSeveralInstrumentsComeBackRecordByRecordInListOrder) {
   std::vector<double> waveform(3 * 2 * 4);
   std::vector<vexa_wfmInfo> info(6);
   fetch(&FakeLibrary::vexa_Fetch, "DevB/0,DevA/0,DevA/1", 8, 4, waveform, info);
-  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "0"}, {1, "1"}, {2, "0"}}));
-  EXPECT_EQ(asked("Fetch"), (Asked{{1, "0"}, {1, "1"}, {2, "0"}}));
+  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "DevA/0"}, {1, "DevA/1"}, {2, "DevB/0"}}));
+  EXPECT_EQ(asked("Fetch"), (Asked{{1, "DevA/0"}, {1, "DevA/1"}, {2, "DevB/0"}}));
   EXPECT_TRUE(library.allCallersMet());
   // DevB/0 r0, DevA/0 r0, DevA/1 r0, DevB/0 r1, DevA/0 r1, DevA/1 r1.
   const std::vector<int> expected{200, 100, 110, 201, 101, 111};
@@ -318,7 +321,7 @@ TEST_F(Reads, OneChannelIsLeftAsTheChildWroteIt) {
   std::vector<vexa_wfmInfo> info(3);
   fetch(&FakeLibrary::vexa_Fetch, "DevB/5", 8, 4, waveform, info);
   EXPECT_TRUE(asked("ActualNumWfms").empty());
-  EXPECT_EQ(asked("Fetch"), (Asked{{2, "5"}}));
+  EXPECT_EQ(asked("Fetch"), (Asked{{2, "DevB/5"}}));
   EXPECT_EQ(blockCodes(waveform, 4), (std::vector<int>{250, 251, 252}));
   EXPECT_EQ(shape.recordReads, 0);
 }
@@ -377,7 +380,7 @@ TEST_F(Reads, CachedFetchTakesItsElementTypeFromTheDataTypeCode) {
     }
     EXPECT_EQ(blockCodes(waveform, 3), held);
     EXPECT_EQ(infoCodes(info), expected);
-    EXPECT_EQ(asked("CachedFetch " + std::to_string(code)), (Asked{{1, "0"}, {2, "0"}}));
+    EXPECT_EQ(asked("CachedFetch " + std::to_string(code)), (Asked{{1, "DevA/0"}, {2, "DevB/0"}}));
     EXPECT_EQ(shape.factorCodes.back(), code);
   };
   cached(ViInt8{}, 1);
@@ -481,7 +484,7 @@ TEST_F(Reads, TheFirstListedChannelMustReportTheCommonCount) {
       "{\"type\":\"usage\",\"usage\":\"kUsageTypeDevice\",\"value\":\"DevB\","
       "\"value_type\":\"string\"},{\"type\":\"usage\",\"usage\":\"kUsageTypeValue\","
       "\"value\":3,\"value_type\":\"int32_t\"}]");
-  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "0"}, {2, "0"}, {2, "1"}}));
+  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "DevA/0"}, {2, "DevB/0"}, {2, "DevB/1"}}));
   EXPECT_TRUE(asked("Fetch").empty());
 }
 
