@@ -16,9 +16,11 @@
 //    61, the first listed channel's device and count, an empty entry, another's device and
 //    count). A common count of 0 or below would lay every slice over the first: no child is
 //    called and nothing moves.
-// A list that names no channel (empty or blanks only) calls no child and moves nothing. Each
-// child receives the one fully qualified name of its channel ("DevB/1"), as it receives it in
-// every other dispatched call.
+// A list that names no channel (empty or blanks only) is refused as a single instrument refuses
+// it: ivierrors::ERR_UNKNOWN_CHANNEL_NAME (fetch/dispatchFetch line 12) with kUsageTypeChannelName
+// = the list; no child is called and nothing moves. The reads that initiate first refuse it
+// before they initiate (refuseListNamingNoChannel). Each child receives the one fully qualified
+// name of its channel ("DevB/1"), as it receives it in every other dispatched call.
 #pragma once
 
 #include <cstddef>
@@ -76,9 +78,15 @@ struct ReadPlan {
 };
 
 // The resolver reads an empty list as every channel of every instrument; a read takes it as
-// naming none.
-inline bool namesNoChannel(const ReadPlan& plan) {
-  return plan.utf8.find_first_not_of(" \t") == std::string::npos;
+// naming none, and refuses it.
+inline bool namesNoChannel(const std::string& list) {
+  return list.find_first_not_of(" \t") == std::string::npos;
+}
+
+[[noreturn]] void throwNoChannelNamed(const std::string& list);
+
+inline void refuseIfNoChannel(const std::string& list) {
+  if (namesNoChannel(list)) throwNoChannelNamed(list);
 }
 
 inline ReadPlan convertList(const char* channelList) {
@@ -160,6 +168,12 @@ std::vector<int> runChildren(const Library& library, const MemberFunction& fn, T
 
 }  // namespace fetchdetail
 
+// For the reads that initiate before they fetch: a list that names no channel (the caller's
+// text, blanks being the same in every encoding) is refused before anything is initiated.
+inline void refuseListNamingNoChannel(const char* channelList) {
+  fetchdetail::refuseIfNoChannel(channelList ? channelList : "");
+}
+
 // A waveform read: fn(library, vi, channel, scalars..., T* slice, vexa_wfmInfo* slice) per
 // channel. dataType gives the interleave factor; the reorder uses T's own code, which is the same.
 template <class T, class Shape, class Library, class Handler, class MemberFunction,
@@ -172,7 +186,7 @@ void dispatchFetch(Shape& shape, const FetchCollaborators<Library, Handler>& wit
   cxp::checkNotNull(wfmInfo, "wfmInfo");
   if (samples < 0) fetchdetail::throwBadOffset(samples);
   fetchdetail::ReadPlan plan = fetchdetail::convertList(channelList);
-  if (fetchdetail::namesNoChannel(plan)) return;
+  fetchdetail::refuseIfNoChannel(plan.utf8);
   const std::string names = fetchdetail::parseList(with, plan);
   const std::int32_t factor = shape.getFetchInterleaveFactor(dataType);
   fetchdetail::selectTargets(with, names, plan);
@@ -238,7 +252,7 @@ void dispatchScalarMeasurement(Shape& shape, const FetchCollaborators<Library, H
   (cxp::checkNotNull(results.array, results.name), ...);
   fetchdetail::ReadPlan plan = fetchdetail::convertList(channelList);
   throwIfTwoChannelMeasurement(function);
-  if (fetchdetail::namesNoChannel(plan)) return;
+  fetchdetail::refuseIfNoChannel(plan.utf8);
   const std::string names = fetchdetail::parseList(with, plan);
   fetchdetail::selectTargets(with, names, plan);
   if (plan.targets.empty()) return;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -249,8 +250,8 @@ TEST_F(Fetch, RefusedAndEmptyRequestsCallNoChild) {
       {"null waveform", kThreeChannels, kSamples, true, false, kNullPointer},
       {"null information", kThreeChannels, kSamples, false, true, kNullPointer},
       {"negative sample count", kThreeChannels, -1, false, false, kInvalidValue},
-      {"empty list", "", kSamples, false, false, VI_SUCCESS},
-      {"blank list", "  ", kSamples, false, false, VI_SUCCESS},
+      {"empty list", "", kSamples, false, false, kUnknownChannel},
+      {"blank list", "  ", kSamples, false, false, kUnknownChannel},
   };
   for (const Case& c : cases) {
     waveform.assign(6 * kSamples, kUntouched);
@@ -265,6 +266,113 @@ TEST_F(Fetch, RefusedAndEmptyRequestsCallNoChild) {
     for (double x : waveform) EXPECT_EQ(x, kUntouched) << c.name;
     EXPECT_EQ(info[0].actualSamples, -7) << c.name;
   }
+}
+
+// Caller arrays of every element type in one block of marked bytes: region i starts 512 bytes in.
+class Marked {
+ public:
+  Marked() { std::memset(words_.data(), kMark, words_.size() * sizeof(double)); }
+  template <class T>
+  T* at(std::size_t region) {
+    return reinterpret_cast<T*>(words_.data() + region * kRegionWords);
+  }
+  bool untouched() const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words_.data());
+    return std::all_of(bytes, bytes + words_.size() * sizeof(double),
+                       [](unsigned char b) { return b == kMark; });
+  }
+
+ private:
+  static constexpr unsigned char kMark = 0xA5;
+  static constexpr std::size_t kRegionWords = 64;
+  std::vector<double> words_ = std::vector<double>(8 * kRegionWords);
+};
+
+// A list that names no channel: every fetch and read answers as it answers on a single instrument,
+// an unknown channel name, and on a multi-instrument session it calls no instrument at all (the
+// reads do not initiate) and leaves every array as it was.
+TEST_F(Fetch, AListNamingNoChannelIsAnUnknownChannelForEveryFetchAndRead) {
+  open(2);
+  ViSession single = VI_NULL;
+  ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions("DevC", VI_FALSE, VI_FALSE, sim::kOptions, &single));
+  using Form = std::function<ViStatus(ViSession, const char*, Marked&)>;
+  const struct {
+    const char* name;
+    Form call;
+  } forms[] = {
+      {"Fetch",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_Fetch(v, l, kTimeout, kSamples, m.at<ViReal64>(0), m.at<vexa_wfmInfo>(1));
+       }},
+      {"Read",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_Read(v, l, kTimeout, kSamples, m.at<ViReal64>(0), m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchBinary8",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchBinary8(v, l, kTimeout, kSamples, m.at<ViInt8>(0), m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchBinary16",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchBinary16(v, l, kTimeout, kSamples, m.at<ViInt16>(0),
+                                   m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchBinary32",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchBinary32(v, l, kTimeout, kSamples, m.at<ViInt32>(0),
+                                   m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchComplex",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchComplex(v, l, kTimeout, kSamples, m.at<ZUComplexNumber_struct>(0),
+                                  m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchComplexBinary16",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchComplexBinary16(v, l, kTimeout, kSamples, m.at<ZUComplexI16_struct>(0),
+                                          m.at<vexa_wfmInfo>(1));
+       }},
+      {"CachedFetch",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_CachedFetch(v, l, kSamples, VEXA_SIM_CACHED_INT16, m.at<ViInt16>(0),
+                                 m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchArrayMeasurement",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchArrayMeasurement(v, l, kTimeout, 1013, kSamples, m.at<ViReal64>(0),
+                                           m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchMeasurement",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchMeasurement(v, l, kTimeout, VEXA_SIM_MEAS_VRMS, m.at<ViReal64>(0));
+       }},
+      {"ReadMeasurement",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_ReadMeasurement(v, l, kTimeout, VEXA_SIM_MEAS_VRMS, m.at<ViReal64>(0));
+       }},
+      {"FetchMeasurementStats",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchMeasurementStats(v, l, kTimeout, VEXA_SIM_MEAS_VRMS, m.at<ViReal64>(0),
+                                           m.at<ViReal64>(1), m.at<ViReal64>(2), m.at<ViReal64>(3),
+                                           m.at<ViReal64>(4), m.at<ViInt32>(5));
+       }},
+  };
+  for (const auto& form : forms) {
+    for (const char* list : {"", "  "}) {
+      SCOPED_TRACE(std::string(form.name) + " \"" + list + "\"");
+      Marked alone;
+      const ViStatus answer = form.call(single, list, alone);
+      EXPECT_EQ(kUnknownChannel, answer);
+      Marked arrays;
+      const std::size_t before = digitizer.callCount();
+      EXPECT_EQ(answer, form.call(vi, list, arrays));
+      EXPECT_EQ(before, digitizer.callCount());
+      EXPECT_TRUE(arrays.untouched());
+      const std::string text = errorText();
+      EXPECT_NE(text.find("The channel name is unknown"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(VI_SUCCESS, vexa_close(single));
 }
 
 TEST_F(Fetch, CachedFetchRefusesOtherDataTypesWithoutAChildCall) {

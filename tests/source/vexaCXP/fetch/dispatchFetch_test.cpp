@@ -439,7 +439,9 @@ TEST_F(Reads, BadInputCallsNoChildAndLeavesTheArraysAlone) {
        static_cast<std::int32_t>(0xBFFA0010u), false},
       {"counts that differ", "DevA/0,DevB/0,DevB/1", 2, false, false, 2, 3, kCountsDiffer, true},
       {"no waveform reported", "DevA/0,DevB/0", 2, false, false, 0, 0, 0, true},
-      {"an empty list", "", 2, false, false, 2, 2, 0, false},
+      {"an empty list", "", 2, false, false, 2, 2, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, false},
+      {"a null list", nullptr, 2, false, false, 2, 2, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, false},
+      {"a blank list", " \t ", 2, false, false, 2, 2, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -466,6 +468,68 @@ TEST_F(Reads, BadInputCallsNoChildAndLeavesTheArraysAlone) {
     EXPECT_EQ(waveform, std::vector<double>(12, -1.0));
     EXPECT_EQ(infoCodes(info), std::vector<int>(6, 0));
   }
+}
+
+// A list that names no channel is refused as an unknown channel name by every read, before any
+// child is asked anything and with every array as it was; the reads that initiate first refuse it
+// before they initiate.
+TEST_F(Reads, AListNamingNoChannelIsAnUnknownChannelForEveryRead) {
+  std::vector<double> waveform(12, -1.0);
+  std::vector<vexa_wfmInfo> info(6);
+  std::vector<double> result(6, -1.0);
+  std::vector<ViInt32> count(6, -1);
+  const struct {
+    const char* name;
+    std::function<void(const char*)> read;
+  } reads[] = {
+      {"Fetch",
+       [&](const char* list) {
+         dispatchFetch(shape, with(), std::mem_fn(&FakeLibrary::vexa_Fetch), list, 8, 2,
+                       waveform.data(), "waveform", info.data(), 5.0, 2);
+       }},
+      {"CachedFetch",
+       [&](const char* list) {
+         dispatchCachedFetch(shape, with(), std::mem_fn(&FakeLibrary::vexa_CachedFetch), list, 2, 8,
+                             waveform.data(), info.data());
+       }},
+      {"FetchMeasurement",
+       [&](const char* list) {
+         dispatchScalarMeasurement(shape, with(), std::mem_fn(&FakeLibrary::vexa_FetchMeasurement),
+                                   list, 5.0, 1013,
+                                   NamedResults<ViReal64>{result.data(), "result"});
+       }},
+      {"FetchMeasurementStats",
+       [&](const char* list) {
+         dispatchScalarMeasurement(shape, with(),
+                                   std::mem_fn(&FakeLibrary::vexa_FetchMeasurementStats), list, 5.0,
+                                   1013, NamedResults<ViReal64>{result.data(), "result"},
+                                   NamedResults<ViReal64>{result.data(), "mean"},
+                                   NamedResults<ViReal64>{result.data(), "stdev"},
+                                   NamedResults<ViReal64>{result.data(), "min"},
+                                   NamedResults<ViReal64>{result.data(), "max"},
+                                   NamedResults<ViInt32>{count.data(), "numInStats"});
+       }},
+      {"the check before an initiate", [](const char* list) { refuseListNamingNoChannel(list); }},
+  };
+  const struct {
+    const char* list;
+    const char* named;  // the list as the failure names it
+  } lists[] = {{"", ""}, {nullptr, ""}, {"  \t", "  \\t"}};
+  for (const auto& read : reads) {
+    for (const auto& list : lists) {
+      SCOPED_TRACE(std::string(read.name) + " \"" + (list.list ? list.list : "(null)") + "\"");
+      testpayload::expectFailure(thrownBy([&] { read.read(list.list); }),
+                                 ivierrors::ERR_UNKNOWN_CHANNEL_NAME,
+                                 "ivierrors::ERR_UNKNOWN_CHANNEL_NAME", "fetch/dispatchFetch",
+                                 testpayload::usage("kUsageTypeChannelName", list.named));
+    }
+  }
+  EXPECT_TRUE(library.calls().empty());
+  EXPECT_TRUE(shape.factorCodes.empty());
+  EXPECT_EQ(waveform, std::vector<double>(12, -1.0));
+  EXPECT_EQ(infoCodes(info), std::vector<int>(6, 0));
+  EXPECT_EQ(result, std::vector<double>(6, -1.0));
+  EXPECT_EQ(count, std::vector<ViInt32>(6, -1));
 }
 
 TEST_F(Reads, TheFirstListedChannelMustReportTheCommonCount) {
