@@ -316,7 +316,7 @@ TEST_F(Children, FetchSlicesTheCallersArraysByChannelAndRecord) {
                                         calculator});
     EXPECT_EQ(std::get<4>(tuples[1]).waveform - waveform.data(), records * 1000);
     EXPECT_EQ(std::get<4>(tuples[1]).waveformInfo - info.data(), records);
-    // Only DuvidB was asked for its count, with its own name of the channel.
+    // Only DuvidB was asked for its count, with the fully qualified name of the channel.
     DigitizerLog log(digitizer(), "vexaDMF_");
     const auto calls = log.calls();
     EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const DigitizerCall& c) {
@@ -325,11 +325,9 @@ TEST_F(Children, FetchSlicesTheCallersArraysByChannelAndRecord) {
     const auto asked = log.ofResource("DuvidB");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().function, "ActualNumWfms");
-    EXPECT_EQ(asked.back().channel, "1");
+    EXPECT_EQ(asked.back().channel, "DuvidB/1");
 
-    // The children know their channels by their own names.
-    std::get<1>(tuples[0]).channelList = "0";
-    std::get<1>(tuples[1]).channelList = "1";
+    // Each child fetches its channel by the same name.
     family::FetchDispatcher dispatcher(vexa, tuples.size());
     dispatcher.dispatch(fetch, tuples.begin(), tuples.end());
     EXPECT_EQ(dispatcher.results(), (std::vector<int>{0, 0}));

@@ -382,11 +382,11 @@ TEST_F(Fetch, EachTargetStartsAfterTheWholeWaveformsBeforeIt) {
     EXPECT_EQ(std::get<4>(tuples[0]).waveform, waveform.data());
     EXPECT_EQ(std::get<4>(tuples[1]).waveform - waveform.data(), c.elements);
     EXPECT_EQ(std::get<4>(tuples[1]).waveformInfo - info, c.infos);
-    // Only the second child is asked, with its own name of the channel.
+    // Only the second child is asked, with the fully qualified name of the channel.
     const auto asked = askedCounts();
     ASSERT_EQ(asked.size(), before + 1);
     EXPECT_EQ(asked.back().vi, 2u);
-    EXPECT_EQ(asked.back().channel, "1");
+    EXPECT_EQ(asked.back().channel, "DuvidB/1");
   }
   // The dispatch hands each child its slice.
   library.numWfmsOf = [](ViSession) { return 1; };

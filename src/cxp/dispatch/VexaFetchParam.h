@@ -1,7 +1,8 @@
 // The fetch kinds: each target's child writes straight into its own part of the caller's arrays.
 // A target's part starts position x numWfms whole waveforms in, where position is the index of the
 // target's channel in the caller's list and numWfms the target's own waveform count (asked with
-// vexa_ActualNumWfms for the child's own channel name, never for the channel at position 0).
+// vexa_ActualNumWfms for the target's fully qualified channel name, never for the channel at
+// position 0).
 //
 // Checked before any child is asked anything:
 //  - a null waveform, waveform-information or result array: ivierrors::ERR_NULL_POINTER with
@@ -83,15 +84,6 @@ struct Slices {
 // position x numWfms x perWaveform, checked; perWaveform is 1 for the information records.
 int64_t checkedOffset(int32_t position, int32_t numWfms, int64_t perWaveform);
 
-// The child's own name of a target's channel: a fully qualified name loses its instrument part,
-// since the child session knows its channels by their own names.
-inline const char* childChannelName(const std::string& device, const std::string& channel) {
-  const bool qualified = channel.size() > device.size() &&
-                         channel.compare(0, device.size(), device) == 0 &&
-                         channel[device.size()] == '/';
-  return channel.c_str() + (qualified ? device.size() + 1 : 0);
-}
-
 template <class Library, class Handler, class TargetIterator>
 Slices askChildren(const Library& library, Handler& handler,
                    const cxp::RepeatedCapabilityPositionCalculator& calculator,
@@ -105,8 +97,7 @@ Slices askChildren(const Library& library, Handler& handler,
     const int32_t position = calculator.getPosition(it->channelList.c_str());
     int32_t numWfms = 0;
     if (position != 0) {
-      const std::string list =
-          zusstutf8::utf8ToMbsOrThrow(childChannelName(it->deviceName, it->channelList), 0);
+      const std::string list = zusstutf8::utf8ToMbsOrThrow(it->channelList.c_str(), 0);
       const int32_t status = library.vexa_ActualNumWfms(it->vi, list.c_str(), &numWfms);
       handler.handleErrorsAndWarnings(status, it->vi, false);
       if (reference == last) {

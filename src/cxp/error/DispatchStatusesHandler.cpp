@@ -5,15 +5,14 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "ivi_engine.h"
+#include "vexa.h"
 #include "zusstutf8/mbsToUtf8.h"
 
 namespace cxp {
 namespace {
 
 constexpr const char* kFile = "cxp/error/DispatchStatusesHandler";
-constexpr ViAttr kPrimaryError = 1050101;
-constexpr ViAttr kErrorElaboration = 1050103;
-constexpr ViAttr kResourceDescriptor = 1050304;
 constexpr size_t kElaborationSize = 1024;
 constexpr size_t kNameSize = 256;
 
@@ -50,13 +49,13 @@ void DispatchStatusesHandler<Library, TargetIter, StatusIter, ViIter>::throwChil
     const ViSession vi = *child;
     TextBuffer<kElaborationSize> elaboration;
     ViInt32 primary = 0;
-    if (ivi_.Ivi_GetAttributeViInt32(vi, VI_NULL, kPrimaryError, 0, &primary) < 0) {
+    if (ivi_.Ivi_GetAttributeViInt32(vi, VI_NULL, IVI_ATTR_PRIMARY_ERROR, 0, &primary) < 0) {
       clearFrom(child);
       throwMerged(mergedCode, 420);
     }
     if (primary >= 0) continue;
     const ViStatus read =
-        ivi_.Ivi_GetAttributeViString(vi, VI_NULL, kErrorElaboration, 0,
+        ivi_.Ivi_GetAttributeViString(vi, VI_NULL, IVI_ATTR_ERROR_ELABORATION, 0,
                                       static_cast<ViInt32>(kElaborationSize), elaboration.bytes);
     clearFrom(child);
     if (read < 0) throwMerged(mergedCode, 440);
@@ -65,7 +64,7 @@ void DispatchStatusesHandler<Library, TargetIter, StatusIter, ViIter>::throwChil
     std::string device;
     if (vi != 0) {
       TextBuffer<kNameSize> descriptor;
-      if (library_.vexa_GetAttributeViString(vi, "", kResourceDescriptor,
+      if (library_.vexa_GetAttributeViString(vi, "", VEXA_ATTR_RESOURCE_DESCRIPTOR,
                                              static_cast<ViInt32>(kNameSize), descriptor.bytes) < 0)
         ivi_.Ivi_ClearErrorInfo(vi);
       device = zusstutf8::mbsToUtf8OrThrow(descriptor.text().c_str(), 0);

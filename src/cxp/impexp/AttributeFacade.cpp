@@ -1,8 +1,6 @@
 #include "cxp/impexp/AttributeFacade.h"
 
 #include "cxp/impexp/AttributeFacadeFactory.h"
-#include "cxp/impexp/ImporterExporterFactory.h"
-#include "foundation/StatusCodes.h"
 
 namespace cxp {
 
@@ -33,13 +31,5 @@ const zuerr::SourceLocation kUnknownType = {"cxp/impexp/AttributeFacadeFactory",
 const char* const kUnknownTypeComment = "Unknown type when creating attribute!";
 
 }  // namespace facade
-
-void raiseImporterExporterNotSupported() {
-  static const zuerr::SourceLocation kLocation = ZUERR_SOURCE_LOCATION(
-      "cxp/impexp/ImporterExporterFactory", 1, ivierrors::ERR_FUNCTION_NOT_SUPPORTED);
-  zuerr::throwError(ivierrors::ERR_FUNCTION_NOT_SUPPORTED, kLocation, [](zuerr::Status& status) {
-    zuerr::openOrderedData(zuerr::kTranslatorName, status);
-  });
-}
 
 }  // namespace cxp

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,18 +36,6 @@ class SessionAttributeFactoryAdapter : public impexp::SessionAttributeFactoryInt
  private:
   AttributeFacadeFactoryInterface& facades;
 };
-
-// Whether Session has the attribute operations that session facades call.
-template <class Session, class = void>
-struct HasAttributeOperations : std::false_type {};
-template <class Session>
-struct HasAttributeOperations<
-    Session, std::void_t<decltype(std::declval<Session&>().AttributeWasSetByUser(
-                 std::declval<const char*>(), ViAttr(), std::declval<ViBoolean*>()))> >
-    : std::true_type {};
-
-// Raises 0xBFFA0011: no importer/exporter for this session type.
-[[noreturn]] void raiseImporterExporterNotSupported();
 
 // One retargeter for the 17 terminal attributes and one for the 2 channel-list attributes, each
 // held once and shared by its ids, in registration order: add(id, pointer) for each.
@@ -86,26 +73,20 @@ class ImporterExporterFactory : public cxp::ImporterExporterFactoryInterface<Ses
         channelNames(channelNames),
         description(std::move(description)) {}
 
-  // A session type without attribute operations cannot have an importer/exporter: 0xBFFA0011.
   std::unique_ptr<impexp::ImporterExporterInterface> create(Session& session) override {
-    if constexpr (cxp::HasAttributeOperations<Session>::value) {
-      const std::vector<impexp::AttributeKey> list = exportableList();
-      const std::vector<const impexp::AttributeInformation*> rows = cxp::rowsOfEntries(
-          list, std::begin(exportableAttributeTable), std::end(exportableAttributeTable));
-      cxp::AttributeFacadeFactory<Session> facades(session);
-      cxp::SessionAttributeFactoryAdapter adapter(facades);
-      auto importerExporter =
-          std::make_unique<impexp::ImporterExporter>(list, rows, adapter, *description);
-      cxp::registerRetargeters(
-          [&importerExporter](std::uint32_t id,
-                              const impexp::AttributeValueRetargeterMap::Pointer& retargeter) {
-            importerExporter->addRetargeter(id, retargeter);
-          });
-      return importerExporter;
-    } else {
-      (void)session;
-      cxp::raiseImporterExporterNotSupported();
-    }
+    const std::vector<impexp::AttributeKey> list = exportableList();
+    const std::vector<const impexp::AttributeInformation*> rows = cxp::rowsOfEntries(
+        list, std::begin(exportableAttributeTable), std::end(exportableAttributeTable));
+    cxp::AttributeFacadeFactory<Session> facades(session);
+    cxp::SessionAttributeFactoryAdapter adapter(facades);
+    auto importerExporter =
+        std::make_unique<impexp::ImporterExporter>(list, rows, adapter, *description);
+    cxp::registerRetargeters(
+        [&importerExporter](std::uint32_t id,
+                            const impexp::AttributeValueRetargeterMap::Pointer& retargeter) {
+          importerExporter->addRetargeter(id, retargeter);
+        });
+    return importerExporter;
   }
 
   // The entries the session can export now, in table order.

@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "ivi_engine.h"
 #include "zusstutf8/mbsToUtf8.h"
 
 namespace cxp {
@@ -39,10 +40,9 @@ int32_t AutoSession::close() noexcept {
 
 void throwChildSessionError(const ivi_wrapper::IVILibraryInterface& ivi, int32_t status,
                             const std::string& resourceName) {
-  constexpr ViAttr kErrorElaboration = 1050103;
   constexpr ViInt32 kSize = 1024;
   char buffer[kSize + 1] = {};  // the last byte stays NUL whatever the engine writes
-  ivi.Ivi_GetAttributeViString(VI_NULL, VI_NULL, kErrorElaboration, 0, kSize, buffer);
+  ivi.Ivi_GetAttributeViString(VI_NULL, VI_NULL, IVI_ATTR_ERROR_ELABORATION, 0, kSize, buffer);
   ivi.Ivi_ClearErrorInfo(VI_NULL);
   const std::string elaboration =
       zusstutf8::mbsToUtf8OrThrow(std::string(buffer, strnlen(buffer, kSize)).c_str(), 0);

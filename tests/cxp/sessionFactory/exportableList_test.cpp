@@ -13,6 +13,7 @@
 #include "cxp/utilities/ChannelNameGetter.h"
 #include "device_standin.h"
 #include "impexp/importexport/names.h"
+#include "source/vexaCXP/session/Session.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ class Opened : public cxp::ChildSessionManagerInterface {
   std::vector<cxp::ChildSessionInfo> children_;
 };
 
-struct Unused {};
-
 class ExportableListTest : public children::Family {};
 
 TEST_F(ExportableListTest, EveryChannelOfEveryChildThatHasTheAttributeInTableOrder) {
@@ -42,7 +41,7 @@ TEST_F(ExportableListTest, EveryChannelOfEveryChildThatHasTheAttributeInTableOrd
   Opened children({{a, "DuvidA", "", ""}, {b, "DuvidB", "", ""}});
   cxp::ChannelNameGetter names({"DuvidA/0", "DuvidA/1", "DuvidA/2", "DuvidA/3", "DuvidB/0",
                                 "DuvidB/1", "DuvidB/2", "DuvidB/3"});
-  vexacxp::ImporterExporterFactory<Unused> factory(
+  vexacxp::ImporterExporterFactory<vexacxp::Session> factory(
       children::ivi(), children, names,
       std::make_unique<impexp::SessionDescription>("DuvidA,DuvidB", "", "",
                                                    std::vector<impexp::DeviceDescription>{}, 1, 1));

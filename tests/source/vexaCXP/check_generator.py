@@ -1,6 +1,6 @@
 """Breaks copies of the tables that the binding generator reads and checks that it refuses each.
 
-    check_generator.py GENERATOR VEXA_API_JSON IVI_ENGINE_TABLE WORK_DIR
+    check_generator.py GENERATOR VEXA_API_JSON IVI_ENGINE_TABLE CONSTANTS CATALOGUE WORK_DIR
 """
 import json
 import os
@@ -13,7 +13,7 @@ import break_copy  # noqa: E402
 run = break_copy.run
 
 
-def main(generator, api_json, ivi_table, work):
+def main(generator, api_json, ivi_table, constants, catalogue, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     with open(api_json, encoding="utf-8") as f:
@@ -24,9 +24,9 @@ def main(generator, api_json, ivi_table, work):
         path = break_copy.write_json_copy(doc, change, os.path.join(work, name + ".json"))
         out = os.path.join(work, name)
         if mode == "bindings":
-            r = run(generator, "bindings", path, ivi_table, out)
+            r = run(generator, "bindings", path, ivi_table, constants, catalogue, out)
         elif mode == "zumeld":
-            r = run(generator, "zumeld", path, out)
+            r = run(generator, "zumeld", path, constants, catalogue, out)
         elif mode == "session":
             r = run(generator, "session", path, os.path.join(out, "SessionInterface.h"))
         else:
@@ -55,9 +55,41 @@ def main(generator, api_json, ivi_table, work):
     if r.returncode == 0 or "vexa_Nope" not in r.stderr:
         problems.append("fakevexa accepted an unknown name to omit")
 
-    # The intact tables generate, and every bound name appears once in its name table.
+    # The answer of an unbound name comes from the constants table: without its row, or with
+    # another code in it, both modes that write it follow.
+    with open(constants, encoding="utf-8") as f:
+        constants_text = f.read()
+    row = "0xBFFA0011 | IVI_ERROR_FUNCTION_NOT_SUPPORTED |"
+    for name, text, expected in (
+            ("no_not_supported", break_copy.replaced(constants_text, row, "0xBFFA0011 | - |"),
+             "no IVI_ERROR_FUNCTION_NOT_SUPPORTED"),
+            ("other_not_supported",
+             break_copy.replaced(constants_text, row, "0xBFFA0111 | IVI_ERROR_FUNCTION_NOT_SUPPORTED |"),
+             None)):
+        table = break_copy.write_text(os.path.join(work, name + ".api"), text)
+        out = os.path.join(work, name)
+        for mode, args, written in (
+                ("bindings", (api_json, ivi_table, table, catalogue, out),
+                 "zumeld_wrapper/ZUMeldLibrary.cpp"),
+                ("zumeld", (api_json, table, catalogue, out), "zumeld_standin_exports.cpp")):
+            r = run(generator, mode, *args)
+            if expected is not None:
+                if r.returncode == 0 or expected not in r.stderr:
+                    problems.append("%s %s: expected a refusal naming %r, got %d: %s"
+                                    % (name, mode, expected, r.returncode, r.stderr.strip()))
+                continue
+            if r.returncode != 0:
+                problems.append("%s %s refused: %s" % (name, mode, r.stderr.strip()))
+                continue
+            with open(os.path.join(out, written), encoding="utf-8") as f:
+                text = f.read()
+            if "static_cast<ViStatus>(0xBFFA0111u)" not in text or "0xBFFA0011" in text:
+                problems.append("%s %s: the unbound answer is not the table's" % (name, mode))
+
+    # The intact tables generate, and every bound name appears once in its name table; an
+    # unbound name answers IVI_ERROR_FUNCTION_NOT_SUPPORTED.
     out = os.path.join(work, "intact")
-    r = run(generator, "bindings", api_json, ivi_table, out)
+    r = run(generator, "bindings", api_json, ivi_table, constants, catalogue, out)
     if r.returncode != 0:
         problems.append("intact tables refused: %s" % r.stderr.strip())
     else:
@@ -69,6 +101,8 @@ def main(generator, api_json, ivi_table, work):
             table = text[text.index("kFunctionNames[kFunctionCount] = {"):text.index("};")]
             if table.count('",') != count:
                 problems.append("%s: %d names, expected %d" % (rel, table.count('",'), count))
+            if "if (fn == nullptr) return static_cast<ViStatus>(0xBFFA0011u);" not in text:
+                problems.append("%s: an unbound name does not answer 0xBFFA0011" % rel)
     # The session's operations: the state-machine ones right after their companions, the shared
     # error operations once.
     header = os.path.join(work, "intact", "SessionInterface.h")

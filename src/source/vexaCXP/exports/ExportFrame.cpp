@@ -1,15 +1,11 @@
 #include "source/vexaCXP/exports/ExportFrame.h"
 
 #include "foundation/StatusCodes.h"
+#include "ivi_engine.h"
 #include "miivi/erroraccessor/MxlWrapper.h"
 #include "miivi/erroraccessor/recordCurrentException.h"
 
 namespace vexacxp {
-namespace {
-
-constexpr ViAttr kPrimaryError = 1050101;  // IVI_ATTR_PRIMARY_ERROR
-
-}  // namespace
 
 ScopedSessionLock::ScopedSessionLock(miivi::IviWrapperInterface& wrapper) : wrapper_(wrapper) {
   wrapper_.lockSession(callerHasLock_, 0);
@@ -24,7 +20,7 @@ ScopedSessionLock::~ScopedSessionLock() {
 
 ViStatus pendingWarning(const ivi_wrapper::IVILibraryInterface& ivi, ViSession vi) {
   ViInt32 value = 0;
-  (void)ivi.Ivi_GetAttributeViInt32(vi, nullptr, kPrimaryError, 0, &value);
+  (void)ivi.Ivi_GetAttributeViInt32(vi, nullptr, IVI_ATTR_PRIMARY_ERROR, 0, &value);
   return value < 0 ? 0 : value;
 }
 

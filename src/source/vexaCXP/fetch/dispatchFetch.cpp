@@ -2,9 +2,19 @@
 
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 
 namespace vexacxp {
 namespace fetchdetail {
+
+void throwNoChannelNamed(const std::string& list) {
+  static const zuerr::SourceLocation kLocation =
+      ZUERR_SOURCE_LOCATION("fetch/dispatchFetch", 12, ivierrors::ERR_UNKNOWN_CHANNEL_NAME);
+  zuerr::throwError(ivierrors::ERR_UNKNOWN_CHANNEL_NAME, kLocation, [&](zuerr::Status& status) {
+    zuerr::openOrderedData(zuerr::kTranslatorName, status)
+        .addUsage("kUsageTypeChannelName", list.c_str());
+  });
+}
 
 void throwInvalidFetchDataType() {
   constexpr std::int32_t kErrorInvalidFetchDataType = static_cast<std::int32_t>(0xBFFA4027u);

@@ -16,8 +16,11 @@
 //    61, the first listed channel's device and count, an empty entry, another's device and
 //    count). A common count of 0 or below would lay every slice over the first: no child is
 //    called and nothing moves.
-// A list that names no channel (empty or blanks only) calls no child and moves nothing. Children
-// receive their own names of the channels ("1" for "DevB/1").
+// A list that names no channel (empty or blanks only) is refused as a single instrument refuses
+// it: ivierrors::ERR_UNKNOWN_CHANNEL_NAME (fetch/dispatchFetch line 12) with kUsageTypeChannelName
+// = the list; no child is called and nothing moves. The reads that initiate first refuse it
+// before they initiate (refuseListNamingNoChannel). Each child receives the one fully qualified
+// name of its channel ("DevB/1"), as it receives it in every other dispatched call.
 #pragma once
 
 #include <cstddef>
@@ -75,9 +78,15 @@ struct ReadPlan {
 };
 
 // The resolver reads an empty list as every channel of every instrument; a read takes it as
-// naming none.
-inline bool namesNoChannel(const ReadPlan& plan) {
-  return plan.utf8.find_first_not_of(" \t") == std::string::npos;
+// naming none, and refuses it.
+inline bool namesNoChannel(const std::string& list) {
+  return list.find_first_not_of(" \t") == std::string::npos;
+}
+
+[[noreturn]] void throwNoChannelNamed(const std::string& list);
+
+inline void refuseIfNoChannel(const std::string& list) {
+  if (namesNoChannel(list)) throwNoChannelNamed(list);
 }
 
 inline ReadPlan convertList(const char* channelList) {
@@ -98,15 +107,6 @@ void selectTargets(const FetchCollaborators<Library, Handler>& with, const std::
   plan.targets = with.discreteChannel.select(with.childrenFirst, with.childrenLast, plan.utf8);
   plan.positions =
       cxp::RepeatedCapabilityPositionCalculator(cxp::splitCommaSeparatedList(names.c_str()));
-}
-
-// The children know their channels by their own names.
-template <class Tuple>
-void giveChildrenTheirOwnNames(std::vector<Tuple>& tuples, const Targets& targets) {
-  for (std::size_t i = 0; i < tuples.size(); ++i) {
-    std::get<1>(tuples[i]).channelList =
-        childChannelName(targets[i].deviceName, targets[i].channelList);
-  }
 }
 
 // The waveform count that the asked instruments agreed on, read back from the first slice that
@@ -136,8 +136,7 @@ FirstListed askFirstListed(const FetchCollaborators<Library, Handler>& with, con
   for (std::size_t i = 0; i < plan.targets.size(); ++i) {
     const cxp::DispatchTarget& target = plan.targets[i];
     if (plan.positions.getPosition(target.channelList.c_str()) != 0) continue;
-    const std::string name =
-        zusstutf8::utf8ToMbsOrThrow(childChannelName(target.deviceName, target.channelList), 0);
+    const std::string name = zusstutf8::utf8ToMbsOrThrow(target.channelList.c_str(), 0);
     const std::int32_t status =
         with.library.vexa_ActualNumWfms(target.vi, name.c_str(), &first.count);
     with.statusesHandler.handleErrorsAndWarnings(status, target.vi, false);
@@ -169,6 +168,12 @@ std::vector<int> runChildren(const Library& library, const MemberFunction& fn, T
 
 }  // namespace fetchdetail
 
+// For the reads that initiate before they fetch: a list that names no channel (the caller's
+// text, blanks being the same in every encoding) is refused before anything is initiated.
+inline void refuseListNamingNoChannel(const char* channelList) {
+  fetchdetail::refuseIfNoChannel(channelList ? channelList : "");
+}
+
 // A waveform read: fn(library, vi, channel, scalars..., T* slice, vexa_wfmInfo* slice) per
 // channel. dataType gives the interleave factor; the reorder uses T's own code, which is the same.
 template <class T, class Shape, class Library, class Handler, class MemberFunction,
@@ -181,7 +186,7 @@ void dispatchFetch(Shape& shape, const FetchCollaborators<Library, Handler>& wit
   cxp::checkNotNull(wfmInfo, "wfmInfo");
   if (samples < 0) fetchdetail::throwBadOffset(samples);
   fetchdetail::ReadPlan plan = fetchdetail::convertList(channelList);
-  if (fetchdetail::namesNoChannel(plan)) return;
+  fetchdetail::refuseIfNoChannel(plan.utf8);
   const std::string names = fetchdetail::parseList(with, plan);
   const std::int32_t factor = shape.getFetchInterleaveFactor(dataType);
   fetchdetail::selectTargets(with, names, plan);
@@ -197,7 +202,6 @@ void dispatchFetch(Shape& shape, const FetchCollaborators<Library, Handler>& wit
                                      cxp::InputScalarParam<Scalars>{scalars}...,
                                      Slice{with.library, with.statusesHandler, samples, factor,
                                            waveform, wfmInfo, plan.positions});
-  fetchdetail::giveChildrenTheirOwnNames(tuples, plan.targets);
   const std::int64_t commonCount = fetchdetail::commonCountOf(tuples, plan, [&](const auto& t) {
     return static_cast<std::int64_t>(
         std::get<std::tuple_size_v<std::decay_t<decltype(t)> > - 1>(t).waveformInfo - wfmInfo);
@@ -248,7 +252,7 @@ void dispatchScalarMeasurement(Shape& shape, const FetchCollaborators<Library, H
   (cxp::checkNotNull(results.array, results.name), ...);
   fetchdetail::ReadPlan plan = fetchdetail::convertList(channelList);
   throwIfTwoChannelMeasurement(function);
-  if (fetchdetail::namesNoChannel(plan)) return;
+  fetchdetail::refuseIfNoChannel(plan.utf8);
   const std::string names = fetchdetail::parseList(with, plan);
   fetchdetail::selectTargets(with, names, plan);
   if (plan.targets.empty()) return;
@@ -263,7 +267,6 @@ void dispatchScalarMeasurement(Shape& shape, const FetchCollaborators<Library, H
       cxp::InputScalarParam<ViReal64>{timeout}, cxp::InputScalarParam<ViInt32>{function},
       VexaFetchScalarMeasurementParam<Results, Library, Handler>{
           with.library, with.statusesHandler, results.array, plan.positions, results.name}...);
-  fetchdetail::giveChildrenTheirOwnNames(tuples, plan.targets);
   const auto* firstResults = std::get<0>(std::tie(results...)).array;
   const std::int64_t commonCount = fetchdetail::commonCountOf(tuples, plan, [&](const auto& t) {
     return static_cast<std::int64_t>(std::get<4>(t).result - firstResults);

@@ -1,8 +1,7 @@
 // The object behind one multi-instrument session handle. It owns every component of the session
 // (the children, the status merging, the trigger master, the state machine, auto-setup, the
 // selectors ...) and answers each vexaCXP_* export with one operation: by calls on the children
-// through libvexa, or from the session itself. Operations that have not been built yet throw
-// ivierrors::ERR_FUNCTION_NOT_SUPPORTED.
+// through libvexa, or from the session itself.
 #pragma once
 
 #include <cstdint>

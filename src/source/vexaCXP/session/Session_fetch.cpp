@@ -35,6 +35,7 @@ ViInt32 Session::getFetchRecordCount() {
 
 ViInt32 Session::Read(ViConstString channelList, ViReal64 timeout, ViInt32 numSamples,
                       ViReal64 waveform[], vexa_wfmInfo wfmInfo[]) {
+  refuseListNamingNoChannel(channelList);
   InitiateAcquisition();
   return Fetch(channelList, timeout, numSamples, waveform, wfmInfo);
 }
@@ -93,6 +94,7 @@ ViInt32 Session::CachedFetch(ViConstString channelList, ViInt32 numSamples, ViIn
 
 ViInt32 Session::ReadMeasurement(ViConstString channelList, ViReal64 timeout,
                                  ViInt32 scalarMeasFunction, ViReal64 result[]) {
+  refuseListNamingNoChannel(channelList);
   InitiateAcquisition();
   return FetchMeasurement(channelList, timeout, scalarMeasFunction, result);
 }

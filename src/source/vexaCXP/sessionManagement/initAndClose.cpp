@@ -13,6 +13,7 @@
 #include "ivi_wrapper/IVILibrary.h"
 #include "source/vexaCXP/driversetupparser/DuvidDriverSetupParser.h"
 #include "source/vexaCXP/startup/StartupObjects.h"
+#include "vexa.h"
 #include "vexa_wrapper/VexaLibrary.h"
 #include "zumeld_wrapper/ZUMeldLibrary.h"
 #include "zusstutf8/mbsToUtf8.h"
@@ -20,8 +21,6 @@
 namespace vexacxp {
 namespace {
 
-constexpr ViAttr kDriverSetup = 1050007;         // VEXA_ATTR_DRIVER_SETUP
-constexpr ViAttr kResourceDescriptor = 1050304;  // VEXA_ATTR_RESOURCE_DESCRIPTOR
 constexpr ViInt32 kStoreFlags = 4;
 
 [[noreturn]] void raiseNullParameter(const zuerr::SourceLocation& location, const char* name) {
@@ -117,8 +116,8 @@ void initSession(const char* resourceName, ViBoolean idQuery, ViBoolean resetDev
   // not looked up.
   if (wrapper->simulating() == 0) checkRealInstruments(resourceName, setupText, parser, retriever);
 
-  wrapper->setAttributeViString("", kDriverSetup, kStoreFlags, setupText.c_str(), 0);
-  wrapper->setAttributeViString("", kResourceDescriptor, kStoreFlags, resourceName, 0);
+  wrapper->setAttributeViString("", VEXA_ATTR_DRIVER_SETUP, kStoreFlags, setupText.c_str(), 0);
+  wrapper->setAttributeViString("", VEXA_ATTR_RESOURCE_DESCRIPTOR, kStoreFlags, resourceName, 0);
   const std::string childOptions =
       cxp::buildChildSessionOptionString(optionString, resourceName, engine.get());
 

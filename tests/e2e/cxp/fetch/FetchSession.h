@@ -23,6 +23,7 @@ constexpr ViStatus kInvalidFetchDataType = static_cast<ViStatus>(0xBFFA4027u);
 constexpr ViStatus kTwoChannelMeasurement = static_cast<ViStatus>(0xBFFA8BF9u);
 constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
+constexpr ViStatus kUnknownChannel = static_cast<ViStatus>(0xBFFA0020u);
 // Not a whole number of periods: the measurements of the records differ.
 constexpr ViInt32 kRecordLength = 1050;
 constexpr double kRange = 1.0;

@@ -4,7 +4,9 @@
 // calls.
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -98,12 +100,19 @@ TEST_F(Fetch, ThreeChannelsOfTwoInstrumentsComeBackRecordMajorFromThreeChildFetc
       delivered);
 
   // Every listed channel's instrument was asked for its count, the first listed one's too, in the
-  // caller's order.
+  // caller's order, by the channel's fully qualified name.
   std::vector<std::string> asked;
   for (const DigitizerCall& c : callsSinceMark("ActualNumWfms")) {
     asked.push_back(c.resource + ":" + c.channel);
   }
-  EXPECT_EQ(asked, (std::vector<std::string>{"DevB:0", "DevA:0", "DevA:1"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"DevB:DevB/0", "DevA:DevA/0", "DevA:DevA/1"}));
+  // Each fetch names its one channel in the same way.
+  std::vector<std::string> fetched;
+  for (const DigitizerCall& c : callsSinceMark("Fetch")) {
+    fetched.push_back(c.resource + ":" + c.channel);
+  }
+  std::sort(fetched.begin(), fetched.end());
+  EXPECT_EQ(fetched, (std::vector<std::string>{"DevA:DevA/0", "DevA:DevA/1", "DevB:DevB/0"}));
   // Three fetches, each on its own thread; the two on DevA's session overlapped.
   const std::vector<DigitizerCall> all = digitizer.calls();
   std::vector<std::size_t> devA;
@@ -132,7 +141,7 @@ TEST_F(Fetch, OneChannelIsFetchedAsTheChildWritesItWithoutACountQuery) {
   EXPECT_TRUE(callsSinceMark("ActualNumWfms").empty());
   const std::vector<DigitizerCall> fetches = callsSinceMark("Fetch");
   ASSERT_EQ(fetches.size(), 1U);
-  EXPECT_EQ(fetches[0].channel, "0");
+  EXPECT_EQ(fetches[0].channel, "DevB/0");
   // One target runs inline, on the caller's thread.
   EXPECT_EQ(fetches[0].thread, static_cast<unsigned long long>(pthread_self()));
 }
@@ -241,8 +250,8 @@ TEST_F(Fetch, RefusedAndEmptyRequestsCallNoChild) {
       {"null waveform", kThreeChannels, kSamples, true, false, kNullPointer},
       {"null information", kThreeChannels, kSamples, false, true, kNullPointer},
       {"negative sample count", kThreeChannels, -1, false, false, kInvalidValue},
-      {"empty list", "", kSamples, false, false, VI_SUCCESS},
-      {"blank list", "  ", kSamples, false, false, VI_SUCCESS},
+      {"empty list", "", kSamples, false, false, kUnknownChannel},
+      {"blank list", "  ", kSamples, false, false, kUnknownChannel},
   };
   for (const Case& c : cases) {
     waveform.assign(6 * kSamples, kUntouched);
@@ -257,6 +266,113 @@ TEST_F(Fetch, RefusedAndEmptyRequestsCallNoChild) {
     for (double x : waveform) EXPECT_EQ(x, kUntouched) << c.name;
     EXPECT_EQ(info[0].actualSamples, -7) << c.name;
   }
+}
+
+// Caller arrays of every element type in one block of marked bytes: region i starts 512 bytes in.
+class Marked {
+ public:
+  Marked() { std::memset(words_.data(), kMark, words_.size() * sizeof(double)); }
+  template <class T>
+  T* at(std::size_t region) {
+    return reinterpret_cast<T*>(words_.data() + region * kRegionWords);
+  }
+  bool untouched() const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words_.data());
+    return std::all_of(bytes, bytes + words_.size() * sizeof(double),
+                       [](unsigned char b) { return b == kMark; });
+  }
+
+ private:
+  static constexpr unsigned char kMark = 0xA5;
+  static constexpr std::size_t kRegionWords = 64;
+  std::vector<double> words_ = std::vector<double>(8 * kRegionWords);
+};
+
+// A list that names no channel: every fetch and read answers as it answers on a single instrument,
+// an unknown channel name, and on a multi-instrument session it calls no instrument at all (the
+// reads do not initiate) and leaves every array as it was.
+TEST_F(Fetch, AListNamingNoChannelIsAnUnknownChannelForEveryFetchAndRead) {
+  open(2);
+  ViSession single = VI_NULL;
+  ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions("DevC", VI_FALSE, VI_FALSE, sim::kOptions, &single));
+  using Form = std::function<ViStatus(ViSession, const char*, Marked&)>;
+  const struct {
+    const char* name;
+    Form call;
+  } forms[] = {
+      {"Fetch",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_Fetch(v, l, kTimeout, kSamples, m.at<ViReal64>(0), m.at<vexa_wfmInfo>(1));
+       }},
+      {"Read",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_Read(v, l, kTimeout, kSamples, m.at<ViReal64>(0), m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchBinary8",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchBinary8(v, l, kTimeout, kSamples, m.at<ViInt8>(0), m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchBinary16",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchBinary16(v, l, kTimeout, kSamples, m.at<ViInt16>(0),
+                                   m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchBinary32",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchBinary32(v, l, kTimeout, kSamples, m.at<ViInt32>(0),
+                                   m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchComplex",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchComplex(v, l, kTimeout, kSamples, m.at<ZUComplexNumber_struct>(0),
+                                  m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchComplexBinary16",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchComplexBinary16(v, l, kTimeout, kSamples, m.at<ZUComplexI16_struct>(0),
+                                          m.at<vexa_wfmInfo>(1));
+       }},
+      {"CachedFetch",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_CachedFetch(v, l, kSamples, VEXA_SIM_CACHED_INT16, m.at<ViInt16>(0),
+                                 m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchArrayMeasurement",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchArrayMeasurement(v, l, kTimeout, 1013, kSamples, m.at<ViReal64>(0),
+                                           m.at<vexa_wfmInfo>(1));
+       }},
+      {"FetchMeasurement",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchMeasurement(v, l, kTimeout, VEXA_SIM_MEAS_VRMS, m.at<ViReal64>(0));
+       }},
+      {"ReadMeasurement",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_ReadMeasurement(v, l, kTimeout, VEXA_SIM_MEAS_VRMS, m.at<ViReal64>(0));
+       }},
+      {"FetchMeasurementStats",
+       [](ViSession v, const char* l, Marked& m) {
+         return vexa_FetchMeasurementStats(v, l, kTimeout, VEXA_SIM_MEAS_VRMS, m.at<ViReal64>(0),
+                                           m.at<ViReal64>(1), m.at<ViReal64>(2), m.at<ViReal64>(3),
+                                           m.at<ViReal64>(4), m.at<ViInt32>(5));
+       }},
+  };
+  for (const auto& form : forms) {
+    for (const char* list : {"", "  "}) {
+      SCOPED_TRACE(std::string(form.name) + " \"" + list + "\"");
+      Marked alone;
+      const ViStatus answer = form.call(single, list, alone);
+      EXPECT_EQ(kUnknownChannel, answer);
+      Marked arrays;
+      const std::size_t before = digitizer.callCount();
+      EXPECT_EQ(answer, form.call(vi, list, arrays));
+      EXPECT_EQ(before, digitizer.callCount());
+      EXPECT_TRUE(arrays.untouched());
+      const std::string text = errorText();
+      EXPECT_NE(text.find("The channel name is unknown"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(VI_SUCCESS, vexa_close(single));
 }
 
 TEST_F(Fetch, CachedFetchRefusesOtherDataTypesWithoutAChildCall) {

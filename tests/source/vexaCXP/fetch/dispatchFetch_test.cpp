@@ -1,6 +1,7 @@
 // The reads across instruments with the session's real channel resolver and selectors, and a
 // driver library whose children write recognisable blocks: element s of record r of channel c on
-// child vi holds (vi x 100 + c x 10 + r) x 16 + s, and its info record names the same block.
+// child vi holds (vi x 100 + c x 10 + r) x 16 + s, and its info record names the same block. The
+// children are asked with fully qualified names ("DevB/5"), as in every dispatched call.
 #include "source/vexaCXP/fetch/dispatchFetch.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,10 @@ struct Call {
   std::string channel;
 };
 
+// c is the channel part of the name the child was given.
 int blockCode(ViSession vi, const std::string& channel, int record) {
-  return static_cast<int>(vi) * 100 + std::stoi(channel) * 10 + record;
+  return static_cast<int>(vi) * 100 + std::stoi(channel.substr(channel.find('/') + 1)) * 10 +
+         record;
 }
 
 template <class T>
@@ -301,8 +304,8 @@ TEST_F(Reads, ChannelsOfSeveralInstrumentsComeBackRecordByRecordInListOrder) {
   std::vector<double> waveform(3 * 2 * 4);
   std::vector<vexa_wfmInfo> info(6);
   fetch(&FakeLibrary::vexa_Fetch, "DevB/0,DevA/0,DevA/1", 8, 4, waveform, info);
-  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "0"}, {1, "1"}, {2, "0"}}));
-  EXPECT_EQ(asked("Fetch"), (Asked{{1, "0"}, {1, "1"}, {2, "0"}}));
+  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "DevA/0"}, {1, "DevA/1"}, {2, "DevB/0"}}));
+  EXPECT_EQ(asked("Fetch"), (Asked{{1, "DevA/0"}, {1, "DevA/1"}, {2, "DevB/0"}}));
   EXPECT_TRUE(library.allCallersMet());
   // DevB/0 r0, DevA/0 r0, DevA/1 r0, DevB/0 r1, DevA/0 r1, DevA/1 r1.
   const std::vector<int> expected{200, 100, 110, 201, 101, 111};
@@ -318,7 +321,7 @@ TEST_F(Reads, OneChannelIsLeftAsTheChildWroteIt) {
   std::vector<vexa_wfmInfo> info(3);
   fetch(&FakeLibrary::vexa_Fetch, "DevB/5", 8, 4, waveform, info);
   EXPECT_TRUE(asked("ActualNumWfms").empty());
-  EXPECT_EQ(asked("Fetch"), (Asked{{2, "5"}}));
+  EXPECT_EQ(asked("Fetch"), (Asked{{2, "DevB/5"}}));
   EXPECT_EQ(blockCodes(waveform, 4), (std::vector<int>{250, 251, 252}));
   EXPECT_EQ(shape.recordReads, 0);
 }
@@ -377,7 +380,7 @@ TEST_F(Reads, CachedFetchTakesItsElementTypeFromTheDataTypeCode) {
     }
     EXPECT_EQ(blockCodes(waveform, 3), held);
     EXPECT_EQ(infoCodes(info), expected);
-    EXPECT_EQ(asked("CachedFetch " + std::to_string(code)), (Asked{{1, "0"}, {2, "0"}}));
+    EXPECT_EQ(asked("CachedFetch " + std::to_string(code)), (Asked{{1, "DevA/0"}, {2, "DevB/0"}}));
     EXPECT_EQ(shape.factorCodes.back(), code);
   };
   cached(ViInt8{}, 1);
@@ -436,7 +439,9 @@ TEST_F(Reads, BadInputCallsNoChildAndLeavesTheArraysAlone) {
        static_cast<std::int32_t>(0xBFFA0010u), false},
       {"counts that differ", "DevA/0,DevB/0,DevB/1", 2, false, false, 2, 3, kCountsDiffer, true},
       {"no waveform reported", "DevA/0,DevB/0", 2, false, false, 0, 0, 0, true},
-      {"an empty list", "", 2, false, false, 2, 2, 0, false},
+      {"an empty list", "", 2, false, false, 2, 2, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, false},
+      {"a null list", nullptr, 2, false, false, 2, 2, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, false},
+      {"a blank list", " \t ", 2, false, false, 2, 2, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,6 +470,68 @@ TEST_F(Reads, BadInputCallsNoChildAndLeavesTheArraysAlone) {
   }
 }
 
+// A list that names no channel is refused as an unknown channel name by every read, before any
+// child is asked anything and with every array as it was; the reads that initiate first refuse it
+// before they initiate.
+TEST_F(Reads, AListNamingNoChannelIsAnUnknownChannelForEveryRead) {
+  std::vector<double> waveform(12, -1.0);
+  std::vector<vexa_wfmInfo> info(6);
+  std::vector<double> result(6, -1.0);
+  std::vector<ViInt32> count(6, -1);
+  const struct {
+    const char* name;
+    std::function<void(const char*)> read;
+  } reads[] = {
+      {"Fetch",
+       [&](const char* list) {
+         dispatchFetch(shape, with(), std::mem_fn(&FakeLibrary::vexa_Fetch), list, 8, 2,
+                       waveform.data(), "waveform", info.data(), 5.0, 2);
+       }},
+      {"CachedFetch",
+       [&](const char* list) {
+         dispatchCachedFetch(shape, with(), std::mem_fn(&FakeLibrary::vexa_CachedFetch), list, 2, 8,
+                             waveform.data(), info.data());
+       }},
+      {"FetchMeasurement",
+       [&](const char* list) {
+         dispatchScalarMeasurement(shape, with(), std::mem_fn(&FakeLibrary::vexa_FetchMeasurement),
+                                   list, 5.0, 1013,
+                                   NamedResults<ViReal64>{result.data(), "result"});
+       }},
+      {"FetchMeasurementStats",
+       [&](const char* list) {
+         dispatchScalarMeasurement(shape, with(),
+                                   std::mem_fn(&FakeLibrary::vexa_FetchMeasurementStats), list, 5.0,
+                                   1013, NamedResults<ViReal64>{result.data(), "result"},
+                                   NamedResults<ViReal64>{result.data(), "mean"},
+                                   NamedResults<ViReal64>{result.data(), "stdev"},
+                                   NamedResults<ViReal64>{result.data(), "min"},
+                                   NamedResults<ViReal64>{result.data(), "max"},
+                                   NamedResults<ViInt32>{count.data(), "numInStats"});
+       }},
+      {"the check before an initiate", [](const char* list) { refuseListNamingNoChannel(list); }},
+  };
+  const struct {
+    const char* list;
+    const char* named;  // the list as the failure names it
+  } lists[] = {{"", ""}, {nullptr, ""}, {"  \t", "  \\t"}};
+  for (const auto& read : reads) {
+    for (const auto& list : lists) {
+      SCOPED_TRACE(std::string(read.name) + " \"" + (list.list ? list.list : "(null)") + "\"");
+      testpayload::expectFailure(thrownBy([&] { read.read(list.list); }),
+                                 ivierrors::ERR_UNKNOWN_CHANNEL_NAME,
+                                 "ivierrors::ERR_UNKNOWN_CHANNEL_NAME", "fetch/dispatchFetch",
+                                 testpayload::usage("kUsageTypeChannelName", list.named));
+    }
+  }
+  EXPECT_TRUE(library.calls().empty());
+  EXPECT_TRUE(shape.factorCodes.empty());
+  EXPECT_EQ(waveform, std::vector<double>(12, -1.0));
+  EXPECT_EQ(infoCodes(info), std::vector<int>(6, 0));
+  EXPECT_EQ(result, std::vector<double>(6, -1.0));
+  EXPECT_EQ(count, std::vector<ViInt32>(6, -1));
+}
+
 TEST_F(Reads, TheFirstListedChannelMustReportTheCommonCount) {
   // DevA/0 comes first and is not part of the slicing's own queries, yet its two waveforms
   // against DevB's three would overlap DevB's slice.
@@ -481,7 +548,7 @@ TEST_F(Reads, TheFirstListedChannelMustReportTheCommonCount) {
       "{\"type\":\"usage\",\"usage\":\"kUsageTypeDevice\",\"value\":\"DevB\","
       "\"value_type\":\"string\"},{\"type\":\"usage\",\"usage\":\"kUsageTypeValue\","
       "\"value\":3,\"value_type\":\"int32_t\"}]");
-  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "0"}, {2, "0"}, {2, "1"}}));
+  EXPECT_EQ(asked("ActualNumWfms"), (Asked{{1, "DevA/0"}, {2, "DevB/0"}, {2, "DevB/1"}}));
   EXPECT_TRUE(asked("Fetch").empty());
 }
 
