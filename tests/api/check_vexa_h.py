@@ -67,6 +67,8 @@ def check_compiles(header, includes, cc, cxx):
     failures = []
     text = open(header, encoding="utf-8").read()
     names = [n for n, _v, _r in STATUS.findall(text)]
+    if not names:
+        failures.append("vexa.h names no status code")
     cases = "".join("  case %s: return %d;\n" % (n, i + 1) for i, n in enumerate(names))
     body = ('#include "vexa.h"\n'
             "int vexa_status_index(ViStatus status);\n"
