@@ -20,10 +20,12 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_vexa_api.py")
 API = os.path.join(ROOT, "api")
 RULES_GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_attribute_methods.py")
+ERROR_TEXTS = os.path.join(ROOT, "platform", "share", "errors", "English")
 
 
-def run_generator(api_dir, out_dir):
-    return break_copy.run(GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir)
+def run_generator(api_dir, out_dir, error_texts=ERROR_TEXTS):
+    return break_copy.run(GENERATOR, "--api-dir", api_dir, "--out-dir", out_dir,
+                          "--error-texts", error_texts)
 
 
 class GeneratedOutput(unittest.TestCase):
@@ -201,6 +203,42 @@ class GeneratedOutput(unittest.TestCase):
         ]:
             with self.subTest(proto=proto):
                 self.assertIn(proto, flat)
+
+    def test_each_declaration_stands_under_its_comment_with_its_buffer_rule(self):
+        # (export, a fragment of its comment); a long comment wraps, so compare flattened text.
+        cases = [
+            ("vexa_Abort", "Stops an acquisition in progress."),
+            ("vexa_GetError", "bufferSize 0 returns the size needed, keeps the error"),
+            ("vexa_GetErrorMessage", "bufferSize 0 returns the size needed and writes nothing"),
+            ("vexa_GetAttributeViString", "bufSize 0 returns the size needed"),
+            ("vexa_GetChannelName", "the size needed is returned"),
+            ("vexa_ExportAttributeConfigurationBuffer", "sizeInBytes 0 returns the size needed"),
+            ("vexa_QVInit", "errorTextSize - 1 characters"),
+            ("SetQVRTTLSIndexHook", "thread-local-storage index"),
+        ]
+        for symbol, fragment in cases:
+            with self.subTest(symbol=symbol):
+                m = re.search(r"/\* ((?:(?!\*/).)*?) \*/\n\w+\*? %s\(" % symbol, self.header, re.S)
+                self.assertIsNotNone(m, symbol)
+                self.assertIn(fragment, re.sub(r"\s*\n \* ", " ", m.group(1)))
+        self.assertEqual(self.fn["Abort"]["doc"], "Stops an acquisition in progress.")
+        self.assertNotIn("doc", self.fn["Abort"]["flags"])
+
+    def test_header_names_the_status_codes(self):
+        # (name, value as the header writes it): engine, driver, multi-instrument, platform codes.
+        cases = [("VEXA_ERROR_NULL_POINTER", "0xBFFA0058"),
+                 ("VEXA_ERROR_INVALID_SESSION_HANDLE", "0xBFFA1190"),
+                 ("VEXA_ERROR_FUNCTION_NOT_SUPPORTED", "0xBFFA0011"),
+                 ("VEXA_ERROR_CHILD_OUTPUTS_DIFFER", "0xBFFA4028"),
+                 ("VEXA_WARN_NO_TRIGGER_SIGNAL", "0x3FFA4004"),
+                 ("VEXA_ERROR_INSTRUMENTS_ARE_NOT_IN_THE_SAME_CHASSIS", "0xBFFA8BFB"),
+                 ("VEXA_ERROR_RESOURCE_NOT_FOUND", "0xBFFF0011"),
+                 ("VEXA_ERROR_PLATFORM_INVALID_PARAMETER", "-52005")]
+        for name, value in cases:
+            with self.subTest(name=name):
+                self.assertRegex(self.header, r"#define %s +\(\(ViStatus\)%s\) /\* \w" % (name, value))
+        # The simulated digitizer's own codes belong to its header, not to libvexa's.
+        self.assertNotIn("0xBFFA4F00", self.header)
 
     def test_channel_expansion_lists_refer_to_the_tables(self):
         symbols = {e["symbol"] for fam in self.doc["families"] for e in fam["functions"]}
@@ -404,6 +442,33 @@ class BrokenTables(unittest.TestCase):
          ["1100107 has no value type"]),
         ("a record member moved", "vexa_records.api", "actualSamples | ViInt32 | 24",
          "actualSamples | ViInt32 | 60", ["record 'vexa_wfmInfo'"]),
+        ("a function of vexa.h without its comment", "vexa_exports.api",
+         '    doc="Stops an acquisition in progress."\n', "",
+         ["vexa_Abort has no doc=", "one-line comment"]),
+        ("a comment that lost its buffer rule", "vexa_exports.api",
+         'doc="Returns the name of the channel at index (1-based); bufferSize 0 returns the size needed\n'
+         "    and writes nothing; a smaller buffer gets the text cut to bufferSize - 1 characters and the size\n"
+         '    needed is returned."', 'doc="Returns the name of the channel at index (1-based)."',
+         ["vexa_GetChannelName: doc gives no buffer rule: it does not name bufferSize"]),
+        ("a comment that is no sentence", "vexa_exports.api",
+         'doc="Stops an acquisition in progress."', 'doc="Stops an acquisition in progress"',
+         ["vexa_Abort: doc does not end in '.'"]),
+        ("an engine code lost from the header", "vexa_status.api",
+         "0xBFFA0058 | VEXA_ERROR_NULL_POINTER | a null pointer was passed where a valid pointer is "
+         "required\n", "", ["lacks 0xBFFA0058, IVI_ERROR_NULL_POINTER"]),
+        ("an engine code renamed", "vexa_status.api", "| VEXA_ERROR_OUT_OF_MEMORY |",
+         "| VEXA_ERROR_NO_MEMORY |", ["its name is VEXA_ERROR_OUT_OF_MEMORY, not VEXA_ERROR_NO_MEMORY"]),
+        ("a warning named as an error", "vexa_status.api", "VEXA_WARN_NO_TRIGGER_SIGNAL",
+         "VEXA_ERROR_NO_TRIGGER_SIGNAL", ["is an error but 0x3FFA4004 is not negative"]),
+        ("a status value twice", "vexa_status.api", "0xBFFA0004 | VEXA_ERROR_WRITING_FILE",
+         "0xBFFA0003 | VEXA_ERROR_WRITING_FILE", ["table 'status' has -1074135037 twice"]),
+        ("a code of the error texts left unnamed", "vexa_status.api",
+         "0xBFFA9193 | VEXA_ERROR_SET_BY_USER_DIFFERS | the instruments disagree on whether the "
+         "attribute was set by the user\n", "",
+         ["the code -1074097773 (0xBFFA9193)", "does not name"]),
+        ("a device code neither named nor left to its owner", "vexa_status.api",
+         "0xBFFA4F02 | the simulated digitizer's own code: its device header names it\n", "",
+         ["the code -1074114814 (0xBFFA4F02)"]),
     ]
 
     def test_broken_tables_fail_with_a_message_naming_table_and_count(self):

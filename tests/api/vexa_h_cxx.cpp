@@ -46,3 +46,10 @@ static_assert(VEXA_ATTR_VERTICAL_RANGE == 1250001 && VEXA_ATTR_MEAS_MID_REF == 1
               "class range");
 static_assert(VEXA_ATTR_P2P_ENABLED == 1150338 && VEXA_ATTR_DDC_ENABLED == 1150300,
               "tracked attributes");
+
+// Status names are ViStatus constants: errors negative, warnings positive.
+static_assert(std::is_same<decltype(VEXA_ERROR_NULL_POINTER), ViStatus>::value, "status type");
+static_assert(VEXA_ERROR_INVALID_SESSION_HANDLE == -1074130544, "IVI error");
+static_assert(VEXA_ERROR_INSTRUMENTS_ARE_NOT_IN_THE_SAME_CHASSIS == -1074099205, "driver error");
+static_assert(VEXA_WARN_NO_TRIGGER_SIGNAL == 0x3FFA4004, "driver warning");
+static_assert(VEXA_ERROR_PLATFORM_INVALID_PARAMETER == -52005, "platform error");

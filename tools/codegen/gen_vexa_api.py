@@ -2,18 +2,22 @@
 """Generates the public headers and the machine-readable interface from the tables under api/.
 
     gen_vexa_api.py --api-dir api --out-dir <build>/generated/api [--stamp file]
+                    [--error-texts platform/share/errors/English]
 
 Writes into the out directory:
-    vexa.h          the public C interface of libvexa: records, attribute constants, every export
+    vexa.h          the public C interface of libvexa: records, attribute constants, status
+                    codes (api/vexa_status.api), every export with its comment (doc=)
     zumeld.h        the synchronisation library as libvexacxp binds it
     vexa_api.json   every table, checked and with the trace rules resolved (see vexaapi.py)
-A fault in a table stops the generator with a message; the build then fails.
+A fault in a table stops the generator with a message; the build then fails. With --error-texts,
+every code that the error-text files of that directory describe must be named by the status table.
 """
 
 import argparse
 import json
 import os
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -58,6 +62,33 @@ def declaration(ret, name, params):
     return "\n".join(lines)
 
 
+def comment(text, indent=""):
+    """A C comment of text: one line when it fits WRAP columns, else a block of lines."""
+    one = "%s/* %s */" % (indent, text)
+    if len(one) <= WRAP:
+        return [one]
+    lines = textwrap.wrap(text, width=WRAP - len(indent) - 3, break_long_words=False,
+                          break_on_hyphens=False)
+    out = ["%s/* %s" % (indent, lines[0])]
+    out += ["%s * %s" % (indent, l) for l in lines[1:]]
+    out[-1] += " */"
+    return out
+
+
+def status_defines(statuses):
+    out = comment("Status codes. Every function returns VI_SUCCESS (0), an error (negative) or a "
+                  "warning (positive); vexa_GetErrorMessage gives the text of any code. A device "
+                  "plug-in may return codes of its own, which its header names.")
+    section = None
+    for s in statuses:
+        if s["section"] != section:
+            section = s["section"]
+            out += ["", "/* %s. */" % section]
+        out.append("#define %-50s ((ViStatus)%s) /* %s */" % (s["name"], s["text_value"], s["text"]))
+    out.append("")
+    return out
+
+
 def guard_open(name):
     return ["#ifndef %s" % name, "#define %s" % name, ""]
 
@@ -100,14 +131,17 @@ def vexa_h(api):
                 out.append("#define %-50s %d /* %s */" % (a["constant"], a["id"], note))
         out.append("")
 
+    out += status_defines(api.status)
+
     for fam in api.families + [vexaapi.Family("extra", api.extra)]:
-        rows = [e for e in fam.exports if e.symbol and not e.flag("cxx")]
+        rows = [e for e in fam.exports if e.in_header]
         if not rows:
             continue
-        out.append("/* %s. */" % FAMILY_TITLES[fam.name])
+        out += ["/* %s. */" % FAMILY_TITLES[fam.name], ""]
         for e in rows:
+            out += comment(e.doc)
             out.append(declaration(e.ret, e.symbol, e.params))
-        out.append("")
+            out.append("")
 
     out += CPP_CLOSE
     out += ["#endif /* VEXA_H */", ""]
@@ -152,10 +186,13 @@ def main(argv=None):
     ap.add_argument("--api-dir", required=True)
     ap.add_argument("--out-dir", required=True)
     ap.add_argument("--stamp")
+    ap.add_argument("--error-texts", help="directory of error-text files whose codes the status "
+                    "table must name")
     args = ap.parse_args(argv)
     try:
         api = vexaapi.load(args.api_dir)
         api.plugins = vexaapi.load_plugins(os.path.join(args.api_dir, "plugins.api"))
+        api.status = vexaapi.load_status(args.api_dir, args.error_texts)
     except apitable.TableError as e:
         apitable.fail(str(e))
     os.makedirs(args.out_dir, exist_ok=True)

@@ -70,12 +70,13 @@ BARE_NAME_CODES = (5, 7, 11, 17)
 
 ROW_KEYS = {"table", "wrapper", "accessor", "unit", "index", "trace", "untraced", "middle",
             "calls", "usage", "nointch", "sessionless", "vitracedfirst", "noexport", "bare",
-            "cxx"}
+            "cxx", "doc"}
 MIDDLES = {"open", "close", "nullroad", "resource", "remotekey", "local"}
 PARAM_KEYS = {"in", "out", "count", "bound", "code", "elem", "secret", "dummyattr", "sessname",
               "errtextsize", "errtext", "outcode", "outelem", "outname"}
 IN_RULES = {"none", "ptrbytes"}
 OUT_RULES = {"none", "value", "first", "text", "array", "bytes", "newsession"}
+DOC_MAX = 300  # characters of the one-line comment of a declaration in vexa.h
 
 
 def _int(value, where, what):
@@ -121,6 +122,9 @@ class Export:
         if self.usage not in (None, "function", "attribute"):
             fail("%s: unknown usage=%s" % (fn.where, self.usage))
         self.calls = fn.attrs.get("calls")
+        self.doc = fn.attrs.get("doc")
+        if self.doc is not None:
+            self._check_doc()
         for p in fn.params:
             unknown = set(p.attrs) - PARAM_KEYS
             if unknown:
@@ -134,6 +138,45 @@ class Export:
         self.outputs = None
         if self.trace is not None:
             self._resolve()
+
+    @property
+    def in_header(self):
+        """Declared in the public C header vexa.h."""
+        return self.symbol is not None and not self.flag("cxx")
+
+    def _check_doc(self):
+        doc, what = self.doc, "%s: %s: doc" % (self.where, self.fn.name)
+        if doc is True or not doc.strip():
+            fail("%s is empty" % what)
+        if "*/" in doc or "\n" in doc or '"' in doc:
+            fail("%s holds '*/', a line break or a double quote" % what)
+        if not doc.endswith("."):
+            fail("%s does not end in '.'" % what)
+        if len(doc) > DOC_MAX:
+            fail("%s has %d characters, at most %d" % (what, len(doc), DOC_MAX))
+
+    def buffer_sizes(self):
+        """The size parameters of a text or byte buffer: the ViInt32 parameters named ...size of a
+        function that takes a ViChar array, and the counts of the byte buffers of the trace rules."""
+        sizes = []
+        if any(p.array is not None and p.ctype == "ViChar" for p in self.params):
+            sizes = [p.name for p in self.params
+                     if p.ctype == "ViInt32" and p.array is None and "size" in p.name.lower()]
+        for p in self.params:
+            if p.attrs.get("out") == "bytes" or p.attrs.get("in") == "ptrbytes":
+                if p.attrs.get("count") not in sizes:
+                    sizes.append(p.attrs.get("count"))
+        return sizes
+
+    def check_header_doc(self):
+        """A function of vexa.h carries its comment, and the comment names its buffer's size."""
+        if self.doc is None:
+            fail('%s: %s has no doc="...": every function of vexa.h needs its one-line comment'
+                 % (self.where, self.fn.name))
+        for size in self.buffer_sizes():
+            if not any(w.strip(".,;:()'") == size for w in self.doc.split()):
+                fail("%s: %s: doc gives no buffer rule: it does not name %s"
+                     % (self.where, self.fn.name, size))
 
     @property
     def trace_name(self):
@@ -319,9 +362,10 @@ class Export:
             "index": self.index, "trace": self.trace, "trace_name": self.trace_name,
             "returns": self.ret, "prototype": self.prototype(),
             "session_param": self.session_param,
+            "doc": self.doc,
             "flags": {k: v for k, v in sorted(self.attrs.items())
                       if k not in ("table", "wrapper", "accessor", "unit", "index", "trace",
-                                   "untraced")},
+                                   "untraced", "doc")},
             "params": [{"name": p.name, "ctype": p.ctype, "array": p.array, "decl": p.decl(),
                         "annotations": dict(sorted(p.attrs.items()))} for p in self.params],
         }
@@ -385,6 +429,9 @@ def _load_exports(api, path):
     api.extra = [Export(f, "extra", path) for f in groups.get("extra", [])]
     check_count(api.extra, EXTRA_EXPORTS, "extra", path)
     everything = all_rows + api.extra
+    for r in everything:
+        if r.in_header:
+            r.check_header_doc()
     check_unique([r for r in everything if r.symbol], lambda r: r.symbol, "exports", path)
     api.by_name = {r.name: r for r in all_rows}
     api.by_symbol = {r.symbol: r for r in everything if r.symbol}
@@ -804,3 +851,101 @@ def load_plugins(path):
     strip = lambda d: {k: v for k, v in d.items() if k != "where"}
     return {"plugins": [strip(p) for p in plugins], "models": [strip(m) for m in models],
             "experts": experts}
+
+
+# The status codes of the public header (api/vexa_status.api).
+STATUS_PREFIXES = {"VEXA_ERROR_": "error", "VEXA_WARN_": "warning"}
+ENGINE_ERROR_PREFIX = "IVI_ERROR_"
+
+
+def _status_value(text, where):
+    """The signed 32-bit value of a status field: 0x + 8 upper-case hex digits or a negative
+    decimal."""
+    if text.startswith("0x"):
+        if len(text) != 10 or text[2:].upper() != text[2:] or not all(
+                c in "0123456789ABCDEF" for c in text[2:]):
+            fail("%s: %s is not 0x and 8 upper-case hexadecimal digits" % (where, text))
+        value = int(text, 16)
+        return value - (1 << 32) if value & 0x80000000 else value
+    if text.startswith("-") and text[1:].isdigit():
+        return int(text)
+    fail("%s: %s is neither 0x and 8 hexadecimal digits nor a negative decimal" % (where, text))
+
+
+def error_text_codes(texts_dir):
+    """{code: "file"} of every <zuerror code="..."> of the error-text files in texts_dir."""
+    import re
+    codes = {}
+    for name in sorted(os.listdir(texts_dir)):
+        path = os.path.join(texts_dir, name)
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            for m in re.finditer(r'<zuerror code="(-?\d+)">', f.read()):
+                codes.setdefault(int(m.group(1)), path)
+    return codes
+
+
+def load_status(api_dir, error_texts=None):
+    """Reads and checks api/vexa_status.api against api/ivi_constants.api and, when given, the
+    directory of error-text files; returns the rows of the table 'status' in order."""
+    import iviconstants
+    path = os.path.join(api_dir, "vexa_status.api")
+    rows = apitable.read_records(path)
+    groups = apitable.by_table(rows)
+    for t in groups:
+        if t not in ("status", "elsewhere"):
+            fail("%s: unknown table '%s'" % (path, t))
+    out = []
+    for r in groups.get("status", []):
+        if len(r) != 3:
+            fail("%s: table 'status' needs 3 fields: value | name | text" % r.where)
+        value = _status_value(r[0], r.where)
+        name, text = r[1], r[2]
+        kind = next((k for p, k in STATUS_PREFIXES.items() if name.startswith(p)), None)
+        if kind is None or not name[len("VEXA_"):].replace("_", "").isalnum() or not name.isupper():
+            fail("%s: table 'status': %s is not VEXA_ERROR_NAME or VEXA_WARN_NAME" % (r.where, name))
+        if (kind == "error") != (value < 0) or value == 0:
+            fail("%s: table 'status': %s is %s but %s is %s" % (
+                r.where, name, "an error" if kind == "error" else "a warning", r[0],
+                "negative" if value < 0 else "not negative"))
+        if not text or text == "-" or "*/" in text:
+            fail("%s: table 'status': %s needs its text (without '*/')" % (r.where, name))
+        out.append(_Item({"value": value, "text_value": r[0], "name": name, "text": text,
+                          "section": r.attrs.get("section"), "where": r.where}))
+    check_unique(out, lambda s: s["name"], "status", path)
+    check_unique(out, lambda s: s["value"], "status", path)
+    by_value = {s["value"]: s for s in out}
+
+    # The codes of the engine's table keep the engine's names.
+    _, engine = iviconstants.load(os.path.join(api_dir, "ivi_constants.api"),
+                                  os.path.join(api_dir, "attributes.api"))
+    for e in engine:
+        if not e.name or e.name.endswith("_BASE") or not e.name.startswith(ENGINE_ERROR_PREFIX):
+            continue
+        value = e.value - (1 << 32) if e.value & 0x80000000 else e.value
+        want = "VEXA_ERROR_" + e.name[len(ENGINE_ERROR_PREFIX):]
+        got = by_value.get(value)
+        if got is None:
+            fail("%s: table 'status' lacks 0x%08X, %s of ivi_constants.api (as %s)"
+                 % (path, e.value, e.name, want))
+        if got["name"] != want:
+            fail("%s: table 'status': 0x%08X is %s of ivi_constants.api, so its name is %s, not %s"
+                 % (got["where"], e.value, e.name, want, got["name"]))
+
+    elsewhere = {}
+    for r in groups.get("elsewhere", []):
+        if len(r) != 2 or not r[1]:
+            fail("%s: table 'elsewhere' needs 2 fields: value | owner" % r.where)
+        value = _status_value(r[0], r.where)
+        if value in by_value:
+            fail("%s: table 'elsewhere': %s is named in table 'status' (%s)"
+                 % (r.where, r[0], by_value[value]["where"]))
+        elsewhere[value] = r.where
+    if error_texts is not None:
+        for code, source in sorted(error_text_codes(error_texts).items()):
+            if code not in by_value and code not in elsewhere:
+                fail("%s: the error texts of %s describe the code %d (0x%08X), which table "
+                     "'status' does not name nor table 'elsewhere' list"
+                     % (path, source, code, code & 0xFFFFFFFF))
+    return out
