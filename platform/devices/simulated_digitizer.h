@@ -270,17 +270,10 @@
 #pragma once
 
 #include "vexa.h"
+#include "vexa_simulated.h"
 
-// The values of the attributes below.
-#define VEXA_SIM_TRIGGER_EDGE 1
-#define VEXA_SIM_TRIGGER_IMMEDIATE 6
-#define VEXA_SIM_COUPLING_AC 0
-#define VEXA_SIM_COUPLING_DC 1
-#define VEXA_SIM_SLOPE_NEGATIVE 0
-#define VEXA_SIM_SLOPE_POSITIVE 1
-#define VEXA_SIM_CHANNELS "0,1,2,3"
-#define VEXA_SIM_CHANNEL_COUNT 4
-#define VEXA_SIM_SESSION_STATE 1     /* the state a session opens in */
+// The coupling, trigger type and slope values of the attributes below, the channel table and the
+// session states: vexa_simulated.h, the header programs include. What else the digitizer uses:
 #define VEXA_SIM_PRODUCT_CODE 0x7A00 /* the default model row: PXI "3470" */
 #define VEXA_SIM_PERIOD_SAMPLES 100
 #define VEXA_SIM_TIMEBASE_RATE 1e7                     /* VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE */
@@ -295,9 +288,8 @@
 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE by default, the top of VEXA_ATTR_MIN_SAMPLE_RATE's
  * range */
 #define VEXA_SIM_MAX_REAL_TIME_RATE 1e9
-/* GetAttributeWithOptionsViReal64's option flags that ask for a reference value, and the
- * reference input impedance they answer (ohms) */
-#define VEXA_SIM_OPTIONS_REFERENCE 2
+/* The reference input impedance that GetAttributeWithOptionsViReal64 answers under
+ * VEXA_SIM_OPTIONS_REFERENCE (ohms) */
 #define VEXA_SIM_REFERENCE_IMPEDANCE VEXA_SIM_INPUT_IMPEDANCE
 
 /* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
@@ -407,33 +399,7 @@
   FLAG(VEXA_ATTR_ENABLE_RIS_IN_AUTO_SETUP, SESSION, VI_FALSE)                                      \
   ANY(VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE, ViReal64, SESSION, VEXA_SIM_MAX_REAL_TIME_RATE)
 
-// Measurement functions.
-#define VEXA_SIM_MEAS_FREQUENCY 2
-#define VEXA_SIM_MEAS_PERIOD 3
-#define VEXA_SIM_MEAS_VRMS 4
-#define VEXA_SIM_MEAS_VPP 5
-#define VEXA_SIM_MEAS_MAX 6
-#define VEXA_SIM_MEAS_MIN 7
-#define VEXA_SIM_MEAS_AVERAGE 10
-#define VEXA_SIM_MEAS_SIGNAL_FREQUENCY 1008 /* as 2 */
-#define VEXA_SIM_MEAS_SIGNAL_AMPLITUDE 1009 /* (maximum - minimum) / 2 */
-#define VEXA_SIM_MEAS_ALL_STATISTICS 10000  /* ClearWaveformMeasurementStats: every measurement */
-
-// The digitizer's own errors.
-#define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
-#define VEXA_SIM_ERROR_NO_PERIOD ((ViStatus)0xBFFA4F01)      /* fewer than two rising crossings */
-#define VEXA_SIM_ERROR_WRONG_PASSWORD ((ViStatus)0xBFFA4F02) /* QVCalStart refused the password */
-#define VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION ((ViStatus)0xBFFA4F03) /* no session of that name */
-#define VEXA_SIM_ERROR_NAME_IN_USE ((ViStatus)0xBFFA4F04) /* a session is filed under the name */
-
-// CachedFetch: the data types, by the size of their elements.
-#define VEXA_SIM_CACHED_INT8 1
-#define VEXA_SIM_CACHED_INT16 2
-#define VEXA_SIM_CACHED_INT32 4
-#define VEXA_SIM_CACHED_REAL64 8
-
-// QVGenericFetch: the one dataType, whose wfm addresses a ViReal64 array.
-#define VEXA_SIM_QV_DATA_REAL64 0
+// The measurement functions, the digitizer's own errors and the fetch data types: vexa_simulated.h.
 
 #ifdef __cplusplus
 #include <string>
