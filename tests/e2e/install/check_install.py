@@ -6,7 +6,7 @@
 1. The main command builds the target vexa_example only; the install must work straight after
    it. Checked on the build graph, without a second build: every file that the install takes
    from BUILD_DIR and that a build step makes is made by one of the commands that building
-   vexa_example runs (ninja -t commands).
+   vexa_example runs (ninja -t commands), and none of those builds a test-only plug-in set.
 2. Installs BUILD_DIR into a temporary prefix with `CMAKE --install`.
 3. Takes README's two programs, "Use it from your own program" (one instrument) and
    "Multi-instrument sessions" (two), each with its shell lines and the output README shows (so
@@ -63,6 +63,11 @@ def run(command, **kwargs):
 def check_graph(build):
     """Every built file the install takes is made by a command of vexa_example's build."""
     commands = set(run(["ninja", "-C", build, "-t", "commands", "vexa_example"]).splitlines())
+    # The product only: no test-only plug-in set (devices/<set>/ other than simulated), no test.
+    extra = sorted(set(re.findall(r"-o (devices/(?!simulated/)\S+|\S*gtest\S*)",
+                                  "\n".join(commands))))
+    if extra:
+        fail("vexa_example builds what the product does not need:\n  " + "\n  ".join(extra))
     made = set()
     for line in run(["ninja", "-C", build, "-t", "targets", "all"]).splitlines():
         made.add(line.rsplit(": ", 1)[0])
