@@ -1,6 +1,9 @@
 /*
  * simulated_digitizer.h - the simulated digitizer: the device behind the plug-in stand-in in the
- * sets "simulated" and "simulatedcxp" (device_standin.h). Every value it uses is written here.
+ * sets "simulated" and "simulatedcxp" (device_standin.h). Every value it uses is written here,
+ * or, for the values a program passes and compares (couplings, trigger types and slopes, session
+ * states, measurement functions, fetch data types, its errors), in its public header
+ * vexa_simulated.h, which is installed with its plug-ins.
  *
  * Sessions. InitWithOptions opens a session of the IVI engine (libivi.so.2,
  * Ivi_SpecificDriverNew with prefix "vexa" and the caller's option string), builds the channel
