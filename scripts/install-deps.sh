@@ -8,7 +8,8 @@
 set -euo pipefail
 product=(cmake ninja-build g++ python3 libboost-dev rapidjson-dev liblua5.1-0-dev lua-cjson-dev
          lua-filesystem-dev unicode-data)
-tests=(clang clang-format-14 clang-tidy-14 libgtest-dev libgmock-dev libbenchmark-dev util-linux pkgconf)
+tests=(clang clang-format-14 clang-tidy-14 libgtest-dev libgmock-dev libbenchmark-dev util-linux
+       pkgconf)
 
 case "$#:${1:-}" in
   0:) packages=("${product[@]}" "${tests[@]}") ;;
