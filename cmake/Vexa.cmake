@@ -289,8 +289,9 @@ endfunction()
 # The two product libraries. Each is every layer of its flavour plus the files that directories
 # add with vexa_product_sources(). Tests link the layers (vexa_shared_<flavour>), end-to-end tests
 # the shared libraries.
-#  - libvexa: file libvexa.so.23.8.0 with libvexa.so beside it, because plug-ins open it by the bare
-#    name; links the IVI engine and the system configuration library.
+#  - libvexa: file libvexa.so.23.8.0, SONAME libvexa.so.23 (programs keep running across the
+#    releases of one major version), with libvexa.so beside it, because plug-ins open it by the
+#    bare name; links the IVI engine and the system configuration library.
 #  - libvexacxp: the channel expansion plug-in, libvexacxp.so; links libvexa as well.
 # Both land in lib/ of the build tree, the directory tests put on the loader path.
 # Exported names are marked VEXA_EXPORT (foundation/Export.h); everything else stays hidden.
@@ -298,7 +299,7 @@ function(vexa_define_product_libraries)
   add_library(vexa SHARED)
   set_target_properties(vexa PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
                                         OUTPUT_NAME vexa VERSION ${PROJECT_VERSION}
-                                        SOVERSION ${PROJECT_VERSION}
+                                        SOVERSION ${PROJECT_VERSION_MAJOR}
                                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(vexa PRIVATE vexa_shared_vexa vexa_ivi_engine zusysapi)
   add_library(vexacxp SHARED)

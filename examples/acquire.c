@@ -13,14 +13,10 @@
 #include <stdio.h>
 
 #include "vexa.h"
+#include "vexa_simulated.h"
 
 #define CHANNEL "0"
 #define POINTS 1000
-#define COUPLING_DC 1
-#define MEASURE_FREQUENCY 2
-#define MEASURE_VPP 5
-#define MEASURE_MAX 6
-#define MEASURE_MIN 7
 
 /* Prints the failed call with the session's error text; answers whether it failed. */
 static int failed(ViSession vi, ViStatus status, const char* call) {
@@ -52,7 +48,7 @@ int main(void) {
   status = vexa_InitWithOptions("Scope1", VI_FALSE, VI_FALSE, "", &vi);
   if (failed(VI_NULL, status, "vexa_InitWithOptions")) return 1;
 
-  if (failed(vi, vexa_ConfigureVertical(vi, CHANNEL, 2.0, 0.5, COUPLING_DC, 1.0, VI_TRUE),
+  if (failed(vi, vexa_ConfigureVertical(vi, CHANNEL, 2.0, 0.5, VEXA_SIM_COUPLING_DC, 1.0, VI_TRUE),
              "vexa_ConfigureVertical") ||
       failed(vi, vexa_ConfigureHorizontalTiming(vi, 1e6, POINTS, 50.0, 1, VI_TRUE),
              "vexa_ConfigureHorizontalTiming") ||
@@ -61,8 +57,8 @@ int main(void) {
              "vexa_GetAttributeViReal64") ||
       failed(vi, vexa_InitiateAcquisition(vi), "vexa_InitiateAcquisition") ||
       failed(vi, vexa_Fetch(vi, CHANNEL, 5.0, POINTS, waveform, &info), "vexa_Fetch") ||
-      measure(vi, MEASURE_MIN, &minimum) || measure(vi, MEASURE_MAX, &maximum) ||
-      measure(vi, MEASURE_VPP, &vpp) || measure(vi, MEASURE_FREQUENCY, &frequency)) {
+      measure(vi, VEXA_SIM_MEAS_MIN, &minimum) || measure(vi, VEXA_SIM_MEAS_MAX, &maximum) ||
+      measure(vi, VEXA_SIM_MEAS_VPP, &vpp) || measure(vi, VEXA_SIM_MEAS_FREQUENCY, &frequency)) {
     vexa_close(vi);
     return 1;
   }
@@ -76,7 +72,7 @@ int main(void) {
   printf("frequency %.1f Hz\n", frequency);
 
   /* A range the digitizer does not have: the call fails and the session keeps the reason. */
-  status = vexa_ConfigureVertical(vi, CHANNEL, 1000.0, 0.5, COUPLING_DC, 1.0, VI_TRUE);
+  status = vexa_ConfigureVertical(vi, CHANNEL, 1000.0, 0.5, VEXA_SIM_COUPLING_DC, 1.0, VI_TRUE);
   printf("bad call: vexa_ConfigureVertical with a 1000 V range returned 0x%08X\n",
          (unsigned)status);
   if (vexa_GetError(vi, &code, (ViInt32)sizeof text, text) < 0) text[0] = '\0';

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the dependencies and the platform's error-text files, builds what the main example
-# needs (libvexa, the simulated device plug-ins and the stand-ins; no tests) and runs it
-# (examples/acquire.c): one acquisition on the simulated digitizer. The system configuration
-# reads examples/devices.json, where "Scope1" is the digitizer, and the loader finds the
-# digitizer's plug-in libraries (<build>/devices/simulated) and libvexa (<build>/lib) in the
-# build tree.
+# Installs the packages the product needs and the platform's error-text files, builds the product
+# (target vexa_example: libvexa, libvexacxp, every library they load at run time and the examples;
+# no tests) and runs the two examples: examples/acquire.c, one acquisition on a simulated
+# digitizer, then examples/two_instruments.c, one session over two simulated digitizers. The
+# system configuration reads examples/devices.json ("Scope1", "ScopeA", "ScopeB"), and the loader
+# finds the digitizer's plug-in libraries (<build>/devices/simulated), libvexa and libvexacxp
+# (<build>/lib) and the stand-ins they open (<build>/platform/...) in the build tree. Afterwards
+# `cmake --install build/release --prefix P` installs what was built.
 #   example.sh                      install, build (VEXA_JOBS sets the parallelism), run
-#   example.sh --run-only BUILD_DIR run the example of an existing build, nothing else; BUILD_DIR
+#   example.sh --run-only BUILD_DIR run the examples of an existing build, nothing else; BUILD_DIR
 #                                   is taken relative to the caller's directory
 set -euo pipefail
 
@@ -29,11 +31,18 @@ root=$(cd -- "$(dirname -- "$0")/.." && pwd)
 cd -- "$root"
 
 run() {
-  local exe=$1/examples/vexa_acquire_example
-  [ -x "$exe" ] || { echo "example.sh: $exe is missing; build it first" >&2; exit 1; }
-  ZUSYSAPI_STANDIN_DEVICES="$root/examples/devices.json" \
-  LD_LIBRARY_PATH="$1/devices/simulated:$1/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-    "$exe"
+  local exe path
+  # libvexa and libvexacxp open these by name: the plug-ins, the synchronisation library and the
+  # translator manager (the engine and system configuration they link come by their RUNPATH).
+  path="$1/devices/simulated:$1/lib:$1/platform/zumeld:$1/platform/zuxlator/full"
+  for exe in "$1/examples/vexa_acquire_example" "$1/examples/vexa_two_instruments_example"; do
+    [ -x "$exe" ] || { echo "example.sh: $exe is missing; build it first" >&2; exit 1; }
+  done
+  for exe in "$1/examples/vexa_acquire_example" "$1/examples/vexa_two_instruments_example"; do
+    ZUSYSAPI_STANDIN_DEVICES="$root/examples/devices.json" \
+    LD_LIBRARY_PATH="$path${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+      "$exe"
+  done
 }
 
 # The library reads its error texts below the shared directory: the path written in
@@ -55,7 +64,7 @@ if [ -n "$build" ]; then
   exit
 fi
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --product
 install_share
 jobs=${VEXA_JOBS:-$(nproc)}
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs what vexa needs to build and test on Debian, only where it is missing.
+# Installs what vexa needs on Debian, only where it is missing.
+#   install-deps.sh            everything the test command needs: the product's packages and the
+#                              test tools (GoogleTest, benchmark, clang with its sanitizer
+#                              run-time, clang-format, clang-tidy, unshare, pkg-config)
+#   install-deps.sh --product  only what building the product and the examples needs (the main
+#                              command, scripts/example.sh)
 set -euo pipefail
-packages=(cmake ninja-build g++ clang clang-format-14 clang-tidy-14 python3 libgtest-dev
-          libgmock-dev libbenchmark-dev libboost-dev rapidjson-dev liblua5.1-0-dev lua-cjson-dev
-          lua-filesystem-dev unicode-data util-linux)
+product=(cmake ninja-build g++ python3 libboost-dev rapidjson-dev liblua5.1-0-dev lua-cjson-dev
+         lua-filesystem-dev unicode-data)
+tests=(clang clang-format-14 clang-tidy-14 libgtest-dev libgmock-dev libbenchmark-dev util-linux
+       pkgconf)
+
+case "$#:${1:-}" in
+  0:) packages=("${product[@]}" "${tests[@]}") ;;
+  1:--product) packages=("${product[@]}") ;;
+  *) echo "usage: $0 [--product]" >&2; exit 2 ;;
+esac
 
 missing_of() {
   local p out=()
@@ -23,6 +35,7 @@ install() {
 
 # shellcheck disable=SC2046
 install $(missing_of "${packages[@]}")
+[ "${1:-}" != --product ] || exit 0
 
 # The sanitizer and fuzzer run-time must match the clang that is installed (its major version).
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\)\..*/\1/p' | head -n 1)

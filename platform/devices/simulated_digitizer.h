@@ -1,6 +1,9 @@
 /*
  * simulated_digitizer.h - the simulated digitizer: the device behind the plug-in stand-in in the
- * sets "simulated" and "simulatedcxp" (device_standin.h). Every value it uses is written here.
+ * sets "simulated" and "simulatedcxp" (device_standin.h). Every value it uses is written here,
+ * or, for the values a program passes and compares (couplings, trigger types and slopes, session
+ * states, measurement functions, fetch data types, its errors), in its public header
+ * vexa_simulated.h, which is installed with its plug-ins.
  *
  * Sessions. InitWithOptions opens a session of the IVI engine (libivi.so.2,
  * Ivi_SpecificDriverNew with prefix "vexa" and the caller's option string), builds the channel
@@ -279,17 +282,10 @@
 
 #include "vexa.h"
 #include "vexa_version.h"
+#include "vexa_simulated.h"
 
-// The values of the attributes below.
-#define VEXA_SIM_TRIGGER_EDGE 1
-#define VEXA_SIM_TRIGGER_IMMEDIATE 6
-#define VEXA_SIM_COUPLING_AC 0
-#define VEXA_SIM_COUPLING_DC 1
-#define VEXA_SIM_SLOPE_NEGATIVE 0
-#define VEXA_SIM_SLOPE_POSITIVE 1
-#define VEXA_SIM_CHANNELS "0,1,2,3"
-#define VEXA_SIM_CHANNEL_COUNT 4
-#define VEXA_SIM_SESSION_STATE 1     /* the state a session opens in */
+// The coupling, trigger type and slope values of the attributes below, the channel table and the
+// session states: vexa_simulated.h, the header programs include. What else the digitizer uses:
 #define VEXA_SIM_PRODUCT_CODE 0x7A00 /* the default model row: PXI "3470" */
 #define VEXA_SIM_PERIOD_SAMPLES 100
 #define VEXA_SIM_TIMEBASE_RATE 1e7                     /* VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE */
@@ -303,9 +299,8 @@
 #define VEXA_SIM_POLL_INTERVAL 1                       /* VEXA_ATTR_POLL_INTERVAL, ms */
 /* VEXA_ATTR_MAXIMUM_REAL_TIME_SAMPLE_RATE by default, and its top for every model */
 #define VEXA_SIM_MAX_REAL_TIME_RATE 1e9
-/* GetAttributeWithOptionsViReal64's option flags that ask for a reference value, and the
- * reference input impedance they answer (ohms) */
-#define VEXA_SIM_OPTIONS_REFERENCE 2
+/* The reference input impedance that GetAttributeWithOptionsViReal64 answers under
+ * VEXA_SIM_OPTIONS_REFERENCE (ohms) */
 #define VEXA_SIM_REFERENCE_IMPEDANCE VEXA_SIM_INPUT_IMPEDANCE
 
 /* Models. The option DriverSetup "Model:<name>" (the text after "Model:" up to a ';', trimmed)
@@ -426,33 +421,7 @@
   FIXED(VEXA_ATTR_DRIVER_VENDOR, SESSION, VEXA_SIM_DRIVER_VENDOR)                                  \
   FIXED(VEXA_ATTR_DESCRIPTION, SESSION, VEXA_SIM_DESCRIPTION)
 
-// Measurement functions.
-#define VEXA_SIM_MEAS_FREQUENCY 2
-#define VEXA_SIM_MEAS_PERIOD 3
-#define VEXA_SIM_MEAS_VRMS 4
-#define VEXA_SIM_MEAS_VPP 5
-#define VEXA_SIM_MEAS_MAX 6
-#define VEXA_SIM_MEAS_MIN 7
-#define VEXA_SIM_MEAS_AVERAGE 10
-#define VEXA_SIM_MEAS_SIGNAL_FREQUENCY 1008 /* as 2 */
-#define VEXA_SIM_MEAS_SIGNAL_AMPLITUDE 1009 /* (maximum - minimum) / 2 */
-#define VEXA_SIM_MEAS_ALL_STATISTICS 10000  /* ClearWaveformMeasurementStats: every measurement */
-
-// The digitizer's own errors.
-#define VEXA_SIM_ERROR_NO_ACQUISITION ((ViStatus)0xBFFA4F00) /* fetch before any acquisition */
-#define VEXA_SIM_ERROR_NO_PERIOD ((ViStatus)0xBFFA4F01)      /* fewer than two rising crossings */
-#define VEXA_SIM_ERROR_WRONG_PASSWORD ((ViStatus)0xBFFA4F02) /* QVCalStart refused the password */
-#define VEXA_SIM_ERROR_UNKNOWN_SERVER_SESSION ((ViStatus)0xBFFA4F03) /* no session of that name */
-#define VEXA_SIM_ERROR_NAME_IN_USE ((ViStatus)0xBFFA4F04) /* a session is filed under the name */
-
-// CachedFetch: the data types, by the size of their elements.
-#define VEXA_SIM_CACHED_INT8 1
-#define VEXA_SIM_CACHED_INT16 2
-#define VEXA_SIM_CACHED_INT32 4
-#define VEXA_SIM_CACHED_REAL64 8
-
-// QVGenericFetch: the one dataType, whose wfm addresses a ViReal64 array.
-#define VEXA_SIM_QV_DATA_REAL64 0
+// The measurement functions, the digitizer's own errors and the fetch data types: vexa_simulated.h.
 
 #ifdef __cplusplus
 #include <string>

@@ -30,9 +30,14 @@
 //       "productCode": "0x7A33",           0x103E000  uint32  (omit: absent)
 //       "simulated": true,                 0x1009000  bool
 //       "serial": "01ABCDEF" | null,       0x1007000  text; null: present, read answers S_FALSE
-//       "chassis": "PXI1",                 0x100A000  text (accessory / chassis name)
+//       "chassis": "PXI1",                 0x100A000  text (accessory / chassis name); the
+//                                          driver reads the chassis number after "PXI"
 //       "location": "32 hex digits",       0x1022000  16-byte value
-//       "bus": 1,                          0x1002000  uint32
+//       "bus": 1,                          0x1002000  uint32; must be 1 for a device of a
+//                                          multi-instrument session: the driver reads the
+//                                          location numbers of bus 1 only, and another bus fails
+//                                          the open with 0xFFFF34DD, "A mutex or semaphore could
+//                                          not be created." (a status that does not name the bus)
 //       "locationNumbers": [1, 2, 3],      0x1018000, 0x1019000, 0x101A000  uint32
 //       "debugSession": [true, 1, true],   0x10001000 bool, 0x10002000 uint32, 0x10003000 bool
 //       "tieBreak": true,                  0x12000000 bool

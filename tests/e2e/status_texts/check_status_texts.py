@@ -85,7 +85,7 @@ def main(argv):
     codes = table_codes(os.path.join(source, "api/ivi_constants.api"))
     headers = sorted(glob.glob(os.path.join(source, "src/**/*.h"), recursive=True)
                      + glob.glob(os.path.join(source, "src/**/*.cpp"), recursive=True))
-    headers.append(os.path.join(source, "platform/devices/simulated_digitizer.h"))
+    headers.append(os.path.join(source, "platform/devices/vexa_simulated.h"))
     codes.update(header_codes(headers))
     if len(codes) < 40:
         sys.stderr.write("check_status_texts: only %d codes found; the scan is broken\n" % len(codes))
