@@ -256,12 +256,12 @@ function(vexa_add_cxp_e2e_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120)
 endfunction()
 
-# vexa_add_fuzzer(NAME n SOURCES ... [LIBS ...] CORPUS dir [RUNS count])
+# vexa_add_fuzzer(NAME n SOURCES ... [LIBS ...] CORPUS dir [RUNS count] [ENVIRONMENT k=v ...])
 # With VEXA_FUZZ (clang) it is a libFuzzer target run for VEXA_FUZZ_RUNS executions (or RUNS, for
 # a target whose one execution is heavy) on its corpus; otherwise the same entry point replays the
-# corpus files, so every build checks them.
+# corpus files, so every build checks them. ENVIRONMENT is the test's environment in both forms.
 function(vexa_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT F_RUNS)
     set(F_RUNS ${VEXA_FUZZ_RUNS})
   endif()
@@ -284,6 +284,9 @@ function(vexa_add_fuzzer)
     add_test(NAME ${F_NAME} COMMAND $<TARGET_FILE:${F_NAME}> ${corpus})
   endif()
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 600)
+  if(F_ENVIRONMENT)
+    set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # The two product libraries. Each is every layer of its flavour plus the files that directories

@@ -31,6 +31,11 @@ void throwIfInstrumentsAreNotInTheSameChassis(
     const std::vector<std::string>& instruments,
     misysapiaccessor::SysAPIPropertyBagRetrieverInterface& retriever);
 
+// An instrument named twice, ignoring case as the system configuration does:
+// 0xBFFF0011 (the driver library's invalid resource name) with kUsageTypeInvalidIdentifier = the
+// second naming as written. Two children of one instrument would split every call between them.
+void throwIfInstrumentIsRepeated(const std::vector<std::string>& instruments);
+
 // Every instrument's product code, in list order; a failed lookup is thrown unchanged.
 std::vector<std::uint32_t> getProductCodes(const std::vector<std::string>& instruments,
                                            zuslid::DeviceInformationRetrieverInterface& retriever);

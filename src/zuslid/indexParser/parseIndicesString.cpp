@@ -1,5 +1,6 @@
 #include "zuslid/indexParser/parseIndicesString.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "foundation/StatusCodes.h"
@@ -15,6 +16,8 @@ constexpr const char* kFile = "zuslid/indexParser/parseIndicesString";
 
 const zuerr::SourceLocation kDigitsNotCopied =
     ZUERR_SOURCE_LOCATION(kFile, 28, ivierrors::ERR_OUT_OF_MEMORY);
+const zuerr::SourceLocation kNumberTooLarge =
+    ZUERR_SOURCE_LOCATION(kFile, 36, ivierrors::ERR_BAD_CHANNEL_NAME);
 const zuerr::SourceLocation kRangeWithoutEnd =
     ZUERR_SOURCE_LOCATION(kFile, 47, ivierrors::ERR_BAD_CHANNEL_NAME);
 const zuerr::SourceLocation kItemWithoutDigit =
@@ -24,7 +27,8 @@ const zuerr::SourceLocation kJunkAfterItem =
 
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-// Reads the run of digits at cursor (none counts as 0).
+// Reads the run of digits at cursor (none counts as 0). A number that does not fit 32 bits is
+// refused: cut to 32 bits it would name another index.
 bool readNumber(const char*& cursor, zuhtl::String& scratch, uint32_t& value,
                 zuerr::Status& status) noexcept {
   const char* start = cursor;
@@ -34,7 +38,13 @@ bool readNumber(const char*& cursor, zuhtl::String& scratch, uint32_t& value,
     replaceByOutOfMemory(status, kDigitsNotCopied);
     return false;
   }
-  value = static_cast<uint32_t>(std::strtol(scratch.c_str(), nullptr, 10));
+  errno = 0;
+  const long number = std::strtol(scratch.c_str(), nullptr, 10);
+  if (errno == ERANGE || number > static_cast<long>(UINT32_MAX)) {
+    failure::set(status, ivierrors::ERR_BAD_CHANNEL_NAME, kNumberTooLarge);
+    return false;
+  }
+  value = static_cast<uint32_t>(number);
   return true;
 }
 

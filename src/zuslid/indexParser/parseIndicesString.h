@@ -7,8 +7,9 @@
 // the range is dropped. "0-4294967295" with bound 8 thus costs 9 entries, not 2^32.
 //
 // Refusals: an absent, empty or blank text sets 0xBFFA003D without a source record; malformed
-// items set ivierrors::ERR_BAD_CHANNEL_NAME; a failed allocation sets zuapalerr_memoryFull
-// (a failed copy of digits ivierrors::ERR_OUT_OF_MEMORY). Does nothing while status holds an error.
+// items and numbers above 4294967295 set ivierrors::ERR_BAD_CHANNEL_NAME; a failed allocation
+// sets zuapalerr_memoryFull (a failed copy of digits ivierrors::ERR_OUT_OF_MEMORY). Does nothing
+// while status holds an error.
 #pragma once
 
 #include <cstdint>

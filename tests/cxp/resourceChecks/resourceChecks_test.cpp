@@ -155,6 +155,29 @@ TEST_F(ResourceChecksTest, ProductCodesMustAgree) {
   EXPECT_EQ(raisedBy([&] { cxp::getProductCodes({"RealA", "Nobody"}, devices_); }).code, kNotFound);
 }
 
+TEST(RepeatedInstrumentTest, AnInstrumentNamedTwiceIgnoringCaseIsRefused) {
+  for (const std::vector<std::string>& fine :
+       {std::vector<std::string>{}, {"DevA"}, {"DevA", "DevB"}, {"DevA", "DevA2", "Dev"}})
+    EXPECT_NO_THROW(cxp::throwIfInstrumentIsRepeated(fine));
+  struct Case {
+    std::vector<std::string> instruments;
+    const char* repeated;  // the later naming, as written
+  } cases[] = {
+      {{"DevA", "DevA"}, "DevA"},
+      {{"DevA", "DevB", "DevA"}, "DevA"},
+      {{"scope1", "Scope1"}, "Scope1"},
+      {{"DevA", "DevB", "DEVB", "deva"}, "DEVB"},
+  };
+  for (const Case& c : cases) {
+    const Raised r = raisedBy([&] { cxp::throwIfInstrumentIsRepeated(c.instruments); });
+    EXPECT_EQ(r.code, static_cast<std::int32_t>(0xBFFF0011u)) << c.repeated;
+    EXPECT_TRUE(contains(r.json, source("throwIfInstrumentIsRepeated", 28))) << r.json;
+    EXPECT_TRUE(contains(
+        r.json, "\"ordered_data\":[" + usage("kUsageTypeInvalidIdentifier", c.repeated) + "]"))
+        << r.json;
+  }
+}
+
 TEST(ChildOptionStringTest, ParentSessionAndResourceGoIntoDriverSetup) {
   struct Case {
     const char* options;

@@ -15,6 +15,7 @@
 #include "cxp/session/SessionStateTransition.h"
 #include "cxp/utilities/ChannelNameGetter.h"
 #include "cxp/utilities/channelListUtilities.h"
+#include "cxp/utilities/resourceValidations.h"
 #include "cxp_trigger/MigratableTriggerTraits.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
@@ -123,6 +124,29 @@ std::vector<std::string> channelNamesOf(const vexa_wrapper::VexaLibraryInterface
 
 }  // namespace
 
+InstrumentTable makeInstrumentTable(const std::string& resource, const std::string& childOptions) {
+  const std::vector<std::string> instruments = splitCommaSeparated(resource.c_str(), false);
+  // Without an instrument there is no child and no trigger master to start with.
+  if (instruments.empty()) raiseNoInstrument(resource);
+  cxp::throwIfInstrumentIsRepeated(instruments);
+
+  const std::string channelList = instrumentChannelNames();
+  InstrumentTable table;
+  for (const std::string& name : instruments) {
+    zuerr::Status status;
+    table.tables.push_back(std::make_unique<zuslid::RepCapInfo>(channelList.c_str(), status));
+    throwIfError(status);
+    table.children.push_back({0, name, "", childOptions});
+  }
+  // The resolver copies the names and points at the tables, which stay put when the table moves.
+  std::vector<zuslid::FullyQualifiedChannelParser::InstrumentTable> pairs;
+  for (std::size_t i = 0; i < instruments.size(); ++i)
+    pairs.push_back({table.children[i].resourceName.c_str(), table.tables[i].get()});
+  table.resolver = std::make_unique<cxp::FullyQualifiedChannelResolver>(
+      pairs.data(), pairs.data() + pairs.size());
+  return table;
+}
+
 std::string describedChannels(const cxp::ChannelNameGetterInterface& names) {
   // No channel at all gives an empty list, not the index text of -1.
   if (names.size() == 0) return std::string();
@@ -143,32 +167,20 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
                             const char* childOptionString, std::uint32_t language,
                             bool openedThroughQuivera) {
   const std::string resource = zusstutf8::mbsToUtf8OrThrow(resourceName, 0);
-  const std::vector<std::string> instruments = splitCommaSeparated(resource.c_str(), false);
   const std::string options = zusstutf8::mbsToUtf8OrThrow(childOptionString, 0);
-  // Without an instrument there is no child and no trigger master to start with.
-  if (instruments.empty()) raiseNoInstrument(resource);
-
-  const std::string channelList = instrumentChannelNames();
-  Session::ChannelNameTables tables;
-  std::vector<zuslid::FullyQualifiedChannelParser::InstrumentTable> pairs;
-  std::vector<cxp::ChildSessionInfo> planned;
-  for (const std::string& name : instruments) {
-    zuerr::Status status;
-    tables.push_back(std::make_unique<zuslid::RepCapInfo>(channelList.c_str(), status));
-    throwIfError(status);
-    planned.push_back({0, name, "", options});
-  }
-  for (std::size_t i = 0; i < instruments.size(); ++i)
-    pairs.push_back({planned[i].resourceName.c_str(), tables[i].get()});
-  auto resolver = std::make_unique<cxp::FullyQualifiedChannelResolver>(pairs.data(),
-                                                                       pairs.data() + pairs.size());
+  InstrumentTable table = makeInstrumentTable(resource, options);
+  std::vector<std::string> instruments;
+  for (const cxp::ChildSessionInfo& child : table.children)
+    instruments.push_back(child.resourceName);
+  Session::ChannelNameTables tables = std::move(table.tables);
+  std::unique_ptr<cxp::FullyQualifiedChannelResolver> resolver = std::move(table.resolver);
 
   std::pair<bool, bool> debugFlags{false, false};
   if (wrapper->simulating() != 1) debugFlags = debugSessionFlags(instruments);
 
   std::unique_ptr<cxp::ChildSessionManagerInterface> children =
-      std::make_unique<cxp::VexaChildSessionManager>(library, iviLibrary,
-                                                     cxp::InitWithOptionsOpener{idQuery}, planned);
+      std::make_unique<cxp::VexaChildSessionManager>(
+          library, iviLibrary, cxp::InitWithOptionsOpener{idQuery}, table.children);
   children->openChildSessions(resetDevice == 1);
 
   const ViSession vi = wrapper->getViSession();

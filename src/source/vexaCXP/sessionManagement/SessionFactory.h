@@ -8,14 +8,32 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cxp/resolver/FullyQualifiedChannelResolver.h"
+#include "cxp/session/ChildSessionInfo.h"
 #include "cxp/utilities/ChannelNameGetterInterface.h"
 #include "ivi_wrapper/IVILibrary.h"
 #include "miivi/iviwrapper/IviWrapperInterface.h"
 #include "vexa_wrapper/VexaLibrary.h"
 #include "zumeld_wrapper/ZUMeldLibrary.h"
+#include "zuslid/RepCapInfo.h"
 
 namespace vexacxp {
+
+// What create builds from the resource list before any child opens, per instrument in list order:
+// its channel-name table (the 66 names "0" to "63", "VAL_EXTERNAL", "TRIG") and its child record
+// (handle 0, the trimmed name, the child option string); and the resolver over the tables.
+struct InstrumentTable {
+  std::vector<std::unique_ptr<zuslid::RepCapInfo> > tables;
+  std::vector<cxp::ChildSessionInfo> children;
+  std::unique_ptr<cxp::FullyQualifiedChannelResolver> resolver;
+};
+
+// resource and childOptions in UTF-8. A list without an instrument name raises 0xBFFA9085 and a
+// list that names one instrument twice 0xBFFF0011 (cxp::throwIfInstrumentIsRepeated), each with
+// kUsageTypeInvalidIdentifier naming the offending text.
+InstrumentTable makeInstrumentTable(const std::string& resource, const std::string& childOptions);
 
 // Every channel name of the session joined by "," (the channels of its description); "" when the
 // children reported none.
@@ -25,8 +43,8 @@ class SessionFactoryInterface {
  public:
   virtual ~SessionFactoryInterface() = default;
   // resourceName and childOptionString in the locale's multibyte encoding. resetDevice opens the
-  // children with reset only when it is exactly 1. A resource list without an instrument name
-  // raises 0xBFFA9085 with kUsageTypeInvalidIdentifier = the text, before any child opens.
+  // children with reset only when it is exactly 1. The resource list is refused as
+  // makeInstrumentTable refuses it, before any child opens.
   virtual void create(const vexa_wrapper::VexaLibraryInterface& library,
                       const zumeld_wrapper::ZUMeldLibraryInterface& meldLibrary,
                       const ivi_wrapper::IVILibraryInterface& iviLibrary,
