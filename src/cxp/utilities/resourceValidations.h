@@ -36,6 +36,12 @@ void throwIfInstrumentsAreNotInTheSameChassis(
 // second naming as written. Two children of one instrument would split every call between them.
 void throwIfInstrumentIsRepeated(const std::vector<std::string>& instruments);
 
+// Two names of one configured device (its name and an alias, or two aliases): the same refusal,
+// naming the later one as written. A device is its location, product code, serial number and
+// simulation flag; a failed lookup is thrown unchanged.
+void throwIfDeviceIsRepeated(const std::vector<std::string>& instruments,
+                             zuslid::DeviceInformationRetrieverInterface& retriever);
+
 // Every instrument's product code, in list order; a failed lookup is thrown unchanged.
 std::vector<std::uint32_t> getProductCodes(const std::vector<std::string>& instruments,
                                            zuslid::DeviceInformationRetrieverInterface& retriever);

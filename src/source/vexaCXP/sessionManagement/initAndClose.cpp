@@ -30,7 +30,8 @@ constexpr ViInt32 kStoreFlags = 4;
   });
 }
 
-// Simulated and real instruments apart, one chassis, one model, valid DriverSetup keys.
+// Simulated and real instruments apart, one chassis, one model, no device twice, valid DriverSetup
+// keys.
 void checkRealInstruments(const char* resourceName, const std::string& setup,
                           zuslid::DriverSetupParserInterface& parser,
                           misysapiaccessor::SysAPIPropertyBagRetriever& retriever) {
@@ -46,6 +47,7 @@ void checkRealInstruments(const char* resourceName, const std::string& setup,
                                            startup::requireDeviceInformationRetriever());
   cxp::throwIfInstrumentsAreNotInTheSameChassis(names, retriever);
   cxp::throwIfDevicesAreHeterogeneous(names, startup::requireDeviceInformationRetriever());
+  cxp::throwIfDeviceIsRepeated(names, startup::requireDeviceInformationRetriever());
   // Building the parser checks the keys.
   const vexaPlugins::DuvidDriverSetupParser keys(setup.c_str(), parser);
 }

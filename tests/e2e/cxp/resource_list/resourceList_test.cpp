@@ -32,6 +32,9 @@ TEST_F(ResourceListTest, AnInstrumentNamedTwiceIsRefusedBeforeAnyChildOpens) {
            Case{"DevA,DevB,devb,DevA", sim::kOptions, "devb"},
            Case{"ScopeA,ScopeB,ScopeA", kConfigured, "ScopeA"},
            Case{"scope1,Scope1", kConfigured, "Scope1"},
+           // One device by its name and by its alias.
+           Case{"ScopeA,Scope1", kConfigured, "Scope1"},
+           Case{"Scope1,ScopeB,scopea", kConfigured, "scopea"},
        }) {
     SCOPED_TRACE(c.resource);
     digitizer.reset();
