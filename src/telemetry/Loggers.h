@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "telemetry/DelayLogger.h"
+#include "vexa_version.h"
 
 namespace ceipdrivertools {
 
 constexpr const char* kDriverApiName = "VEXA";
-constexpr const char* kDriverLibraryName = "libvexa.so.23.8.0";
-constexpr const char* kDriverVersion = "23.8.0f145";
+constexpr const char* kDriverLibraryName = VEXA_LIBRARY_FILE_NAME;
+constexpr const char* kDriverVersion = VEXA_VERSION_TEXT;
 
 class VersionLoggerInterface {
  public:

@@ -1,9 +1,11 @@
 #include "impexp/importexport/errors.h"
 
+#include "vexa_version.h"
+
 namespace impexp {
 
-const char* const kLibraryFileName = "libvexacxp.so.23.8.0";
-const char* const kLibraryVersionText = "23.8.0f145";
+const char* const kLibraryFileName = VEXACXP_LIBRARY_FILE_NAME;
+const char* const kLibraryVersionText = VEXA_VERSION_TEXT;
 
 void raise(std::int32_t code, const zuerr::SourceLocation& location) {
   raise(code, location, [](zuerr::OrderedDataWriter&) {});
