@@ -2,11 +2,9 @@
 // that it writes where fopen("wb") would write and only what the caller may write, and what an
 // import of a path that is not a readable regular file reports.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -21,6 +19,7 @@
 
 #include "MemorySession.h"
 #include "Raised.h"
+#include "RunAsUser.h"
 #include "impexp/importexport/ImporterExporter.h"
 
 namespace {
@@ -68,31 +67,11 @@ class Files : public ::testing::Test {
   // An export to path in a child process with umask mask, as root or as user and group 65534: the
   // identity and the umask are the child's alone.
   impexp_test::Raised exportInChild(const std::string& path, bool asNobody, mode_t mask) {
-    int ends[2];
-    if (pipe(ends) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ends[0]);
-      umask(mask);
-      std::string result = "-1\nno identity";
-      if (!asNobody || (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-                        setresuid(kNobody, kNobody, kNobody) == 0)) {
-        const impexp_test::Raised raised = exportTo(path);
-        result = std::to_string(raised.code) + "\n" + raised.items;
-      }
-      const bool sent =
-          write(ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-      _exit(sent ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
-      text.append(chunk, static_cast<std::size_t>(n));
-    close(ends[0]);
-    int status = 0;
-    EXPECT_EQ(child, waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const uid_t user = asNobody ? kNobody : 0;
+    const std::string text = runAsUser(user, user, mask, [&] {
+      const impexp_test::Raised raised = exportTo(path);
+      return std::to_string(raised.code) + "\n" + raised.items;
+    });
     impexp_test::Raised raised;
     const std::size_t newline = text.find('\n');
     if (newline == std::string::npos) return raised;

@@ -3,7 +3,6 @@
 // texts, the per-name switches and a close racing calls on the same handle.
 #include "simulated_digitizer.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "SimulatedPlugin.h"
 #include "TestStatus.h"
 #include "Threads.h"
 #include "device_standin.h"
@@ -22,31 +22,6 @@
 #include "vexa.h"
 
 namespace {
-
-class Plugin {
- public:
-  Plugin() {
-    const std::string path = std::string(VEXA_DEVICES_DIR) + "/simulated/libvexadmf2u.so";
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (handle_ == nullptr) throw std::runtime_error(dlerror());
-  }
-  template <class F>
-  F fn(const std::string& name) const {
-    void* p = dlsym(handle_, ("vexaDMF_" + name).c_str());
-    if (p == nullptr) throw std::runtime_error("missing vexaDMF_" + name);
-    return reinterpret_cast<F>(p);
-  }
-
- private:
-  void* handle_;
-};
-
-const Plugin& plugin() {
-  static const Plugin p;
-  return p;
-}
-
-#define VEXA_SIM_FN(name) plugin().fn<decltype(&vexa_##name)>(#name)
 
 class Digitizer : public ::testing::Test {
  protected:

@@ -1,17 +1,16 @@
 // The simulated digitizer's test equipment, called through its own names: the call log, the
 // switches per resource and the error record every non-zero status leaves.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DigitizerLog.h"
+#include "SimulatedPlugin.h"
 #include "TestStatus.h"
 #include "device_standin.h"
 #include "ivi_engine.h"
@@ -23,26 +22,6 @@ namespace {
 constexpr ViStatus kNoSuchDevice = static_cast<ViStatus>(0xBFFA4100u);
 constexpr ViStatus kWarning = static_cast<ViStatus>(0x3FFA4004u);
 constexpr ViStatus kNotSupportedAttribute = IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED;
-
-void* library() {
-  static void* handle = [] {
-    const std::string path = std::string(VEXA_DEVICES_DIR) + "/simulated/libvexadmf2u.so";
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (h == nullptr) throw std::runtime_error(dlerror());
-    return h;
-  }();
-  return handle;
-}
-
-template <class F>
-F fn(const std::string& name) {
-  void* p = dlsym(library(), ("vexaDMF_" + name).c_str());
-  if (p == nullptr) throw std::runtime_error("missing vexaDMF_" + name);
-  return reinterpret_cast<F>(p);
-}
-
-#define SIM(name) fn<decltype(&vexa_##name)>(#name)
-#define CONTROL(name) fn<vexa_device_##name##_fn>("standin_" #name)
 
 // Reads and clears a record of the engine.
 struct Record {
@@ -60,24 +39,25 @@ Record takeRecord(ViSession vi) {
 
 class Equipment : public ::testing::Test {
  protected:
-  void SetUp() override { CONTROL(reset)(); }
+  void SetUp() override { VEXA_SIM_CONTROL(reset)(); }
   void TearDown() override {
-    CONTROL(reset)();
-    for (ViSession vi : opened_) SIM(close)(vi);
+    VEXA_SIM_CONTROL(reset)();
+    for (ViSession vi : opened_) VEXA_SIM_FN(close)(vi);
   }
   ViSession open(const char* resource, ViStatus expected = 0) {
     ViSession vi = 0;
-    EXPECT_EQ(SIM(InitWithOptions)(resource, VI_FALSE, VI_FALSE, "Simulate=1", &vi), expected)
+    EXPECT_EQ(VEXA_SIM_FN(InitWithOptions)(resource, VI_FALSE, VI_FALSE, "Simulate=1", &vi),
+              expected)
         << resource;
     if (vi != 0) opened_.push_back(vi);
     return vi;
   }
   ViReal64 range(ViSession vi, const char* channel) {
     ViReal64 v = -1;
-    EXPECT_EQ(SIM(GetAttributeViReal64)(vi, channel, VEXA_ATTR_VERTICAL_RANGE, &v), 0);
+    EXPECT_EQ(VEXA_SIM_FN(GetAttributeViReal64)(vi, channel, VEXA_ATTR_VERTICAL_RANGE, &v), 0);
     return v;
   }
-  DigitizerLog log{library(), "vexaDMF_"};
+  DigitizerLog log{plugin().handle(), "vexaDMF_"};
 
  private:
   std::vector<ViSession> opened_;
@@ -86,10 +66,11 @@ class Equipment : public ::testing::Test {
 TEST_F(Equipment, TheCallLogKeepsTheFieldsOfEachCallWithItsSessionsResourceAndThread) {
   const ViSession a = open("DevA");
   const ViSession b = open("DevB");
-  ASSERT_EQ(SIM(SetAttributeViReal64)(b, "1", VEXA_ATTR_VERTICAL_RANGE, 2.5), 0);
-  std::thread([&] { SIM(ConfigureTriggerImmediate)(a); }).join();
+  ASSERT_EQ(VEXA_SIM_FN(SetAttributeViReal64)(b, "1", VEXA_ATTR_VERTICAL_RANGE, 2.5), 0);
+  std::thread([&] { VEXA_SIM_FN(ConfigureTriggerImmediate)(a); }).join();
   ViInt32 value = 0;
-  ASSERT_EQ(SIM(GetAttributeWithOptionsViInt32)(a, "", VEXA_ATTR_TRIGGER_TYPE, 1, &value), 0);
+  ASSERT_EQ(VEXA_SIM_FN(GetAttributeWithOptionsViInt32)(a, "", VEXA_ATTR_TRIGGER_TYPE, 1, &value),
+            0);
 
   const std::vector<DigitizerCall> calls = log.calls();
   ASSERT_EQ(calls.size(), 5u);
@@ -114,8 +95,8 @@ TEST_F(Equipment, TheCallLogKeepsTheFieldsOfEachCallWithItsSessionsResourceAndTh
   ASSERT_EQ(log.ofSession(b).size(), 1u);
   EXPECT_EQ(log.ofSession(b)[0].function, "SetAttributeViReal64");
   vexa_device_call none{};
-  EXPECT_EQ(CONTROL(callInfo)(5, &none), -1);
-  EXPECT_EQ(CONTROL(callInfo)(0, nullptr), -1);
+  EXPECT_EQ(VEXA_SIM_CONTROL(callInfo)(5, &none), -1);
+  EXPECT_EQ(VEXA_SIM_CONTROL(callInfo)(0, nullptr), -1);
 }
 
 // A status switched on a name for one resource: an error instead of the work, a warning after it,
@@ -135,27 +116,30 @@ TEST_F(Equipment, AResourcesStatusAnswersForItsSessionsOnlyAndIsRecorded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CONTROL(reset)();
+    VEXA_SIM_CONTROL(reset)();
     const ViSession a = open("DevA");
     const ViSession b = open("DevB");
-    ASSERT_EQ(CONTROL(setResourceStatus)("DevB", "ConfigureVertical", c.status, c.elaboration), 0);
-    EXPECT_EQ(SIM(ConfigureVertical)(b, "0", 5.0, 0.0, 1, 1.0, VI_TRUE), c.status);
+    ASSERT_EQ(
+        VEXA_SIM_CONTROL(setResourceStatus)("DevB", "ConfigureVertical", c.status, c.elaboration),
+        0);
+    EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(b, "0", 5.0, 0.0, 1, 1.0, VI_TRUE), c.status);
     EXPECT_EQ(range(b, "0"), c.rangeAfter);
     const Record r = takeRecord(b);
     EXPECT_EQ(r.code, c.status);
     EXPECT_EQ(r.elaboration, c.recorded);
-    EXPECT_EQ(SIM(ConfigureVertical)(a, "0", 5.0, 0.0, 1, 1.0, VI_TRUE), 0);
+    EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(a, "0", 5.0, 0.0, 1, 1.0, VI_TRUE), 0);
     EXPECT_EQ(takeRecord(a).code, 0);
   }
 }
 
 TEST_F(Equipment, OpeningAndClosingFollowTheResourcesSwitches) {
-  auto count = CONTROL(openSessionCount);
+  auto count = VEXA_SIM_CONTROL(openSessionCount);
   const int before = count();
-  ASSERT_EQ(CONTROL(setResourceStatus)("DevB", "InitWithOptions", kNoSuchDevice, "no such device"),
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceStatus)("DevB", "InitWithOptions", kNoSuchDevice,
+                                                "no such device"),
             0);
   ViSession none = 0;
-  EXPECT_EQ(SIM(InitWithOptions)("DevB", VI_FALSE, VI_FALSE, "", &none), kNoSuchDevice);
+  EXPECT_EQ(VEXA_SIM_FN(InitWithOptions)("DevB", VI_FALSE, VI_FALSE, "", &none), kNoSuchDevice);
   EXPECT_EQ(none, 0u);
   EXPECT_EQ(count(), before);
   Record r = takeRecord(VI_NULL);
@@ -163,7 +147,8 @@ TEST_F(Equipment, OpeningAndClosingFollowTheResourcesSwitches) {
   EXPECT_EQ(r.elaboration, "no such device");
 
   // A warning opens the session and lands on its record; NULL sets it for every resource.
-  ASSERT_EQ(CONTROL(setResourceStatus)(nullptr, "InitWithOptions", kWarning, "opened late"), 0);
+  ASSERT_EQ(
+      VEXA_SIM_CONTROL(setResourceStatus)(nullptr, "InitWithOptions", kWarning, "opened late"), 0);
   const ViSession c = open("DevC", kWarning);
   ASSERT_NE(c, 0u);
   r = takeRecord(c);
@@ -171,52 +156,52 @@ TEST_F(Equipment, OpeningAndClosingFollowTheResourcesSwitches) {
   EXPECT_EQ(r.elaboration, "opened late");
 
   // A close switched to fail leaves the session open.
-  ASSERT_EQ(CONTROL(setResourceStatus)("DevC", "close", kNoSuchDevice, "stuck"), 0);
-  EXPECT_EQ(SIM(close)(c), kNoSuchDevice);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceStatus)("DevC", "close", kNoSuchDevice, "stuck"), 0);
+  EXPECT_EQ(VEXA_SIM_FN(close)(c), kNoSuchDevice);
   EXPECT_EQ(count(), before + 1);
   EXPECT_EQ(takeRecord(c).elaboration, "stuck");
-  ASSERT_EQ(CONTROL(setResourceStatus)("DevC", "close", 0, nullptr), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceStatus)("DevC", "close", 0, nullptr), 0);
 }
 
 TEST_F(Equipment, EveryStatusAnsweredIsRecordedInEnglish) {
   const ViSession a = open("DevA");
-  EXPECT_EQ(SIM(ConfigureClock)(a, "a", "b", "c", VI_TRUE), kNotSupported);
+  EXPECT_EQ(VEXA_SIM_FN(ConfigureClock)(a, "a", "b", "c", VI_TRUE), kNotSupported);
   Record r = takeRecord(a);
   EXPECT_EQ(r.code, kNotSupported);
   EXPECT_EQ(r.elaboration, "The simulated digitizer does not implement ConfigureClock.");
 
-  CONTROL(setStatus)("Abort", kWarning);
-  EXPECT_EQ(SIM(Abort)(a), kWarning);
+  VEXA_SIM_CONTROL(setStatus)("Abort", kWarning);
+  EXPECT_EQ(VEXA_SIM_FN(Abort)(a), kWarning);
   r = takeRecord(a);
   EXPECT_EQ(r.code, kWarning);
   EXPECT_EQ(r.elaboration, "A test set the status 0x3FFA4004 for Abort.");
 
   // A size is no warning.
-  EXPECT_GT(SIM(GetErrorMessage)(a, kInvalidValue, 0, nullptr), 0);
+  EXPECT_GT(VEXA_SIM_FN(GetErrorMessage)(a, kInvalidValue, 0, nullptr), 0);
   EXPECT_EQ(takeRecord(a).code, 0);
 }
 
 TEST_F(Equipment, AResourceSleepsOnlyForItsOwnSessions) {
   const ViSession a = open("DevA");
   const ViSession b = open("DevB");
-  ASSERT_EQ(CONTROL(setResourceSleep)("DevB", "Abort", 60), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceSleep)("DevB", "Abort", 60), 0);
   auto timed = [](ViSession vi) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SIM(Abort)(vi), 0);
+    EXPECT_EQ(VEXA_SIM_FN(Abort)(vi), 0);
     return std::chrono::steady_clock::now() - start;
   };
   EXPECT_GE(timed(b), std::chrono::milliseconds(60));
   EXPECT_LT(timed(a), std::chrono::milliseconds(60));
-  EXPECT_EQ(CONTROL(setResourceSleep)("DevB", "Abort", -1), -1);
+  EXPECT_EQ(VEXA_SIM_CONTROL(setResourceSleep)("DevB", "Abort", -1), -1);
 }
 
 TEST_F(Equipment, AResourceOpensWithItsChannelsProductCodePresetsAndLeftOutAttributes) {
-  ASSERT_EQ(CONTROL(setResourceChannelCount)("DevB", 2), 0);
-  ASSERT_EQ(CONTROL(setResourceProductCode)("DevB", 0x7A05), 0);
-  ASSERT_EQ(CONTROL(setResourceLeftOut)("DevB", VEXA_ATTR_TRIGGER_LEVEL), 0);
-  ASSERT_EQ(CONTROL(setResourcePreset)("DevB", "1", VEXA_ATTR_VERTICAL_RANGE, "2.5"), 0);
-  ASSERT_EQ(CONTROL(setResourcePreset)("DevB", nullptr, VEXA_ATTR_TRIGGER_SOURCE, "1"), 0);
-  EXPECT_EQ(CONTROL(setResourceChannelCount)("DevB", 0), -1);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceChannelCount)("DevB", 2), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceProductCode)("DevB", 0x7A05), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceLeftOut)("DevB", VEXA_ATTR_TRIGGER_LEVEL), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourcePreset)("DevB", "1", VEXA_ATTR_VERTICAL_RANGE, "2.5"), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourcePreset)("DevB", nullptr, VEXA_ATTR_TRIGGER_SOURCE, "1"), 0);
+  EXPECT_EQ(VEXA_SIM_CONTROL(setResourceChannelCount)("DevB", 0), -1);
   const ViSession a = open("DevA");
   const ViSession b = open("DevB");
 
@@ -230,12 +215,13 @@ TEST_F(Equipment, AResourceOpensWithItsChannelsProductCodePresetsAndLeftOutAttri
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resource);
     ViInt32 n = 0;
-    EXPECT_EQ(SIM(GetAttributeViInt32)(c.vi, "", VEXA_ATTR_CHANNEL_COUNT, &n), 0);
+    EXPECT_EQ(VEXA_SIM_FN(GetAttributeViInt32)(c.vi, "", VEXA_ATTR_CHANNEL_COUNT, &n), 0);
     EXPECT_EQ(n, c.channels);
-    EXPECT_EQ(SIM(GetAttributeViInt32)(c.vi, "", VEXA_ATTR_PRODUCT_CODE, &n), 0);
+    EXPECT_EQ(VEXA_SIM_FN(GetAttributeViInt32)(c.vi, "", VEXA_ATTR_PRODUCT_CODE, &n), 0);
     EXPECT_EQ(n, c.productCode);
     char text[256] = "";
-    EXPECT_EQ(SIM(GetAttributeViString)(c.vi, "", VEXA_ATTR_RESOURCE_DESCRIPTOR, 256, text), 0);
+    EXPECT_EQ(VEXA_SIM_FN(GetAttributeViString)(c.vi, "", VEXA_ATTR_RESOURCE_DESCRIPTOR, 256, text),
+              0);
     EXPECT_STREQ(text, c.resource);
     EXPECT_EQ(Ivi_AttributeIsAvailable(c.vi, VEXA_ATTR_TRIGGER_LEVEL), c.levelAvailable);
     EXPECT_EQ(Ivi_AttributeIsAvailable(c.vi, VEXA_ATTR_TRIGGER_SLOPE), VI_TRUE);
@@ -243,18 +229,18 @@ TEST_F(Equipment, AResourceOpensWithItsChannelsProductCodePresetsAndLeftOutAttri
   EXPECT_EQ(range(b, "1"), 2.5);
   EXPECT_EQ(range(b, "0"), 1.0);
   ViBoolean byUser = VI_TRUE;
-  EXPECT_EQ(SIM(AttributeWasSetByUser)(b, "1", VEXA_ATTR_VERTICAL_RANGE, &byUser), 0);
+  EXPECT_EQ(VEXA_SIM_FN(AttributeWasSetByUser)(b, "1", VEXA_ATTR_VERTICAL_RANGE, &byUser), 0);
   EXPECT_EQ(byUser, VI_FALSE);
   char source[8] = "";
-  EXPECT_EQ(SIM(GetAttributeViString)(b, "", VEXA_ATTR_TRIGGER_SOURCE, 8, source), 0);
+  EXPECT_EQ(VEXA_SIM_FN(GetAttributeViString)(b, "", VEXA_ATTR_TRIGGER_SOURCE, 8, source), 0);
   EXPECT_STREQ(source, "1");
-  EXPECT_EQ(SIM(ConfigureVertical)(b, "2", 1.0, 0.0, 1, 1.0, VI_TRUE), kUnknownChannel);
+  EXPECT_EQ(VEXA_SIM_FN(ConfigureVertical)(b, "2", 1.0, 0.0, 1, 1.0, VI_TRUE), kUnknownChannel);
   ViReal64 level = 0;
-  EXPECT_EQ(SIM(GetAttributeViReal64)(b, "", VEXA_ATTR_TRIGGER_LEVEL, &level),
+  EXPECT_EQ(VEXA_SIM_FN(GetAttributeViReal64)(b, "", VEXA_ATTR_TRIGGER_LEVEL, &level),
             kNotSupportedAttribute);
   ViInt32 code = 0;
-  EXPECT_EQ(SIM(SetAttributeViInt32)(b, "", VEXA_ATTR_PRODUCT_CODE, 1), kNotWritable);
-  EXPECT_EQ(SIM(GetAttributeViInt32)(b, "", VEXA_ATTR_PRODUCT_CODE, &code), 0);
+  EXPECT_EQ(VEXA_SIM_FN(SetAttributeViInt32)(b, "", VEXA_ATTR_PRODUCT_CODE, 1), kNotWritable);
+  EXPECT_EQ(VEXA_SIM_FN(GetAttributeViInt32)(b, "", VEXA_ATTR_PRODUCT_CODE, &code), 0);
   EXPECT_EQ(code, 0x7A05);
 }
 
@@ -262,8 +248,8 @@ TEST_F(Equipment, AResourceOpensWithItsChannelsProductCodePresetsAndLeftOutAttri
 TEST_F(Equipment, AnUnterminatedTextFillsTheBufferWithoutANul) {
   const ViSession a = open("DevA");
   const ViSession b = open("DevB");
-  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetErrorMessage", 40), 0);
-  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetError", 12), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceUnterminated)("DevB", "GetErrorMessage", 40), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceUnterminated)("DevB", "GetError", 12), 0);
   struct Case {
     ViInt32 size;
     ViStatus answer;
@@ -273,16 +259,16 @@ TEST_F(Equipment, AnUnterminatedTextFillsTheBufferWithoutANul) {
     SCOPED_TRACE(c.size);
     char buffer[80];
     std::memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(SIM(GetErrorMessage)(b, kInvalidValue, c.size, buffer), c.answer);
+    EXPECT_EQ(VEXA_SIM_FN(GetErrorMessage)(b, kInvalidValue, c.size, buffer), c.answer);
     for (size_t i = 0; i < c.written; ++i) EXPECT_NE(buffer[i], '\0') << i;
     EXPECT_EQ(buffer[c.written], '#');
   }
   char buffer[128];
   std::memset(buffer, '#', sizeof buffer);
   ViStatus code = 0;
-  EXPECT_EQ(SIM(GetError)(b, &code, 20, buffer), 0);
+  EXPECT_EQ(VEXA_SIM_FN(GetError)(b, &code, 20, buffer), 0);
   EXPECT_EQ(std::string(buffer, 13), "No error....#");
-  EXPECT_EQ(SIM(GetErrorMessage)(a, kInvalidValue, sizeof buffer, buffer), 0);
+  EXPECT_EQ(VEXA_SIM_FN(GetErrorMessage)(a, kInvalidValue, sizeof buffer, buffer), 0);
   EXPECT_STREQ(buffer,
                "The value is not valid for this attribute or parameter: it lies outside the range "
                "the device accepts.");
@@ -293,8 +279,9 @@ TEST_F(Equipment, AnUnterminatedTextFillsTheBufferWithoutANul) {
 TEST_F(Equipment, AnUnterminatedAttributeTextFillsTheBufferWithoutANul) {
   const ViSession a = open("DevA");
   const ViSession b = open("DevB");
-  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetAttributeViString", 4), 0);
-  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetAttributeWithOptionsViString", 10), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceUnterminated)("DevB", "GetAttributeViString", 4), 0);
+  ASSERT_EQ(
+      VEXA_SIM_CONTROL(setResourceUnterminated)("DevB", "GetAttributeWithOptionsViString", 10), 0);
   struct Case {
     bool withOptions;
     ViInt32 size;
@@ -307,20 +294,20 @@ TEST_F(Equipment, AnUnterminatedAttributeTextFillsTheBufferWithoutANul) {
     SCOPED_TRACE(std::to_string(c.withOptions) + " " + std::to_string(c.size));
     char buffer[80];
     std::memset(buffer, '#', sizeof buffer);
-    const ViStatus answer =
-        c.withOptions ? SIM(GetAttributeWithOptionsViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, 0,
-                                                             c.size, buffer)
-                      : SIM(GetAttributeViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, c.size, buffer);
+    const ViStatus answer = c.withOptions ? VEXA_SIM_FN(GetAttributeWithOptionsViString)(
+                                                b, "", VEXA_ATTR_SERIAL_NUMBER, 0, c.size, buffer)
+                                          : VEXA_SIM_FN(GetAttributeViString)(
+                                                b, "", VEXA_ATTR_SERIAL_NUMBER, c.size, buffer);
     EXPECT_EQ(answer, c.answer);
     const size_t n = std::strlen(c.written);
     EXPECT_EQ(std::string(buffer, n + 1), std::string(c.written) + "#");
   }
   char buffer[80];
   std::memset(buffer, '#', sizeof buffer);
-  EXPECT_EQ(SIM(GetAttributeViString)(a, "", VEXA_ATTR_SERIAL_NUMBER, 80, buffer), 0);
+  EXPECT_EQ(VEXA_SIM_FN(GetAttributeViString)(a, "", VEXA_ATTR_SERIAL_NUMBER, 80, buffer), 0);
   EXPECT_STREQ(buffer, "SIM0001");
-  ASSERT_EQ(CONTROL(setResourceUnterminated)("DevB", "GetAttributeViString", -1), 0);
-  EXPECT_EQ(SIM(GetAttributeViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, 80, buffer), 0);
+  ASSERT_EQ(VEXA_SIM_CONTROL(setResourceUnterminated)("DevB", "GetAttributeViString", -1), 0);
+  EXPECT_EQ(VEXA_SIM_FN(GetAttributeViString)(b, "", VEXA_ATTR_SERIAL_NUMBER, 80, buffer), 0);
   EXPECT_STREQ(buffer, "SIM0001");
 }
 

@@ -1,15 +1,14 @@
 // Every model the simulated digitizer offers can be auto-set up: a session opened as the model has
 // every attribute that auto-setup reads, resets or writes, and takes every vertical range and
 // every sample rate of the model's auto-setup record, as the plug-in builds the records.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "SimulatedPlugin.h"
 #include "autosetup_models/ModelTable.h"
 #include "device_standin.h"
 #include "ivi_engine.h"
@@ -25,31 +24,6 @@ const ViAttr kAutoSetupAttributes[] = {
 #include "autosetup_attributes.inc"
 #undef VEXA_AUTOSETUP_ATTRIBUTE
 };
-
-class Plugin {
- public:
-  Plugin() {
-    const std::string path = std::string(VEXA_DEVICES_DIR) + "/simulated/libvexadmf2u.so";
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (handle_ == nullptr) throw std::runtime_error(dlerror());
-  }
-  template <class F>
-  F fn(const std::string& name) const {
-    void* p = dlsym(handle_, ("vexaDMF_" + name).c_str());
-    if (p == nullptr) throw std::runtime_error("missing vexaDMF_" + name);
-    return reinterpret_cast<F>(p);
-  }
-
- private:
-  void* handle_;
-};
-
-const Plugin& plugin() {
-  static const Plugin p;
-  return p;
-}
-
-#define VEXA_SIM_FN(name) plugin().fn<decltype(&vexa_##name)>(#name)
 
 std::vector<ViReal64> coerced(IviRangeTablePtr table) {
   std::vector<ViReal64> values;

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,22 @@ inline std::string hex(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%a", value);
   return text;
+}
+
+// An attribute as the digitizer's call log names it.
+inline std::string id(ViAttr attribute) { return "attributeId=" + std::to_string(attribute) + ";"; }
+
+// The lines of `lines` that hold every one of `parts`.
+inline std::vector<std::string> having(const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& parts) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    if (std::all_of(parts.begin(), parts.end(),
+                    [&](const std::string& p) { return l.find(p) != std::string::npos; })) {
+      out.push_back(l);
+    }
+  }
+  return out;
 }
 
 // The simulated digitizer that libvexa loads for 3620R children (its plug-in of the model

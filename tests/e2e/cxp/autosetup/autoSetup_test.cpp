@@ -15,7 +15,9 @@
 
 namespace {
 
+using autosetup::having;
 using autosetup::hex;
+using autosetup::id;
 using autosetup::SimR2;
 
 constexpr ViStatus kNoRecord = static_cast<ViStatus>(0xBFFA0010u);
@@ -23,21 +25,6 @@ constexpr ViStatus kNoTriggerSignal = static_cast<ViStatus>(0x3FFA4004u);
 constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0012u);
 const char* const kChannels[] = {"DevA/0", "DevA/1", "DevA/2", "DevA/3",
                                  "DevB/0", "DevB/1", "DevB/2", "DevB/3"};
-
-std::string id(ViAttr attribute) { return "attributeId=" + std::to_string(attribute) + ";"; }
-
-// The lines of `lines` that hold every one of `parts`.
-std::vector<std::string> having(const std::vector<std::string>& lines,
-                                const std::vector<std::string>& parts) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) {
-    if (std::all_of(parts.begin(), parts.end(),
-                    [&](const std::string& p) { return l.find(p) != std::string::npos; })) {
-      out.push_back(l);
-    }
-  }
-  return out;
-}
 
 std::string vertical(const std::string& channel, double range) {
   const std::size_t slash = channel.find('/');

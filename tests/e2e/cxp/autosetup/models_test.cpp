@@ -3,7 +3,6 @@
 // of the signal's channel, the final horizontal timing, the trigger and the resets of the record.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,9 @@
 
 namespace {
 
+using autosetup::having;
 using autosetup::hex;
+using autosetup::id;
 
 const char* const kChannels[] = {"DevA/0", "DevA/1", "DevA/2", "DevA/3",
                                  "DevB/0", "DevB/1", "DevB/2", "DevB/3"};
@@ -19,20 +20,6 @@ const char* const kChannels[] = {"DevA/0", "DevA/1", "DevA/2", "DevA/3",
 const ViAttr kRecordResets[] = {VEXA_ATTR_MIN_SAMPLE_RATE, VEXA_ATTR_HORZ_MIN_NUM_PTS,
                                 VEXA_ATTR_HORZ_TIME_PER_RECORD,
                                 VEXA_ATTR_ENABLE_TIME_INTERLEAVED_SAMPLING};
-
-std::vector<std::string> having(const std::vector<std::string>& lines,
-                                const std::vector<std::string>& parts) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) {
-    if (std::all_of(parts.begin(), parts.end(),
-                    [&](const std::string& p) { return l.find(p) != std::string::npos; })) {
-      out.push_back(l);
-    }
-  }
-  return out;
-}
-
-std::string id(ViAttr attribute) { return "attributeId=" + std::to_string(attribute) + ";"; }
 
 class Models : public sim::SessionTest<autosetup::Digitizer> {
  protected:

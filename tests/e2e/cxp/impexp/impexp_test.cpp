@@ -3,10 +3,8 @@
 // detail items are read from the error text the plug-in recorded on the session; comment items
 // do not reach that text (the library's own tests check them).
 #include <dlfcn.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "RunAsUser.h"
 #include "SimSessions.h"
 
 namespace {
@@ -584,31 +583,12 @@ TEST_P(ImportExport, FileExportWritesWhatTheCallerMayWriteAndKeepsItsKind) {
     const std::string path = c.prepare(caseDirectory);
     const std::ptrdiff_t names = entryCount(caseDirectory);
 
-    // The child reports the status and the error items through a pipe.
-    int ends[2];
-    ASSERT_EQ(0, pipe(ends));
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ends[0]);
-      std::string result = "-1\nno identity";
-      if (!c.asNobody || (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-                          setresuid(kNobody, kNobody, kNobody) == 0)) {
-        const ViStatus status = vexa_ExportAttributeConfigurationFile(vi, path.c_str());
-        result = std::to_string(status) + "\n" + errorItems();
-      }
-      const bool sent =
-          write(ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-      _exit(sent ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string reply;
-    char chunk[4096];
-    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
-      reply.append(chunk, static_cast<std::size_t>(n));
-    close(ends[0]);
-    int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The child answers the status and the error items.
+    const uid_t user = c.asNobody ? kNobody : 0;
+    const std::string reply = runAsUser(user, user, 022, [&] {
+      const ViStatus status = vexa_ExportAttributeConfigurationFile(vi, path.c_str());
+      return std::to_string(status) + "\n" + errorItems();
+    });
     const std::size_t newline = reply.find('\n');
     ASSERT_NE(std::string::npos, newline) << reply;
     EXPECT_EQ(std::to_string(c.code), reply.substr(0, newline));
