@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what vexa needs to build and test on Debian, only where it is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang clang-format-14 clang-tidy-14 python3 libgtest-dev
+packages=(cmake ninja-build g++ clang lld clang-format-14 clang-tidy-14 python3 libgtest-dev
           libgmock-dev libbenchmark-dev libboost-dev rapidjson-dev liblua5.1-0-dev lua-cjson-dev
           lua-filesystem-dev unicode-data util-linux)
 
