@@ -177,7 +177,8 @@ function(vexa_flavour_link flavour)
 endfunction()
 
 # Executables link with lld where the toolchain has it: each test links its own copy of the layers,
-# and with their debug information the default linker takes several times as long.
+# and with their debug information the default linker takes several times as long. One thread per
+# link: the build runs many links at once, and lld's own threads cost more CPU than they save.
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=lld" VEXA_HAVE_LLD)
 
@@ -188,7 +189,7 @@ function(vexa_executable_defaults target)
     target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/asan_defaults.c")
   endif()
   if(VEXA_HAVE_LLD)
-    target_link_options(${target} PRIVATE -fuse-ld=lld)
+    target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--threads=1)
   endif()
 endfunction()
 
