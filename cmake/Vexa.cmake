@@ -69,6 +69,7 @@ function(vexa_define_shared_objects)
     endforeach()
   endforeach()
   add_custom_target(vexa_tsan_tests)
+  _vexa_define_test_pch()
 endfunction()
 
 # The layer of the calling directory, from cmake/Layers.cmake (longest folder that holds it).
@@ -175,12 +176,39 @@ function(vexa_flavour_link flavour)
   target_link_libraries(${t} PUBLIC ${ARGN})
 endfunction()
 
+# Executables link with lld where the toolchain has it: each test links its own copy of the layers,
+# and with their debug information the default linker takes several times as long. One thread per
+# link: the build runs many links at once, and lld's own threads cost more CPU than they save.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" VEXA_HAVE_LLD)
+
 # vexa_executable_defaults(target) — what every executable of the build carries: in an
-# AddressSanitizer build the run-time's default options (cmake/asan_defaults.c).
+# AddressSanitizer build the run-time's default options (cmake/asan_defaults.c); lld as linker.
 function(vexa_executable_defaults target)
   if(VEXA_SANITIZE MATCHES "address")
     target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/asan_defaults.c")
   endif()
+  if(VEXA_HAVE_LLD)
+    target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--threads=1)
+  endif()
+endfunction()
+
+# The test's own code is compiled without optimisation and with line tables only, in every build
+# type: it halves the cost of compiling GoogleTest and GoogleMock code and shrinks what each test
+# links, while failures and sanitizer reports still point at file and line; the code under test
+# keeps its build type's flags.
+set(VEXA_TEST_COMPILE_OPTIONS -O0 -g1)
+
+# GoogleTest and GoogleMock, parsed once per build into a precompiled header that every test
+# reuses (tests/support/TestPch.h). The host is a test-like executable so that its compile flags
+# are those of the tests; a test's own definitions (the flavour) and include paths may differ, as
+# the header depends on neither.
+function(_vexa_define_test_pch)
+  add_executable(vexa_test_pch EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/tests/support/TestPch.cpp")
+  vexa_executable_defaults(vexa_test_pch)
+  target_compile_options(vexa_test_pch PRIVATE ${VEXA_TEST_COMPILE_OPTIONS})
+  target_link_libraries(vexa_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  target_precompile_headers(vexa_test_pch PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/TestPch.h")
 endfunction()
 
 # vexa_add_gtest(NAME n SOURCES ... [LIBS ...] [LABELS ...] [CONCURRENCY]
@@ -190,9 +218,8 @@ function(vexa_add_gtest)
   cmake_parse_arguments(T "CONCURRENCY" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   vexa_executable_defaults(${T_NAME})
-  # The test's own code is compiled without optimisation in every build type: it halves the cost of
-  # compiling GoogleTest and GoogleMock code, and the code under test keeps its build type's flags.
-  target_compile_options(${T_NAME} PRIVATE -O0)
+  target_compile_options(${T_NAME} PRIVATE ${VEXA_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${T_NAME} REUSE_FROM vexa_test_pch)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gtest_main
                                           GTest::gmock Threads::Threads)
   set(labels ${T_LABELS})

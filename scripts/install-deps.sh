@@ -2,14 +2,15 @@
 # Installs what vexa needs on Debian, only where it is missing.
 #   install-deps.sh            everything the test command needs: the product's packages and the
 #                              test tools (GoogleTest, benchmark, clang with its sanitizer
-#                              run-time, clang-format, clang-tidy, unshare, pkg-config)
+#                              run-time, the lld linker, clang-format, clang-tidy, unshare,
+#                              pkg-config)
 #   install-deps.sh --product  only what building the product and the examples needs (the main
 #                              command, scripts/example.sh)
 set -euo pipefail
 product=(cmake ninja-build g++ python3 libboost-dev rapidjson-dev liblua5.1-0-dev lua-cjson-dev
          lua-filesystem-dev unicode-data)
-tests=(clang clang-format-14 clang-tidy-14 libgtest-dev libgmock-dev libbenchmark-dev util-linux
-       pkgconf)
+tests=(clang lld clang-format-14 clang-tidy-14 libgtest-dev libgmock-dev libbenchmark-dev
+       util-linux pkgconf)
 
 case "$#:${1:-}" in
   0:) packages=("${product[@]}" "${tests[@]}") ;;

@@ -3,41 +3,102 @@
 #   1. g++ build, every test;
 #   2. clang build under AddressSanitizer + UndefinedBehaviorSanitizer, every test and the fuzz targets;
 #   3. g++ build under ThreadSanitizer, the concurrency tests;
-# and checks the code style (clang-format, clang-tidy) after the first build.
+# and checks the code style (clang-format, clang-tidy) on the first build while the second builds.
+# It ends with its own CPU time (user + sys of everything it ran) and wall time beside the budget.
 # VEXA_JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-jobs=${VEXA_JOBS:-$(nproc)}
+budget_cpu=4500
+start=$SECONDS
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+style_log=$(mktemp)
+phases=$(mktemp)
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release -j "$jobs" --output-on-failure | tee -a "$log"
-VEXA_JOBS=$jobs bash scripts/check-style.sh build/release
+times_file=$(mktemp)
+# Seconds in the last line of `times` ("user sys" of the children as 1m2.345s).
+seconds_of_times() {
+  tail -n 1 "$1" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); s += a[1] * 60 + a[2] } printf "%.1f", s }'
+}
+# cpu_now: CPU seconds (user + sys) of the finished children of this shell. `times` must run in
+# this shell itself, not in a pipeline or a command substitution, which would be a fresh child.
+children_cpu() {
+  times >"$times_file"
+  cpu_now=$(seconds_of_times "$times_file")
+}
+# phase NAME COMMAND... — runs the command and notes its CPU and wall time.
+phase() {
+  local name=$1 cpu0 t0
+  shift
+  children_cpu
+  cpu0=$cpu_now
+  t0=$SECONDS
+  "$@"
+  children_cpu
+  echo "$name $(awk -v a="$cpu0" -v b="$cpu_now" 'BEGIN { printf "%.0f", b - a }') $((SECONDS - t0))" >>"$phases"
+}
+report() {
+  local rc=$?
+  children_cpu
+  echo "vexa: phases (CPU s, wall s):"
+  awk '{ printf "  %-14s %6.0f %5d\n", $1, $2, $3 }' "$phases"
+  echo "vexa: CPU $(printf '%.0f' "$cpu_now") s (user + sys) of a budget of ${budget_cpu} s; wall $((SECONDS - start)) s"
+  rm -f "$log" "$style_log" "$phases" "$times_file"
+  exit "$rc"
+}
+trap report EXIT
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+phase install-deps bash scripts/install-deps.sh
+jobs=${VEXA_JOBS:-$(nproc)}
+
+phase release-build eval 'cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+  cmake --build build/release -j "$jobs"'
+phase release-tests eval 'ctest --test-dir build/release -j "$jobs" --output-on-failure | tee -a "$log"'
+
+# The style check needs only the release build's compile database; it runs beside the asan build.
+(
+  rc=0
+  VEXA_JOBS=$jobs bash scripts/check-style.sh build/release || rc=$?
+  times
+  exit "$rc"
+) >"$style_log" 2>&1 &
+style_pid=$!
+style_t0=$SECONDS
+
+phase asan-build eval 'cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON
-cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"
+      -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON &&
+  cmake --build build/asan -j "$jobs"'
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_SANITIZE=thread
-cmake --build build/tsan -j "$jobs" --target vexa_tsan_tests
+style_rc=0
+wait "$style_pid" || style_rc=$?
+# Its CPU time is the last line of its output (the subshell's `times`); its wall time overlaps the
+# asan build's.
+sed '$d' "$style_log" | sed '$d'
+echo "style-check $(seconds_of_times "$style_log") $((SECONDS - style_t0))" >>"$phases"
+[ "$style_rc" -eq 0 ] || exit "$style_rc"
+
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+phase asan-tests eval 'ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"'
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+phase tsan-build eval 'cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_SANITIZE=thread &&
+  cmake --build build/tsan -j "$jobs" --target vexa_tsan_tests'
 # Without address-space randomisation where the system lets us: gcc 12's ThreadSanitizer cannot
 # map its shadow memory on kernels that randomise more address bits than it expects.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-"${norandom[@]}" ctest --test-dir build/tsan -j "$jobs" -L concurrency --no-tests=ignore --output-on-failure | tee -a "$log"
+phase tsan-tests eval 'TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${norandom[@]}" ctest --test-dir build/tsan -j "$jobs" -L concurrency --no-tests=ignore --output-on-failure | tee -a "$log"'
 
 # Benchmarks of the release build, briefly, for their figures (ctest already ran each once).
-for b in build/release/bench/*/bench_*; do
-  [ -x "$b" ] && "$b" --benchmark_min_time=0.1
-done
+run_benchmarks() {
+  local b
+  for b in build/release/bench/*/bench_*; do
+    if [ -x "$b" ]; then "$b" --benchmark_min_time=0.1; fi
+  done
+}
+phase benchmarks run_benchmarks
 
 # One closing line over the three runs (a failing run has already stopped the script).
 python3 - "$log" <<'PY'
