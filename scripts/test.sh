@@ -36,12 +36,28 @@ phase() {
   children_cpu
   echo "$name $(awk -v a="$cpu0" -v b="$cpu_now" 'BEGIN { printf "%.0f", b - a }') $((SECONDS - t0))" >>"$phases"
 }
+# count_results LOG: one closing line over the ctest summaries in LOG.
+count_results() {
+  python3 - "$1" <<'PY'
+import re, sys
+passed = failed = 0
+for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
+    m = re.search(r"tests passed, (\d+) tests failed out of (\d+)", line)
+    if m:
+        failed += int(m.group(1))
+        passed += int(m.group(2)) - int(m.group(1))
+print("vexa: %d passed, %d failed" % (passed, failed))
+PY
+}
 report() {
   local rc=$?
   children_cpu
   echo "vexa: phases (CPU s, wall s):"
   awk '{ printf "  %-14s %6.0f %5d\n", $1, $2, $3 }' "$phases"
   echo "vexa: CPU $(printf '%.0f' "$cpu_now") s (user + sys) of a budget of ${budget_cpu} s; wall $((SECONDS - start)) s"
+  # The closing line over the suites that ran; a failure stops the command where it happens.
+  count_results "$log"
+  [ "$rc" -eq 0 ] || echo "vexa: stopped with exit status $rc"
   rm -f "$log" "$style_log" "$phases" "$times_file"
   exit "$rc"
 }
@@ -64,9 +80,14 @@ phase release-tests eval 'ctest --test-dir build/release -j "$jobs" --output-on-
 style_pid=$!
 style_t0=$SECONDS
 
+# The sanitizer trees carry line tables only: what their reports name (function, file, line) and a
+# third of the compile and link work of full debug information.
+line_tables=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 phase asan-build eval 'cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON &&
+      -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON "${line_tables[@]}" &&
   cmake --build build/asan -j "$jobs"'
 
 style_rc=0
@@ -82,7 +103,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase asan-tests eval 'ctest --test-dir build/asan -j "$jobs" --output-on-failure | tee -a "$log"'
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
-phase tsan-build eval 'cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_SANITIZE=thread &&
+phase tsan-build eval 'cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_SANITIZE=thread \
+      "${line_tables[@]}" &&
   cmake --build build/tsan -j "$jobs" --target vexa_tsan_tests'
 # Without address-space randomisation where the system lets us: gcc 12's ThreadSanitizer cannot
 # map its shadow memory on kernels that randomise more address bits than it expects.
@@ -99,15 +121,3 @@ run_benchmarks() {
   done
 }
 phase benchmarks run_benchmarks
-
-# One closing line over the three runs (a failing run has already stopped the script).
-python3 - "$log" <<'PY'
-import re, sys
-passed = failed = 0
-for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
-    m = re.search(r"tests passed, (\d+) tests failed out of (\d+)", line)
-    if m:
-        failed += int(m.group(1))
-        passed += int(m.group(2)) - int(m.group(1))
-print("vexa: %d passed, %d failed" % (passed, failed))
-PY
