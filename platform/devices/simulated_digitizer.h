@@ -281,8 +281,8 @@
 #pragma once
 
 #include "vexa.h"
-#include "vexa_version.h"
 #include "vexa_simulated.h"
+#include "vexa_version.h"
 
 // The coupling, trigger type and slope values of the attributes below, the channel table and the
 // session states: vexa_simulated.h, the header programs include. What else the digitizer uses:
