@@ -32,9 +32,11 @@ cd -- "$root"
 
 run() {
   local exe path
-  # libvexa and libvexacxp open these by name: the plug-ins, the synchronisation library and the
-  # translator manager (the engine and system configuration they link come by their RUNPATH).
-  path="$1/devices/simulated:$1/lib:$1/platform/zumeld:$1/platform/zuxlator/full"
+  # libvexa and libvexacxp open these by name: the plug-ins, the synchronisation library, the IVI
+  # engine (libvexacxp opens "libivi.so" itself) and the translator manager. The loader path names
+  # the engine's directory too: where a sanitizer run-time intercepts dlopen, the library's own
+  # RUNPATH is not searched.
+  path="$1/devices/simulated:$1/lib:$1/platform/zumeld:$1/platform/ivi:$1/platform/zuxlator/full"
   for exe in "$1/examples/vexa_acquire_example" "$1/examples/vexa_two_instruments_example"; do
     [ -x "$exe" ] || { echo "example.sh: $exe is missing; build it first" >&2; exit 1; }
   done

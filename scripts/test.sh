@@ -3,7 +3,7 @@
 #   1. g++ build, every test;
 #   2. clang build under AddressSanitizer + UndefinedBehaviorSanitizer, every test and the fuzz targets;
 #   3. g++ build under ThreadSanitizer, the concurrency tests;
-# and checks the code style (clang-format, clang-tidy) on the first build while the second builds.
+# and checks the code style (clang-format, clang-tidy) after the first build.
 # It ends with its own CPU time (user + sys of everything it ran) and wall time beside the budget.
 # VEXA_JOBS sets the parallelism (default: nproc).
 set -euo pipefail
@@ -11,7 +11,6 @@ cd "$(dirname "$0")/.."
 budget_cpu=4500
 start=$SECONDS
 log=$(mktemp)
-style_log=$(mktemp)
 phases=$(mktemp)
 
 times_file=$(mktemp)
@@ -58,7 +57,7 @@ report() {
   # The closing line over the suites that ran; a failure stops the command where it happens.
   count_results "$log"
   [ "$rc" -eq 0 ] || echo "vexa: stopped with exit status $rc"
-  rm -f "$log" "$style_log" "$phases" "$times_file"
+  rm -f "$log" "$phases" "$times_file"
   exit "$rc"
 }
 trap report EXIT
@@ -70,18 +69,12 @@ phase release-build eval 'cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYP
   cmake --build build/release -j "$jobs"'
 phase release-tests eval 'ctest --test-dir build/release -j "$jobs" --output-on-failure | tee -a "$log"'
 
-# The style check needs only the release build's compile database; it runs beside the asan build.
-(
-  rc=0
-  VEXA_JOBS=$jobs bash scripts/check-style.sh build/release || rc=$?
-  times
-  exit "$rc"
-) >"$style_log" 2>&1 &
-style_pid=$!
-style_t0=$SECONDS
+# The style check on the release build's compile database. It runs alone: beside a build it
+# costs more CPU time than it saves wall time, since the two only contend for the same cores.
+phase style-check env VEXA_JOBS="$jobs" bash scripts/check-style.sh build/release
 
-# The sanitizer trees carry line tables only: what their reports name (function, file, line) and a
-# third of the compile and link work of full debug information.
+# The sanitizer trees carry line tables only: what their reports name (function, file, line), for
+# less compile and link work than full debug information.
 line_tables=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
              "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
              "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
@@ -89,14 +82,6 @@ phase asan-build eval 'cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debu
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON "${line_tables[@]}" &&
   cmake --build build/asan -j "$jobs"'
-
-style_rc=0
-wait "$style_pid" || style_rc=$?
-# Its CPU time is the last line of its output (the subshell's `times`); its wall time overlaps the
-# asan build's.
-sed '$d' "$style_log" | sed '$d'
-echo "style-check $(seconds_of_times "$style_log") $((SECONDS - style_t0))" >>"$phases"
-[ "$style_rc" -eq 0 ] || exit "$style_rc"
 
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
