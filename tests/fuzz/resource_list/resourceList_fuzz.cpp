@@ -15,6 +15,7 @@
 #include "cxp/utilities/resourceValidations.h"
 #include "deviceFinder/deviceFile.h"
 #include "foundation/Exception.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zucheckname/splitCommaSeparated.h"
 #include "hedera/driverSetup/optionStringUtilities.h"
 #include "hedera/driverSetup/utilities.h"
@@ -25,13 +26,13 @@
 
 namespace {
 
-constexpr std::int32_t kInvalidChar = static_cast<std::int32_t>(0xBFFA9061u);
-constexpr std::int32_t kMixed = static_cast<std::int32_t>(0xBFFA9192u);
-constexpr std::int32_t kNotInOneChassis = static_cast<std::int32_t>(0xBFFA8BFBu);
-constexpr std::int32_t kHeterogeneous = static_cast<std::int32_t>(0xBFFA8BF1u);
+constexpr std::int32_t kInvalidChar = zumxl::kErrorInvalidCharInString;
+constexpr std::int32_t kMixed = zumxl::kErrorCannotMixSimulatedAndRealDevices;
+constexpr std::int32_t kNotInOneChassis = cxp::errors::kErrorInstrumentsAreNotInTheSameChassis;
+constexpr std::int32_t kHeterogeneous = cxp::errors::kErrorHeterogeneousDevicesNotSupported;
 constexpr std::int32_t kNotFound = static_cast<std::int32_t>(0xBFFA0060u);
-constexpr std::int32_t kAmbiguous = static_cast<std::int32_t>(0xBFFA9175u);
-constexpr std::int32_t kEmptyList = static_cast<std::int32_t>(0xBFFA9085u);
+constexpr std::int32_t kAmbiguous = zumxl::kErrorAmbiguousResourceName;
+constexpr std::int32_t kEmptyList = zumxl::kErrorEmptyString;
 constexpr std::int32_t kRepeated = static_cast<std::int32_t>(0xBFFF0011u);
 
 void check(bool condition) {
