@@ -11,8 +11,9 @@
 #    has, vexa_flavour_sources(flavour ...) for one, vexa_product_sources(flavour ...) for files
 #    that only the product library carries; vexa_shared_link()/vexa_flavour_link() and
 #    vexa_shared_depends() for what its layer needs. The layer follows from the directory.
-#  - vexa_shared_vexa and vexa_shared_vexacxp are every layer of a flavour, with all of src/ on
-#    the include path: what tests, fuzz targets and benchmarks link.
+#  - vexa_shared_vexa and vexa_shared_vexacxp are every layer of a flavour as one archive, with all
+#    of src/ on the include path: what tests, fuzz targets and benchmarks link;
+#    vexa_layers_<flavour> the same layers as objects, which the product libraries carry whole.
 #  - Tests use vexa_add_gtest(); fuzz targets vexa_add_fuzzer(), all under tests/fuzz/. Both link
 #    the shared test support (tests/support: vexa_test_support). With
 #    VEXA_FUZZ (clang only) the layers carry libFuzzer's coverage instrumentation.
@@ -47,11 +48,19 @@ function(vexa_define_shared_objects)
       set(below ${t})
       list(APPEND objects "$<TARGET_OBJECTS:${t}>")
     endforeach()
-    # Every layer of the flavour: what tests, fuzz targets and benchmarks link. They see all of
-    # src/ and the engine stand-in's control header; the layers themselves do not.
+    # Every layer of the flavour as objects: what the product library carries whole.
+    add_library(vexa_layers_${flavour} INTERFACE)
+    target_link_libraries(vexa_layers_${flavour} INTERFACE ${below})
+    target_sources(vexa_layers_${flavour} INTERFACE ${objects})
+    # The same objects as one archive: what tests, fuzz targets and benchmarks link. The linker
+    # takes only the members a program reaches, so each of the many test programs links a fraction
+    # of the layers instead of all of them (nothing in the layers registers itself at start-up).
+    # They see all of src/ and the engine stand-in's control header; the layers themselves do not.
+    add_library(vexa_archive_${flavour} STATIC ${objects})
+    set_target_properties(vexa_archive_${flavour} PROPERTIES LINKER_LANGUAGE CXX)
+    target_link_libraries(vexa_archive_${flavour} PUBLIC ${below})
     add_library(vexa_shared_${flavour} INTERFACE)
-    target_link_libraries(vexa_shared_${flavour} INTERFACE ${below} vexa_ivi_standin)
-    target_sources(vexa_shared_${flavour} INTERFACE ${objects})
+    target_link_libraries(vexa_shared_${flavour} INTERFACE vexa_archive_${flavour} vexa_ivi_standin)
     target_include_directories(vexa_shared_${flavour} INTERFACE "${VEXA_SRC_DIR}")
   endforeach()
   target_sources(vexa_layer_foundation_vexa PRIVATE "${VEXA_SRC_DIR}/foundation/flavour.cpp")
@@ -69,6 +78,9 @@ function(vexa_define_shared_objects)
     endforeach()
   endforeach()
   add_custom_target(vexa_tsan_tests)
+  if(VEXA_SANITIZE MATCHES "address")
+    add_library(vexa_asan_defaults OBJECT "${CMAKE_SOURCE_DIR}/cmake/asan_defaults.c")
+  endif()
   _vexa_define_test_pch()
 endfunction()
 
@@ -186,7 +198,8 @@ check_linker_flag(CXX "-fuse-ld=lld" VEXA_HAVE_LLD)
 # AddressSanitizer build the run-time's default options (cmake/asan_defaults.c); lld as linker.
 function(vexa_executable_defaults target)
   if(VEXA_SANITIZE MATCHES "address")
-    target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/asan_defaults.c")
+    # Compiled once (vexa_define_shared_objects), linked into each.
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:vexa_asan_defaults>)
   endif()
   if(VEXA_HAVE_LLD)
     target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--threads=1)
@@ -331,12 +344,12 @@ function(vexa_define_product_libraries)
                                         OUTPUT_NAME vexa VERSION ${PROJECT_VERSION}
                                         SOVERSION ${PROJECT_VERSION_MAJOR}
                                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(vexa PRIVATE vexa_shared_vexa vexa_ivi_engine zusysapi)
+  target_link_libraries(vexa PRIVATE vexa_layers_vexa vexa_ivi_engine zusysapi)
   add_library(vexacxp SHARED)
   set_target_properties(vexacxp PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib"
                                            OUTPUT_NAME vexacxp
                                            CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(vexacxp PRIVATE vexa_shared_vexacxp vexa vexa_ivi_engine zusysapi)
+  target_link_libraries(vexacxp PRIVATE vexa_layers_vexacxp vexa vexa_ivi_engine zusysapi)
   # A name of a version script that the library does not define fails the link.
   target_link_options(vexa PRIVATE "LINKER:--no-undefined-version")
   target_link_options(vexacxp PRIVATE "LINKER:--no-undefined-version")

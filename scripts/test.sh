@@ -65,7 +65,14 @@ trap report EXIT
 phase install-deps bash scripts/install-deps.sh
 jobs=${VEXA_JOBS:-$(nproc)}
 
-phase release-build eval 'cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+# The trees carry line tables only: what a backtrace or a sanitizer report names (function, file,
+# line), for far less compile and link work than full debug information. The code is optimised as
+# the build type says.
+line_tables=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+phase release-build eval 'cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "${line_tables[@]}" &&
   cmake --build build/release -j "$jobs"'
 phase release-tests eval 'ctest --test-dir build/release -j "$jobs" --output-on-failure | tee -a "$log"'
 
@@ -73,11 +80,6 @@ phase release-tests eval 'ctest --test-dir build/release -j "$jobs" --output-on-
 # costs more CPU time than it saves wall time, since the two only contend for the same cores.
 phase style-check env VEXA_JOBS="$jobs" bash scripts/check-style.sh build/release
 
-# The sanitizer trees carry line tables only: what their reports name (function, file, line), for
-# less compile and link work than full debug information.
-line_tables=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
-             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 phase asan-build eval 'cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DVEXA_SANITIZE=address,undefined -DVEXA_FUZZ=ON "${line_tables[@]}" &&
