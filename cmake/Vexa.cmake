@@ -29,12 +29,15 @@ function(vexa_define_shared_objects)
     string(TOUPPER ${flavour} up)
     set(below)
     set(objects)
+    set(startup)
     foreach(layer IN LISTS VEXA_LAYERS)
       if(NOT flavour IN_LIST VEXA_LAYER_${layer}_FLAVOURS)
         continue()
       endif()
       set(t vexa_layer_${layer}_${flavour})
       add_library(${t} OBJECT)
+      # Object files of start-up units (vexa_startup_sources): none until a directory names one.
+      set_target_properties(${t} PROPERTIES VEXA_STARTUP_OBJECTS "^$")
       target_compile_definitions(${t} PUBLIC VEXA_FLAVOUR_${up}=1)
       # Its own include root; those of the layers below come with the link.
       target_include_directories(${t} PUBLIC "${VEXA_GENERATED_DIR}/layers/${layer}")
@@ -47,6 +50,8 @@ function(vexa_define_shared_objects)
       endif()
       set(below ${t})
       list(APPEND objects "$<TARGET_OBJECTS:${t}>")
+      list(APPEND startup
+           "$<FILTER:$<TARGET_OBJECTS:${t}>,INCLUDE,$<TARGET_PROPERTY:${t},VEXA_STARTUP_OBJECTS>>")
     endforeach()
     # Every layer of the flavour as objects: what the product library carries whole.
     add_library(vexa_layers_${flavour} INTERFACE)
@@ -54,13 +59,15 @@ function(vexa_define_shared_objects)
     target_sources(vexa_layers_${flavour} INTERFACE ${objects})
     # The same objects as one archive: what tests, fuzz targets and benchmarks link. The linker
     # takes only the members a program reaches, so each of the many test programs links a fraction
-    # of the layers instead of all of them (nothing in the layers registers itself at start-up).
+    # of the layers instead of all of them. The start-up units, which nothing reaches by name, are
+    # linked whole; their copies in the archive are then never taken.
     # They see all of src/ and the engine stand-in's control header; the layers themselves do not.
     add_library(vexa_archive_${flavour} STATIC ${objects})
     set_target_properties(vexa_archive_${flavour} PROPERTIES LINKER_LANGUAGE CXX)
     target_link_libraries(vexa_archive_${flavour} PUBLIC ${below})
     add_library(vexa_shared_${flavour} INTERFACE)
     target_link_libraries(vexa_shared_${flavour} INTERFACE vexa_archive_${flavour} vexa_ivi_standin)
+    target_sources(vexa_shared_${flavour} INTERFACE ${startup})
     target_include_directories(vexa_shared_${flavour} INTERFACE "${VEXA_SRC_DIR}")
   endforeach()
   target_sources(vexa_layer_foundation_vexa PRIVATE "${VEXA_SRC_DIR}/foundation/flavour.cpp")
@@ -142,6 +149,24 @@ function(vexa_flavour_sources flavour)
   _vexa_directory_targets(t ${flavour})
   _vexa_absolute(files ${ARGN})
   target_sources(${t} PRIVATE ${files})
+endfunction()
+
+# vexa_startup_sources(file...) — files of the calling directory, already named to its layer,
+# whose namespace-scope objects act at start-up (the process's start-up objects, translator
+# registrations). Nothing refers to them by name, so a program that takes only the archive
+# members it reaches (vexa_shared_<flavour>) would leave them out: such programs link them whole.
+function(vexa_startup_sources)
+  _vexa_directory_layer(layer)
+  _vexa_directory_targets(targets ${VEXA_LAYER_${layer}_FLAVOURS})
+  _vexa_absolute(files ${ARGN})
+  foreach(f IN LISTS files)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
+    string(REPLACE "." "\\." rel "${rel}")
+    foreach(t IN LISTS targets)
+      get_target_property(regex ${t} VEXA_STARTUP_OBJECTS)
+      set_target_properties(${t} PROPERTIES VEXA_STARTUP_OBJECTS "${regex}|/${rel}\\.o$")
+    endforeach()
+  endforeach()
 endfunction()
 
 # vexa_product_sources(flavour file...) — files that go into the product library alone (exports
