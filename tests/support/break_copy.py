@@ -37,7 +37,8 @@ def run(script, *args):
     its own argv, for a generator run per case costs far less without a fresh interpreter; the
     table modules it imports are shared between runs, and every run reads its tables anew. An
     exception that escapes the script gives exit code 1 and its traceback on stderr, as the
-    interpreter would."""
+    interpreter would. The modules a script imports are loaded once: a script is always run with
+    the tree's own modules beside it, never a changed copy of them."""
     argv = [str(script)] + [str(a) for a in args]
     out, err = io.StringIO(), io.StringIO()
     saved_argv, saved_path = sys.argv, list(sys.path)
@@ -56,7 +57,7 @@ def run(script, *args):
                 else:
                     print(e.code, file=sys.stderr)
                     code = 1
-            except Exception as e:  # noqa: BLE001 - the process would die of it: report it as it would
+            except Exception as e:  # noqa: BLE001 - the process would die of it: report it so
                 tb = e.__traceback__
                 while tb is not None and tb.tb_frame.f_code.co_filename != argv[0]:
                     tb = tb.tb_next  # the harness's own frames, which the process would not show
