@@ -5,9 +5,13 @@
 #    through it, by the driver library.
 # The per-input cases configure a small project that includes only cmake/Dependencies.cmake, as a
 # configure of the whole tree per case costs far more; one configure of the whole tree checks what
-# the driver library links.
-#   cmake -DSOURCE=<tree> -DWORK=<scratch> -DGENERATOR=<gen> -DARCH=<library architecture>
-#         -DLFS=<LuaFileSystem library found by the build> -P missing_inputs.cmake
+# the driver library links. That configure starts from the toolchain and platform findings of the
+# build tree that runs the test (its compiler and system files, the results of its probes), as a
+# configure of that tree again would: finding them anew costs most of a configure's time, and what
+# is checked here is the tree's own code.
+#   cmake -DSOURCE=<tree> -DBINARY=<build tree> -DWORK=<scratch> -DGENERATOR=<gen>
+#         -DARCH=<library architecture> -DLFS=<LuaFileSystem library found by the build>
+#         -P missing_inputs.cmake
 cmake_minimum_required(VERSION 3.20)
 
 set(cases
@@ -81,7 +85,24 @@ endif()
 # The driver library links what the variable names, and not what a search of its own would find.
 set(tree "${WORK}/tree")
 file(WRITE "${tree}/.cmake/api/v1/query/codemodel-v2" "")
-configure(tree rc out "${SOURCE}" "-DVEXA_LUA_FILESYSTEM_LIBRARY=${elsewhere}")
+# The build tree's compiler and system files, and the cache entries that say they and the probes'
+# results hold; with them the configure below finds the toolchain, threads and Python as the build
+# tree did, without compiling and running its probes again.
+file(GLOB platform_files "${BINARY}/CMakeFiles/${CMAKE_VERSION}/*.cmake"
+                         "${BINARY}/CMakeFiles/${CMAKE_VERSION}/*.bin")
+file(COPY ${platform_files} DESTINATION "${tree}/CMakeFiles/${CMAKE_VERSION}")
+set(found "CMAKE_PLATFORM_INFO_INITIALIZED|CMAKE_EXECUTABLE_FORMAT|CMAKE_C_COMPILER")
+string(APPEND found "|CMAKE_CXX_COMPILER|CMAKE_HAVE_LIBC_PTHREAD|VEXA_HAVE_LLD|_Python3_EXECUTABLE")
+string(APPEND found "|_Python3_INTERPRETER_PROPERTIES|_Python3_INTERPRETER_SIGNATURE")
+file(STRINGS "${BINARY}/CMakeCache.txt" entries REGEX "^(${found}):[A-Z]+=")
+set(seed "")
+foreach(entry IN LISTS entries)
+  string(REGEX MATCH "^([^:]+):([A-Z]+)=(.*)$" _ "${entry}")
+  string(APPEND seed "set(${CMAKE_MATCH_1} [==[${CMAKE_MATCH_3}]==] CACHE ${CMAKE_MATCH_2} \"\")\n")
+endforeach()
+file(WRITE "${WORK}/tree-seed.cmake" "${seed}")
+configure(tree rc out "${SOURCE}" -C "${WORK}/tree-seed.cmake"
+          "-DVEXA_LUA_FILESYSTEM_LIBRARY=${elsewhere}")
 if(NOT rc EQUAL 0)
   fault("the tree with VEXA_LUA_FILESYSTEM_LIBRARY=${elsewhere}: configure failed: ${out}")
 else()

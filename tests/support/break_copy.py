@@ -1,7 +1,8 @@
 """Runs a generator on a broken copy of its tables: the harness of the tests that check that each
 fault in a table stops the build with a message naming it.
 
-    run(script, *args)                   the generator's exit, stdout and stderr
+    run(script, *args)                   the generator's exit, stdout and stderr, as its own
+                                         process would give them (run in this process)
     TableCopy(tables_dir)                a temporary copy of a directory of tables (a context)
     replace_in(path, old, new)           one change in one file of such a copy
     replaced(text, old, new)             the same change on a text
@@ -13,13 +14,17 @@ fault in a table stops the build with a message naming it.
                                          the generator takes the table, then refuses each case
 """
 
+import contextlib
 import copy
+import io
 import json
 import os
+import runpy
 import shutil
 import subprocess
 import sys
 import tempfile
+import traceback
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 API = os.path.join(ROOT, "api")
@@ -27,7 +32,41 @@ CODEGEN = os.path.join(ROOT, "tools", "codegen")
 
 
 def run(script, *args):
-    return subprocess.run([sys.executable, script] + [str(a) for a in args], capture_output=True, text=True)
+    """Runs script as `python3 script args...` would and returns what that process would: its
+    exit code, stdout and stderr (a CompletedProcess). It runs in this process, as __main__ with
+    its own argv, for a generator run per case costs far less without a fresh interpreter; the
+    table modules it imports are shared between runs, and every run reads its tables anew. An
+    exception that escapes the script gives exit code 1 and its traceback on stderr, as the
+    interpreter would. The modules a script imports are loaded once: a script is always run with
+    the tree's own modules beside it, never a changed copy of them."""
+    argv = [str(script)] + [str(a) for a in args]
+    out, err = io.StringIO(), io.StringIO()
+    saved_argv, saved_path = sys.argv, list(sys.path)
+    sys.argv = list(argv)
+    sys.path.insert(0, os.path.dirname(os.path.abspath(argv[0])))
+    code = 0
+    try:
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            try:
+                runpy.run_path(argv[0], run_name="__main__")
+            except SystemExit as e:
+                if e.code is None:
+                    code = 0
+                elif isinstance(e.code, int):
+                    code = e.code
+                else:
+                    print(e.code, file=sys.stderr)
+                    code = 1
+            except Exception as e:  # noqa: BLE001 - the process would die of it: report it so
+                tb = e.__traceback__
+                while tb is not None and tb.tb_frame.f_code.co_filename != argv[0]:
+                    tb = tb.tb_next  # the harness's own frames, which the process would not show
+                traceback.print_exception(type(e), e, tb or e.__traceback__)
+                code = 1
+    finally:
+        sys.argv = saved_argv
+        sys.path[:] = saved_path
+    return subprocess.CompletedProcess(argv, code & 0xFF, out.getvalue(), err.getvalue())
 
 
 def replaced(text, old, new, first_only=False):
