@@ -64,6 +64,11 @@ trap report EXIT
 
 phase install-deps bash scripts/install-deps.sh
 jobs=${VEXA_JOBS:-$(nproc)}
+# Large pages for the heap of every program it runs (glibc 2.35 and later; ignored before): the
+# compilers, clang-tidy and the linker touch hundreds of megabytes each, and where the kernel
+# gives large pages only on request, small-page faults and TLB misses are a large part of their
+# time.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 
 # The trees carry line tables only: what a backtrace or a sanitizer report names (function, file,
 # line), for far less compile and link work than full debug information. The code is optimised as
