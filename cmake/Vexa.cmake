@@ -249,6 +249,18 @@ function(_vexa_define_test_pch)
   target_precompile_headers(vexa_test_pch PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/TestPch.h")
 endfunction()
 
+# _vexa_unity(target) — a test or fuzz target of more than one C++ source compiles them as one
+# translation unit: the fixed cost of each (precompiled header, GoogleTest and product headers,
+# template instantiations) then comes once per executable instead of once per file.
+function(_vexa_unity target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  if(count GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 # vexa_add_gtest(NAME n SOURCES ... [LIBS ...] [LABELS ...] [CONCURRENCY]
 #                [ENVIRONMENT k=v ...] [WRAPPER cmd ...])
 # One CTest entry per executable; WRAPPER prefixes the command (e.g. unshare -m ...).
@@ -258,6 +270,7 @@ function(vexa_add_gtest)
   vexa_executable_defaults(${T_NAME})
   target_compile_options(${T_NAME} PRIVATE ${VEXA_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${T_NAME} REUSE_FROM vexa_test_pch)
+  _vexa_unity(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gtest_main
                                           GTest::gmock Threads::Threads)
   set(labels ${T_LABELS})
@@ -337,6 +350,7 @@ function(vexa_add_fuzzer)
     target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} vexa_test_support)
+    _vexa_unity(${F_NAME})
     # Work on a copy so that new inputs never land in the source tree.
     add_test(NAME ${F_NAME}
              COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${F_NAME}>
@@ -346,6 +360,7 @@ function(vexa_add_fuzzer)
     add_executable(${F_NAME} ${F_SOURCES} "${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp")
     vexa_executable_defaults(${F_NAME})
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} vexa_test_support)
+    _vexa_unity(${F_NAME})
     add_test(NAME ${F_NAME} COMMAND $<TARGET_FILE:${F_NAME}> ${corpus})
   endif()
   set_tests_properties(${F_NAME} PROPERTIES LABELS "fuzz" TIMEOUT 600)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AllocationHook.h"
+#include "StatusText.h"
 #include "foundation/StatusCodes.h"
 
 namespace {
@@ -20,8 +21,6 @@ const char kRegistryHead[] =
     "{\"error_constant\":\"ivierrors::ERR_INVALID_SESSION_HANDLE\",\"file\":\"miivi/session/"
     "SessionRegistry\","
     "\"line\":64,\"component\":\"vexa\"}";
-
-std::string text(const Status& s) { return s.json ? std::string(s.json) : std::string("<none>"); }
 
 TEST(SourceLocationStamp, WritesTheHeadInItsMemberOrder) {
   Status s;

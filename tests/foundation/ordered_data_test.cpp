@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AllocationHook.h"
+#include "StatusText.h"
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
 
@@ -11,8 +12,8 @@ namespace {
 using zuerr::SourceLocation;
 using zuerr::Status;
 
-const SourceLocation kRegistry = {"miivi/session/SessionRegistry", 64, "vexa",
-                                  "ivierrors::ERR_INVALID_SESSION_HANDLE"};
+const SourceLocation kRegistryLocation = {"miivi/session/SessionRegistry", 64, "vexa",
+                                          "ivierrors::ERR_INVALID_SESSION_HANDLE"};
 const std::string kHead =
     "{\"error_constant\":\"ivierrors::ERR_INVALID_SESSION_HANDLE\",\"file\":\"miivi/session/"
     "SessionRegistry\","
@@ -21,11 +22,9 @@ const std::string kStamp =
     ",\"translator\":\"mxlator_vexa\",\"translator_info\":{\"is_debug\":\"0\",\"version\":1,"
     "\"ordered_data\":[";
 
-std::string text(const Status& s) { return s.json ? std::string(s.json) : std::string("<none>"); }
-
 TEST(OrderedData, StampFollowsTheSourceLocation) {
   Status s;
-  ASSERT_TRUE(s.setCodeWithLocation(ivierrors::ERR_INVALID_SESSION_HANDLE, kRegistry));
+  ASSERT_TRUE(s.setCodeWithLocation(ivierrors::ERR_INVALID_SESSION_HANDLE, kRegistryLocation));
   s.jsonAppendPoint(2);
   zuerr::OrderedDataWriter w = zuerr::openOrderedData(zuerr::kTranslatorName, s);
   ASSERT_NE(nullptr, w.cursor);
@@ -35,7 +34,7 @@ TEST(OrderedData, StampFollowsTheSourceLocation) {
 
 TEST(OrderedData, ItemsAreWrittenInOrderWithoutBlanks) {
   Status s;
-  s.setCodeWithLocation(-1, kRegistry);
+  s.setCodeWithLocation(-1, kRegistryLocation);
   zuerr::openOrderedData(zuerr::kTranslatorName, s)
       .addUsage("kUsageTypeParameterName", "Channel\"1\\")
       .addUsage("kUsageTypeMaxLength", uint64_t{0})
@@ -57,7 +56,7 @@ TEST(OrderedData, ItemsAreWrittenInOrderWithoutBlanks) {
 
 TEST(OrderedData, SecondStampAppendsToTheSameList) {
   Status s;
-  s.setCodeWithLocation(-1, kRegistry);
+  s.setCodeWithLocation(-1, kRegistryLocation);
   zuerr::openOrderedData(zuerr::kTranslatorName, s).addUsage("k1", "a");
   s.jsonAppendPoint(2);
   jsonz_addInt(s.jsonAppendPoint(2), "after", 1, s.grower());
@@ -104,7 +103,7 @@ TEST(OrderedData, ExistingStampPartsAreCompleted) {
 
 TEST(OrderedData, ForeignStampGivesANullWriter) {
   Status s;
-  s.setCodeWithLocation(-1, kRegistry);
+  s.setCodeWithLocation(-1, kRegistryLocation);
   ASSERT_NE(nullptr, zuerr::openOrderedData("mxlator_other", s).cursor);
   const std::string stamped = text(s);
   zuerr::OrderedDataWriter w = zuerr::openOrderedData(zuerr::kTranslatorName, s);
@@ -118,7 +117,7 @@ TEST(OrderedData, ItemsGrowTheBufferAndStopWhenItCannotGrow) {
   const std::string value(300, 'v');
   {
     Status s;
-    s.setCodeWithLocation(-1, kRegistry);
+    s.setCodeWithLocation(-1, kRegistryLocation);
     zuerr::OrderedDataWriter w = zuerr::openOrderedData(zuerr::kTranslatorName, s);
     w.addUsage("k", value.c_str()).addUsage("k", value.c_str());
     ASSERT_NE(nullptr, w.cursor);
@@ -129,7 +128,7 @@ TEST(OrderedData, ItemsGrowTheBufferAndStopWhenItCannotGrow) {
   {
     auto one = testsupport::AllocationHook::failingAfter(1);
     Status s;
-    s.setCodeWithLocation(-1, kRegistry);
+    s.setCodeWithLocation(-1, kRegistryLocation);
     zuerr::OrderedDataWriter w = zuerr::openOrderedData(zuerr::kTranslatorName, s);
     w.addUsage("first", "1").addUsage("k", value.c_str());
     EXPECT_EQ(nullptr, w.cursor);

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "AllocationHook.h"
+#include "StatusText.h"
 
 namespace {
 
 using zuerr::Status;
 
 constexpr int32_t E(uint32_t code) { return static_cast<int32_t>(code); }
-
-std::string text(const Status& s) { return s.json ? std::string(s.json) : std::string("<none>"); }
 
 // The buffer layout after the text: zero bytes up to the sentinel in the last byte.
 bool layoutHolds(const Status& s) {

@@ -13,7 +13,7 @@ namespace {
 
 using zuerr::Status;
 
-const char kMemoryFullPayload[] =
+const char kVectorMemoryFullPayload[] =
     "{\"error_constant\":\"zuapalerr_memoryFull\",\"file\":\"zuhtl/err/Allocator\",\"line\":32,"
     "\"component\":\"" VEXA_COMPONENT "\"}";
 
@@ -75,7 +75,7 @@ TEST(ZuhtlVector, FailedGrowthRecordsMemoryFullAndLeavesTheVectorAsItWas) {
     EXPECT_FALSE(v.push_back(std::move(extra), failed));
   }
   EXPECT_EQ(zuapalerr_memoryFull, failed.code);
-  EXPECT_STREQ(kMemoryFullPayload, failed.json);
+  EXPECT_STREQ(kVectorMemoryFullPayload, failed.json);
   EXPECT_EQ(8u, v.size());
   EXPECT_EQ(8u, v.capacity());
   for (const zuhtl::String& s : v) EXPECT_STREQ("kept", s.c_str());

@@ -18,7 +18,7 @@ using impexp_test::raisedBy;
 
 constexpr std::int32_t kCorrupted = static_cast<std::int32_t>(0xBFFA87B6u);
 constexpr std::int32_t kInvalidSchema = static_cast<std::int32_t>(0xBFFA87B7u);
-constexpr std::uint32_t kVerticalRange = 1250001;  // ViReal64, per channel
+constexpr std::uint32_t kImportVerticalRange = 1250001;  // ViReal64, per channel
 
 const std::string kDevices =
     R"([{"alias":"DevA","modelNumber":5163},{"alias":"DevB","modelNumber":5163}])";
@@ -71,10 +71,10 @@ TEST_F(Import, RoundTripRestoresEveryValueInDocumentOrder) {
 TEST_F(Import, SetValueIsRestoredAndTheBufferMayCountTheNulOrStopAtIt) {
   const std::string text = document(kOneRange);
   for (const std::string& buffer : {text, text + '\0', text + '\0' + "garbage"}) {
-    session.set(kVerticalRange, "DevA/0", 5.0);
+    session.set(kImportVerticalRange, "DevA/0", 5.0);
     impexp::ImporterExporter importer(session.list, session.rows, session, session.description);
     importer.importBuffer(static_cast<std::int32_t>(buffer.size()), buffer.data());
-    EXPECT_EQ(2.0, (session.values.at({kVerticalRange, "DevA/0"}).real));
+    EXPECT_EQ(2.0, (session.values.at({kImportVerticalRange, "DevA/0"}).real));
   }
 }
 
@@ -165,7 +165,8 @@ TEST_F(Import, AdditionalMembersAndMissingOptionalOnesPass) {
   std::string fixed = text;
   fixed.replace(fixed.find("\"timeStamp\":5"), 13, "\"timeStamp\":\"\"");
   EXPECT_EQ(0, import(fixed).code);
-  EXPECT_EQ(3.0, (session.values.at({kVerticalRange, "DevA/0"}).real));  // integer taken as real
+  EXPECT_EQ(3.0,
+            (session.values.at({kImportVerticalRange, "DevA/0"}).real));  // integer taken as real
 }
 
 TEST_F(Import, FormatVersions) {
@@ -330,7 +331,7 @@ TEST_F(Import, TwoElementsOfOneKeyWriteTheLaterValueTwice) {
   const std::string text = document(
       R"([{"id":1250001,"channel":"DevA/0","value":1.0},{"id":1250001,"channel":"DevA/0","value":7.0}])");
   ASSERT_EQ(0, import(text).code);
-  EXPECT_EQ(7.0, (session.values.at({kVerticalRange, "DevA/0"}).real));
+  EXPECT_EQ(7.0, (session.values.at({kImportVerticalRange, "DevA/0"}).real));
   EXPECT_EQ(2u, session.writes.size());
 }
 

@@ -20,7 +20,7 @@ const char* const kTokenUnit = "zuslid/utilities/parserStringUtils";
 const char* const kBadValue = "ivierrors::ERR_BAD_OPTION_VALUE";
 const char* const kInternal = "zuapalerr_softwareFaultAPALInternalUseOnly";
 
-std::string text(const zuslid::String& s) {
+std::string parsedText(const zuslid::String& s) {
   return std::string(s.length() == 0 ? "" : s.data(), s.length());
 }
 
@@ -382,7 +382,7 @@ TEST(GenericParserExtraction, FindsTheDriverSetupValue) {
     zuslid::String setup;
     setup.assign("<kept>", 6, status);
     parser.getDriverSetup(c.options, setup, status);
-    EXPECT_EQ(text(setup), c.setup);
+    EXPECT_EQ(parsedText(setup), c.setup);
     EXPECT_EQ(status.code, 0);
   }
 }
@@ -415,8 +415,8 @@ TEST(GenericParserLanguage, ReadsAndRemovesTheLanguageEntry) {
     zuslid::String rest;
     language.assign("old", 3, status);
     parser.getLanguage(c.options, language, &rest, status);
-    EXPECT_EQ(text(language), c.language);
-    EXPECT_EQ(text(rest), c.rest);
+    EXPECT_EQ(parsedText(language), c.language);
+    EXPECT_EQ(parsedText(rest), c.rest);
     EXPECT_EQ(status.code, 0);
   }
 
@@ -428,7 +428,7 @@ TEST(GenericParserLanguage, ReadsAndRemovesTheLanguageEntry) {
   parser.getLanguage(nullptr, language, &rest, status);
   EXPECT_EQ(rest.length(), 0u);
   parser.getLanguage("DriverSetup=Language:fr", language, nullptr, status);
-  EXPECT_EQ(text(language), "fr");
+  EXPECT_EQ(parsedText(language), "fr");
 }
 
 TEST(GenericParserLanguage, BufferFormCutsToTheBufferSizes) {

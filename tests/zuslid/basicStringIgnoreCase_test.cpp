@@ -6,8 +6,8 @@
 
 namespace {
 
-struct Text {
-  explicit Text(const std::string& text) {
+struct IgnoreCaseText {
+  explicit IgnoreCaseText(const std::string& text) {
     zuerr::Status status;
     s.assign(text.data(), text.size(), status);
   }
@@ -33,7 +33,7 @@ TEST(BasicStringIgnoreCase, CompareLowerCasesEachByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.own) + " | " + c.text);
-    EXPECT_EQ(Text(c.own).s.compareIgnoreCase(c.text), c.expected);
+    EXPECT_EQ(IgnoreCaseText(c.own).s.compareIgnoreCase(c.text), c.expected);
   }
   zuhtl::String never;  // a string that never had a buffer
   EXPECT_EQ(never.compareIgnoreCase(""), 0);
@@ -41,7 +41,7 @@ TEST(BasicStringIgnoreCase, CompareLowerCasesEachByte) {
 }
 
 TEST(BasicStringIgnoreCase, FindByteOrTextFromAStart) {
-  const Text s("Simulate=1,DRIVERSETUP=Model:3410,driversetup");
+  const IgnoreCaseText s("Simulate=1,DRIVERSETUP=Model:3410,driversetup");
   EXPECT_EQ(s.s.findIgnoreCase("DriverSetup", 0), 11u);
   EXPECT_EQ(s.s.findIgnoreCase("DriverSetup", 12), 34u);
   EXPECT_EQ(s.s.findIgnoreCase("DriverSetup", 35), zuhtl::String::npos);

@@ -13,7 +13,7 @@ namespace {
 using testpayload::expectFailure;
 using testpayload::kNoItems;
 
-const char* const kUnit = "zuslid/utilities/parserStringUtils";
+const char* const kParserUnit = "zuslid/utilities/parserStringUtils";
 const char* const kConstant = "ivierrors::ERR_BAD_OPTION_VALUE";
 
 // Replaces the content of s by text.
@@ -78,7 +78,7 @@ TEST(ParserStringToBool, AcceptsSixSpellingsIgnoringCase) {
     SCOPED_TRACE(in);
     zuerr::Status status;
     EXPECT_FALSE(zuslid::toBool(Text(in), status));
-    expectFailure(testpayload::of(status), ivierrors::ERR_BAD_OPTION_VALUE, kConstant, kUnit,
+    expectFailure(testpayload::of(status), ivierrors::ERR_BAD_OPTION_VALUE, kConstant, kParserUnit,
                   kNoItems);
   }
 }
@@ -103,7 +103,7 @@ void expectConversions(T (*convert)(const zuslid::String&, zuerr::Status&),
     SCOPED_TRACE(in);
     zuerr::Status status;
     EXPECT_EQ(convert(Text(in), status), T(0));
-    expectFailure(testpayload::of(status), ivierrors::ERR_BAD_OPTION_VALUE, kConstant, kUnit,
+    expectFailure(testpayload::of(status), ivierrors::ERR_BAD_OPTION_VALUE, kConstant, kParserUnit,
                   kNoItems);
   }
 }
@@ -220,7 +220,7 @@ TEST(ParserStringReadToken, EmptyTokenFailsAndEndIsNoError) {
   EXPECT_FALSE(zuslid::readToken(s, position, s.s.length(), ':', token, status));
   EXPECT_EQ(position, 0u);
   EXPECT_EQ(token.length(), 0u);
-  expectFailure(testpayload::of(status), ivierrors::ERR_BAD_OPTION_VALUE, kConstant, kUnit,
+  expectFailure(testpayload::of(status), ivierrors::ERR_BAD_OPTION_VALUE, kConstant, kParserUnit,
                 kNoItems);
 
   zuerr::Status fine;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<char[]> exactCopy(const std::string& bytes) {
+std::unique_ptr<char[]> heapCopy(const std::string& bytes) {
   std::unique_ptr<char[]> copy(new char[bytes.size() + 1]);
   std::memcpy(copy.get(), bytes.data(), bytes.size());
   return copy;
@@ -16,18 +16,18 @@ std::unique_ptr<char[]> exactCopy(const std::string& bytes) {
 
 int compare(const std::string& a, const std::string& b) {
   // Exact heap copies: the address sanitizer catches a read past either range.
-  const auto ca = exactCopy(a);
-  const auto cb = exactCopy(b);
+  const auto ca = heapCopy(a);
+  const auto cb = heapCopy(b);
   return utf8CaseInsensitiveCompare(ca.get(), ca.get() + a.size(), cb.get(), cb.get() + b.size());
 }
 
-struct Case {
+struct CompareCase {
   const char* a;
   const char* b;
   int expected;
 };
 
-const Case kCases[] = {
+const CompareCase kCompareCases[] = {
     {"Model", "MODEL", 0},
     {"Model", "Model", 0},
     {"Model", "Models", -1},
@@ -53,7 +53,7 @@ const Case kCases[] = {
 };
 
 TEST(Utf8CaseInsensitiveCompare, ComparesCaseFoldedCodePoints) {
-  for (const Case& c : kCases) {
+  for (const CompareCase& c : kCompareCases) {
     SCOPED_TRACE(std::string(c.a) + " | " + c.b);
     EXPECT_EQ(compare(c.a, c.b), c.expected);
   }

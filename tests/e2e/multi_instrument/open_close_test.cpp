@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "DigitizerLog.h"
+#include "MultiInstrument.h"
 #include "ivi_standin_control.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr const char* kOptions = "Simulate=1,DriverSetup=Model:3470";
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kBadChannelIndex = static_cast<ViStatus>(0xBFFA0051u);
-constexpr ViStatus kNotInOneChassis = static_cast<ViStatus>(0xBFFA8BFBu);
-constexpr ViStatus kRefused = static_cast<ViStatus>(0xBFFA4321u);
-constexpr ViStatus kWarning = static_cast<ViStatus>(0x3FFA4004u);
 
 // The simulated digitizer's library that serves the children (model 3470).
 void* digitizerLibrary() {

@@ -9,18 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "MultiInstrument.h"
 #include "ivi_standin_control.h"
 #include "vexa.h"
 
 namespace {
 
-constexpr const char* kOptions = "Simulate=1,DriverSetup=Model:3470";
 constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
-constexpr ViStatus kInvalidSession = static_cast<ViStatus>(0xBFFA1190u);
 constexpr ViStatus kInvalidChar = static_cast<ViStatus>(0xBFFA9061u);
-constexpr ViStatus kNotInOneChassis = static_cast<ViStatus>(0xBFFA8BFBu);
-constexpr ViStatus kRefused = static_cast<ViStatus>(0xBFFA4321u);
-constexpr ViStatus kWarning = static_cast<ViStatus>(0x3FFA4004u);
 
 void* plugin() {
   static void* const library = dlopen("libvexacxp.so", RTLD_NOW | RTLD_GLOBAL);

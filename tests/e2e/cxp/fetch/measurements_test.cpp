@@ -14,7 +14,7 @@ namespace {
 
 using namespace fetche2e;
 
-constexpr ViReal64 kTimeout = 5.0;
+constexpr ViReal64 kMeasureTimeout = 5.0;
 constexpr ViInt32 kVrms = VEXA_SIM_MEAS_VRMS;
 constexpr ViInt32 kRecords = 3;
 
@@ -30,7 +30,8 @@ using Measurements = Sim2Fetch;
 TEST_F(Measurements, FetchMeasurementComesBackRecordMajorWithTheFormulasValues) {
   open(kRecords);
   std::vector<double> result(2 * kRecords, kUntouched);
-  ASSERT_EQ(VI_SUCCESS, vexa_FetchMeasurement(vi, "DevA/0,DevB/0", kTimeout, kVrms, result.data()))
+  ASSERT_EQ(VI_SUCCESS,
+            vexa_FetchMeasurement(vi, "DevA/0,DevB/0", kMeasureTimeout, kVrms, result.data()))
       << errorText();
   for (int r = 0; r < kRecords; ++r) {
     EXPECT_NEAR(result[2 * r], vrms(kA0, r), 1e-9) << "record " << r;
@@ -46,7 +47,7 @@ TEST_F(Measurements, AFailingChildLeavesTheResultsChannelMajor) {
   open(kRecords);
   std::vector<double> result(2 * kRecords, kUntouched);
   EXPECT_EQ(kChildFailure,
-            vexa_FetchMeasurement(vi, "DevA/0,DevB/0", kTimeout, kVrms, result.data()));
+            vexa_FetchMeasurement(vi, "DevA/0,DevB/0", kMeasureTimeout, kVrms, result.data()));
   for (int r = 0; r < kRecords; ++r) {
     EXPECT_NEAR(result[r], vrms(kA0, r), 1e-9) << "record " << r;
     EXPECT_EQ(result[kRecords + r], kUntouched) << "record " << r;
@@ -60,7 +61,7 @@ TEST_F(Measurements, StatisticsComeBackRecordMajorInEveryArray) {
   const std::size_t n = 2 * kRecords;
   std::vector<double> result(n), mean(n), stdev(n, kUntouched), min(n), max(n);
   std::vector<ViInt32> numInStats(n);
-  ASSERT_EQ(VI_SUCCESS, vexa_FetchMeasurementStats(vi, "DevB/0,DevA/1", kTimeout, kVrms,
+  ASSERT_EQ(VI_SUCCESS, vexa_FetchMeasurementStats(vi, "DevB/0,DevA/1", kMeasureTimeout, kVrms,
                                                    result.data(), mean.data(), stdev.data(),
                                                    min.data(), max.data(), numInStats.data()))
       << errorText();
@@ -83,8 +84,8 @@ TEST_F(Measurements, ArrayMeasurementComesBackRecordMajor) {
   open(2);
   std::vector<double> wfm(4 * kSize, kUntouched);
   std::vector<vexa_wfmInfo> info(4);
-  ASSERT_EQ(VI_SUCCESS, vexa_FetchArrayMeasurement(vi, "DevA/1,DevB/0", kTimeout, 1013, kSize,
-                                                   wfm.data(), info.data()))
+  ASSERT_EQ(VI_SUCCESS, vexa_FetchArrayMeasurement(vi, "DevA/1,DevB/0", kMeasureTimeout, 1013,
+                                                   kSize, wfm.data(), info.data()))
       << errorText();
   const Channel order[] = {kA1, kB0, kA1, kB0};
   for (int b = 0; b < 4; ++b) {
@@ -110,17 +111,17 @@ TEST_F(Measurements, TwoChannelFunctionsAreRefusedBeforeAnyChildFetch) {
   };
   const Operation operations[] = {
       {"FetchMeasurement",
-       [&](ViInt32 fn) { return vexa_FetchMeasurement(vi, list, kTimeout, fn, a.data()); }},
+       [&](ViInt32 fn) { return vexa_FetchMeasurement(vi, list, kMeasureTimeout, fn, a.data()); }},
       {"ReadMeasurement",
-       [&](ViInt32 fn) { return vexa_ReadMeasurement(vi, list, kTimeout, fn, a.data()); }},
+       [&](ViInt32 fn) { return vexa_ReadMeasurement(vi, list, kMeasureTimeout, fn, a.data()); }},
       {"FetchMeasurementStats",
        [&](ViInt32 fn) {
-         return vexa_FetchMeasurementStats(vi, list, kTimeout, fn, a.data(), b.data(), c.data(),
-                                           d.data(), e.data(), f.data());
+         return vexa_FetchMeasurementStats(vi, list, kMeasureTimeout, fn, a.data(), b.data(),
+                                           c.data(), d.data(), e.data(), f.data());
        }},
       {"FetchArrayMeasurement",
        [&](ViInt32 fn) {
-         return vexa_FetchArrayMeasurement(vi, list, kTimeout, fn, 1, a.data(), info.data());
+         return vexa_FetchArrayMeasurement(vi, list, kMeasureTimeout, fn, 1, a.data(), info.data());
        }},
   };
   for (const Operation& operation : operations) {
@@ -159,7 +160,7 @@ TEST_F(Measurements, NeighbouringFunctionsReachTheInstruments) {
     SCOPED_TRACE(fn);
     mark = digitizer.callCount();
     EXPECT_EQ(kInvalidValue,
-              vexa_FetchMeasurement(vi, "DevA/0,DevB/0", kTimeout, fn, result.data()));
+              vexa_FetchMeasurement(vi, "DevA/0,DevB/0", kMeasureTimeout, fn, result.data()));
     // Each instrument received the function unchanged.
     std::vector<std::string> received;
     const auto callAt = digitizerControl<vexa_device_callAt_fn>("callAt");
@@ -174,7 +175,7 @@ TEST_F(Measurements, NeighbouringFunctionsReachTheInstruments) {
       received.push_back(text.substr(at + key.size(), text.find(';', at) - at - key.size()));
     }
     EXPECT_EQ(received, std::vector<std::string>(2, std::to_string(fn)));
-    EXPECT_EQ(VI_SUCCESS, vexa_FetchArrayMeasurement(vi, "DevA/0,DevB/0", kTimeout, fn, 1,
+    EXPECT_EQ(VI_SUCCESS, vexa_FetchArrayMeasurement(vi, "DevA/0,DevB/0", kMeasureTimeout, fn, 1,
                                                      result.data(), info.data()))
         << errorText();
   }

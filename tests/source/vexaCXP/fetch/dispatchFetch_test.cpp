@@ -223,7 +223,7 @@ class FakeHandler : public cxp::StatusesHandlerInterface {
   }
 };
 
-struct FakeShape {
+struct DispatchShape {
   std::int32_t records = 2;
   bool interleaved = false;
   bool interleavedIq = false;
@@ -292,7 +292,7 @@ class Reads : public ::testing::Test {
   const std::vector<cxp::ChildSessionInfo> children{{1, "DevA", "", ""}, {2, "DevB", "", ""}};
   FakeLibrary library;
   FakeHandler handler;
-  FakeShape shape;
+  DispatchShape shape;
 };
 
 using Asked = std::vector<std::pair<ViSession, std::string> >;

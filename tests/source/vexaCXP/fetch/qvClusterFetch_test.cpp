@@ -50,7 +50,7 @@ struct ClusterSession {
   }
 };
 
-ViStatus statusOf(const std::function<void()>& call) {
+ViStatus clusterStatusOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const zuerr::Exception& e) {
@@ -90,7 +90,7 @@ TEST_F(QVClusterFetch, RefusalsBeforeAnyFetch) {
   for (const Case& c : cases) {
     QVWaveformCluster cluster{0, 0, DSNewHClr(8)};
     QVWaveformInfoCluster info{};
-    EXPECT_EQ(statusOf([&] {
+    EXPECT_EQ(clusterStatusOf([&] {
                 vexacxp::qvGenericFetchClusterOf<false>(session, "DevA/0", 5.0, -1, c.dataType,
                                                         &info, c.nullCluster ? nullptr : &cluster);
               }),

@@ -71,7 +71,7 @@ struct FakeSession {
 };
 
 template <class F>
-std::pair<ViStatus, std::string> statusOf(F call) {
+std::pair<ViStatus, std::string> selfAllocStatusOf(F call) {
   try {
     call();
   } catch (const zuerr::Exception& e) {
@@ -141,7 +141,7 @@ TEST_F(QVSelfAllocFetch, RefusalsComeBeforeAnyFetch) {
     QVWaveformInfoCluster info{};
     info.actualSamples = 55;
     void** infos = DSNewHClr(8);
-    const auto [code, text] = statusOf([&] {
+    const auto [code, text] = selfAllocStatusOf([&] {
       if (c.dimensions == 1) {
         vexacxp::qvGenericFetchSelfAllocOf<1>(session, "DevA/0", 5.0, c.numSamples, c.dataType,
                                               &info, h);

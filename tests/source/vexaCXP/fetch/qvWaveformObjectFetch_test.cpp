@@ -100,7 +100,7 @@ struct WaveformSession {
 };
 
 template <class F>
-ViStatus statusOf(F call) {
+ViStatus objectStatusOf(F call) {
   try {
     call();
   } catch (const zuerr::Exception& e) {
@@ -126,14 +126,14 @@ class QVWaveformObjectFetch : public ::testing::Test {
   ViStatus fetchOne(QVHostWaveform* w, vexacxp::QVWaveformInfoCluster* info, ViInt32 dataType = 8,
                     ViInt32 timestampType = 1) {
     const cxp::RepeatedCapabilityPositionCalculator positions(names);
-    return statusOf([&] {
+    return objectStatusOf([&] {
       vexacxp::qvGenericFetchWDTInfoOf(session, with(positions), "a", 5.0, 1000, dataType,
                                        timestampType, info, w);
     });
   }
   ViStatus fetchMany(QVHostWaveformArray* a, void** infos, ViInt32 dataType = 8) {
     const cxp::RepeatedCapabilityPositionCalculator positions(names);
-    return statusOf([&] {
+    return objectStatusOf([&] {
       vexacxp::qvGenericMultiFetchWDTInfoOf(session, with(positions), "a,b", 5.0, 1000, dataType, 1,
                                             infos, a);
     });
@@ -217,7 +217,7 @@ TEST_F(QVWaveformObjectFetch, StartTimestampsGoToTheirChannelsPositions) {
     children.asked.clear();
     std::vector<QVStartTimestamp> starts;
     const cxp::RepeatedCapabilityPositionCalculator positions(c.names);
-    EXPECT_EQ(statusOf([&] {
+    EXPECT_EQ(objectStatusOf([&] {
                 starts = vexacxp::collectStartTimestamps(children, handler, positions, c.targets);
               }),
               c.code)
@@ -234,8 +234,9 @@ TEST_F(QVWaveformObjectFetch, StartTimestampsGoToTheirChannelsPositions) {
   children.statuses[11] = kChildFailed;
   const cxp::RepeatedCapabilityPositionCalculator positions({"a", "b"});
   const std::vector<cxp::DispatchTarget> both{{11, "A", "a"}, {22, "B", "b"}};
-  EXPECT_EQ(statusOf([&] { vexacxp::collectStartTimestamps(children, handler, positions, both); }),
-            kHandlerThrew);
+  EXPECT_EQ(
+      objectStatusOf([&] { vexacxp::collectStartTimestamps(children, handler, positions, both); }),
+      kHandlerThrew);
   EXPECT_EQ(children.asked, std::vector<ViSession>{11});
 }
 
@@ -375,8 +376,9 @@ TEST_F(QVWaveformObjectFetch, MultiReadWithoutWaveformsWritesNothing) {
   QVHostWaveformArray* a = QVHostNewWaveformArray();
   const vexacxp::QVInfoOutputs none{nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr, nullptr, nullptr};
-  EXPECT_EQ(
-      statusOf([&] { vexacxp::qvGenericMultiReadWDTOf(reader, "", 5.0, 1000, 8, 0, none, a); }), 0);
+  EXPECT_EQ(objectStatusOf(
+                [&] { vexacxp::qvGenericMultiReadWDTOf(reader, "", 5.0, 1000, 8, 0, none, a); }),
+            0);
   EXPECT_EQ(reader.initiates, 1);
   EXPECT_EQ(std::string(QVHostLogEntry(0)), "DSNewHClr(8) = #1");
   EXPECT_EQ(QVHostLiveHandles(), 0);
