@@ -20,14 +20,13 @@
 #include "MemorySession.h"
 #include "Raised.h"
 #include "RunAsUser.h"
+#include "UserFiles.h"
 #include "impexp/importexport/ImporterExporter.h"
 
 namespace {
 
 using impexp_test::MemorySession;
 using impexp_test::raisedBy;
-
-constexpr uid_t kNobody = 65534;
 
 std::string contentOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -142,22 +141,10 @@ TEST_F(Files, ExportFailuresNameThePathAndTouchNothing) {
   EXPECT_EQ(1u, entriesOf(directory).size());  // only "ro"
 }
 
-struct stat statusOf(const std::string& path) {
-  struct stat status = {};
-  EXPECT_EQ(0, lstat(path.c_str(), &status)) << path;
-  return status;
-}
-
 std::string linkTarget(const std::string& path) {
   char target[4096] = {};
   const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
   return n < 0 ? "(not a link)" : std::string(target, static_cast<std::size_t>(n));
-}
-
-void writeText(const std::string& path, const std::string& text, mode_t mode, uid_t owner = 0) {
-  std::ofstream(path, std::ios::binary) << text;
-  ASSERT_EQ(0, chmod(path.c_str(), mode));
-  ASSERT_EQ(0, chown(path.c_str(), owner, owner));
 }
 
 // The file's text with the time stamp blanked out.
@@ -342,9 +329,7 @@ TEST_F(Files, ExportWritesWhereFopenWouldWriteAndWhatTheCallerMayWrite) {
   for (const FileCase& c : kFileCases) {
     SCOPED_TRACE(c.what);
     const std::string caseDirectory = directory + "/" + std::to_string(number++);
-    ASSERT_EQ(0, mkdir(caseDirectory.c_str(), 0755));
-    const uid_t owner = c.asNobody ? kNobody : 0;
-    ASSERT_EQ(0, chown(caseDirectory.c_str(), owner, owner));
+    ASSERT_NO_FATAL_FAILURE(makeOwnedDirectory(caseDirectory, c.asNobody ? kNobody : 0));
     const std::string path = c.prepare(caseDirectory);
     std::set<std::string> expected = namesBelow(caseDirectory);
     if (*c.creates != '\0') expected.insert(c.creates);

@@ -18,6 +18,7 @@
 
 #include "RunAsUser.h"
 #include "SimSessions.h"
+#include "UserFiles.h"
 
 namespace {
 
@@ -42,8 +43,6 @@ constexpr ViAttr kVerticalRange = 1250001;  // channel
 constexpr ViAttr kTriggerSource = 1250013;
 constexpr ViAttr kTriggerLevel = 1250017;
 constexpr ViAttr kArmRefTrigSrc = 1150095;  // a terminal
-
-constexpr uid_t kNobody = 65534;
 
 // The 19 characters of the time stamp's value.
 constexpr std::size_t kTimeStampLength = 19;
@@ -483,18 +482,6 @@ struct FileCase {
 
 constexpr const char* kOld = "old content";
 
-void writeText(const std::string& path, mode_t mode, uid_t owner) {
-  std::ofstream(path, std::ios::binary) << kOld;
-  ASSERT_EQ(0, chmod(path.c_str(), mode));
-  ASSERT_EQ(0, chown(path.c_str(), owner, owner));
-}
-
-struct stat statusOf(const std::string& path) {
-  struct stat status = {};
-  EXPECT_EQ(0, lstat(path.c_str(), &status)) << path;
-  return status;
-}
-
 std::string documentIn(const std::string& path) { return withoutTimeStamp(fileText(path)); }
 
 std::ptrdiff_t entryCount(const std::string& directory) {
@@ -505,7 +492,7 @@ std::ptrdiff_t entryCount(const std::string& directory) {
 const FileCase kFileCases[] = {
     {"a symbolic link: its file is written, the link stays", false,
      [](const std::string& d) {
-       writeText(d + "/file.json", 0644, 0);
+       writeText(d + "/file.json", kOld, 0644, 0);
        EXPECT_EQ(0, symlink("file.json", (d + "/link.json").c_str()));
        return d + "/link.json";
      },
@@ -516,7 +503,7 @@ const FileCase kFileCases[] = {
      }},
     {"a read-only file of the caller's own: refused, left as it was", true,
      [](const std::string& d) {
-       writeText(d + "/file.json", 0444, kNobody);
+       writeText(d + "/file.json", kOld, 0444, kNobody);
        return d + "/file.json";
      },
      kWritingFile,
@@ -526,7 +513,7 @@ const FileCase kFileCases[] = {
      }},
     {"another user's file, exported by root: its owner stays", false,
      [](const std::string& d) {
-       writeText(d + "/file.json", 0640, kNobody);
+       writeText(d + "/file.json", kOld, 0640, kNobody);
        return d + "/file.json";
      },
      VI_SUCCESS,
@@ -538,7 +525,7 @@ const FileCase kFileCases[] = {
      }},
     {"root's file that the caller may write: root keeps it", true,
      [](const std::string& d) {
-       writeText(d + "/file.json", 0666, 0);
+       writeText(d + "/file.json", kOld, 0666, 0);
        return d + "/file.json";
      },
      VI_SUCCESS,
@@ -548,7 +535,7 @@ const FileCase kFileCases[] = {
      }},
     {"a file with a second hard link", false,
      [](const std::string& d) {
-       writeText(d + "/file.json", 0644, 0);
+       writeText(d + "/file.json", kOld, 0644, 0);
        EXPECT_EQ(0, link((d + "/file.json").c_str(), (d + "/other.json").c_str()));
        return d + "/file.json";
      },
@@ -560,7 +547,7 @@ const FileCase kFileCases[] = {
     {"a name of 250 characters", false,
      [](const std::string& d) {
        const std::string path = d + "/" + std::string(245, 'n') + ".json";
-       writeText(path, 0644, 0);
+       writeText(path, kOld, 0644, 0);
        return path;
      },
      VI_SUCCESS,
@@ -577,9 +564,7 @@ TEST_P(ImportExport, FileExportWritesWhatTheCallerMayWriteAndKeepsItsKind) {
   for (const FileCase& c : kFileCases) {
     SCOPED_TRACE(c.what);
     const std::string caseDirectory = directory + "/" + std::to_string(number++);
-    ASSERT_EQ(0, mkdir(caseDirectory.c_str(), 0755));
-    const uid_t owner = c.asNobody ? kNobody : 0;
-    ASSERT_EQ(0, chown(caseDirectory.c_str(), owner, owner));
+    ASSERT_NO_FATAL_FAILURE(makeOwnedDirectory(caseDirectory, c.asNobody ? kNobody : 0));
     const std::string path = c.prepare(caseDirectory);
     const std::ptrdiff_t names = entryCount(caseDirectory);
 
