@@ -590,6 +590,10 @@ TEST_P(ImportExport, FileExportWritesWhatTheCallerMayWriteAndKeepsItsKind) {
   }
 }
 
+// How a file export meets the file system does not depend on the session: one resource is enough.
+class FileExport : public ImportExport {};
+INSTANTIATE_TEST_SUITE_P(OneModel, FileExport, ::testing::Values(kResources[0]));
+
 // What the child answers: the status, a line feed and the error items.
 std::string statusAndItems(ViStatus status, const std::string& items) {
   return std::to_string(status) + "\n" + items;
@@ -597,7 +601,7 @@ std::string statusAndItems(ViStatus status, const std::string& items) {
 
 // A file export that cannot write a byte (the file size limit is 0) fails, and the file that it
 // created for the document is gone again; a file that was there keeps its content.
-TEST_P(ImportExport, AnExportWithNoRoomLeavesNoFileOfItsOwn) {
+TEST_P(FileExport, AnExportWithNoRoomLeavesNoFileOfItsOwn) {
   const struct {
     const char* what;
     bool exists;
@@ -748,7 +752,7 @@ const RaceCase kRaceCases[] = {
      }},
 };
 
-TEST_P(ImportExport, AFileReplacedDuringTheExportIsNeverWrittenUnderItsReader) {
+TEST_P(FileExport, AFileReplacedDuringTheExportIsNeverWrittenUnderItsReader) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to hold the opens of a file";
   const std::string document = withoutTimeStamp(exported(vi));
   int number = 0;
