@@ -41,23 +41,56 @@ bool writeAll(int descriptor, const char* data, std::size_t length) {
   return true;
 }
 
+// How often an export opens the path again when the path no longer names the file it opened
+// (another writer renamed a file over it or removed it) before it gives up.
+constexpr int kOpenAttempts = 8;
+
+// A descriptor open for writing, and whether that open made the file.
+struct OpenedFile {
+  int descriptor;
+  bool created;
+};
+
+// Opens the file fopen("wb") would write, with its refusals, but without truncating it: symbolic
+// links are followed (a dangling one gets its target created) and a new file gets 0666 less the
+// umask. A pipe without a reader fails at once instead of waiting for one. descriptor is -1 when
+// the file cannot be opened.
+OpenedFile openForWriting(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  const int existing = ::open(path.c_str(), kFlags);
+  if (existing >= 0 || errno != ENOENT) return {existing, false};
+  const int made = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+  if (made >= 0 || errno != EEXIST) return {made, made >= 0};
+  // A dangling link, whose target is created, or a file that has just appeared: not known to be
+  // this export's own.
+  return {::open(path.c_str(), kFlags | O_CREAT, 0666), false};
+}
+
+enum class Naming { same, changed, unknown };
+
+// Whether path still names the file whose status is opened; real gets path with every link
+// resolved. changed when the path or one of its directories went away or names another file.
+Naming namingOf(const std::string& path, const struct stat& opened, std::string& real) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  struct stat named = {};
+  if (resolved != nullptr) {
+    real = resolved;
+    std::free(resolved);
+    if (::stat(real.c_str(), &named) == 0)
+      return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino ? Naming::same
+                                                                            : Naming::changed;
+  }
+  return errno == ENOENT || errno == ENOTDIR ? Naming::changed : Naming::unknown;
+}
+
 enum class Replacement { done, impossible, failed };
 
-// Writes data to a new file beside the regular file open as target (status) and renames it over
-// that file, so that no failure leaves the old content damaged. impossible (nothing changed) where
-// a rename would not keep the file as it is: other names link to it, its directory is not
-// writable, or its owner and mode cannot be given to the new file.
-Replacement replaceBeside(const struct stat& target, const std::string& path, const char* data,
+// Writes data to a new file beside the regular file open as target (status), whose path with
+// every link resolved is real, and renames it over that file, so that no failure leaves the old
+// content damaged. impossible (nothing changed) where a rename would not keep the file as it is:
+// its directory is not writable, or its owner and mode cannot be given to the new file.
+Replacement replaceBeside(const struct stat& target, const std::string& real, const char* data,
                           std::size_t length) {
-  if (!S_ISREG(target.st_mode) || target.st_nlink != 1) return Replacement::impossible;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return Replacement::impossible;
-  const std::string real = resolved;
-  std::free(resolved);
-  struct stat named = {};
-  if (::stat(real.c_str(), &named) != 0 || named.st_dev != target.st_dev ||
-      named.st_ino != target.st_ino)
-    return Replacement::impossible;
   // A short name, whatever the length of the file's own.
   std::string temporary = real.substr(0, real.rfind('/') + 1) + ".vexa.XXXXXX";
   const int descriptor = ::mkostemp(&temporary[0], O_CLOEXEC);
@@ -87,6 +120,35 @@ bool writeInPlace(int descriptor, const struct stat& status, const char* data, s
   return !S_ISREG(status.st_mode) || ::ftruncate(descriptor, static_cast<off_t>(length)) == 0;
 }
 
+enum class Outcome { written, pathChanged, unverified, failed };
+
+// Writes data to the file open as descriptor (status gets its status), found at path. A regular
+// file is written only while path names it: replaced where a rename keeps it as it is, else
+// written in place, as it is where other names link to it.
+Outcome writeOpened(const std::string& path, int descriptor, struct stat& status, const char* data,
+                    std::size_t length) {
+  if (::fstat(descriptor, &status) != 0) return Outcome::failed;
+  if (S_ISREG(status.st_mode)) {
+    std::string real;
+    const Naming naming = namingOf(path, status, real);
+    if (naming == Naming::changed) return Outcome::pathChanged;
+    if (naming == Naming::unknown) return Outcome::unverified;
+    const Replacement replacement =
+        status.st_nlink == 1 ? replaceBeside(status, real, data, length) : Replacement::impossible;
+    if (replacement == Replacement::done) return Outcome::written;
+    if (replacement == Replacement::failed) return Outcome::failed;
+  }
+  return writeInPlace(descriptor, status, data, length) ? Outcome::written : Outcome::failed;
+}
+
+// Removes the file that this export created at path (status), as long as path still names it.
+void removeCreated(const std::string& path, const struct stat& status) {
+  struct stat named = {};
+  if (::lstat(path.c_str(), &named) == 0 && named.st_dev == status.st_dev &&
+      named.st_ino == status.st_ino)
+    ::unlink(path.c_str());
+}
+
 }  // namespace
 
 TextFileReader::TextFileReader(const char* path)
@@ -112,20 +174,21 @@ std::string TextFileReader::read() {
 }
 
 void TextFileWriter::write(const void* data, std::size_t length) {
-  // The file fopen("wb") would write, with its refusals, but not yet truncated: symbolic links are
-  // followed (a dangling one gets its target created) and a new file gets 0666 less the umask. A
-  // pipe without a reader fails at once instead of waiting for one.
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (descriptor < 0) raiseWithPath(kErrWritingFile, kOpenForWriting, path, nullptr);
-  struct stat status = {};
   const char* bytes = static_cast<const char*>(data);
-  Replacement replacement = Replacement::failed;
-  if (::fstat(descriptor, &status) == 0) replacement = replaceBeside(status, path, bytes, length);
-  bool written =
-      replacement == Replacement::done ||
-      (replacement == Replacement::impossible && writeInPlace(descriptor, status, bytes, length));
-  written = ::close(descriptor) == 0 && written;
-  if (!written) raiseWithPath(kErrWritingFile, kWriteFailed, path, nullptr);
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    const OpenedFile opened = openForWriting(path);
+    if (opened.descriptor < 0) raiseWithPath(kErrWritingFile, kOpenForWriting, path, nullptr);
+    struct stat status = {};
+    Outcome outcome = writeOpened(path, opened.descriptor, status, bytes, length);
+    if (::close(opened.descriptor) != 0 && outcome == Outcome::written) outcome = Outcome::failed;
+    if (outcome == Outcome::written) return;
+    // Another writer renamed a file over the path or removed it since the open: open it again.
+    if (outcome == Outcome::pathChanged) continue;
+    if (opened.created) removeCreated(path, status);
+    raiseWithPath(kErrWritingFile, outcome == Outcome::failed ? kWriteFailed : kOpenForWriting,
+                  path, nullptr);
+  }
+  raiseWithPath(kErrWritingFile, kOpenForWriting, path, nullptr);
 }
 
 }  // namespace impexp

@@ -39,6 +39,10 @@ class TextFileWriterInterface {
 // directory the caller may write, is replaced as a whole by a new file beside it that takes its
 // owner, group and mode: any failure leaves the old content. Otherwise (hard links, a read-only
 // directory, an owner the caller cannot give, a pipe or a device) the bytes are written in place.
+// A regular file is written only while the path names it: when another writer renamed a file over
+// the path or removed it after the open, the path is opened again, a few times at most, and then
+// 0xBFFA0004. Success means the document is at the path. A failed write removes the file that the
+// call itself created.
 class TextFileWriter : public TextFileWriterInterface, private boost::noncopyable {
  public:
   explicit TextFileWriter(const char* path) : path(path) {}

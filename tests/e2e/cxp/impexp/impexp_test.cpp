@@ -3,17 +3,24 @@
 // detail items are read from the error text the plug-in recorded on the session; comment items
 // do not reach that text (the library's own tests check them).
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunAsUser.h"
@@ -580,6 +587,199 @@ TEST_P(ImportExport, FileExportWritesWhatTheCallerMayWriteAndKeepsItsKind) {
     EXPECT_EQ(c.code == VI_SUCCESS ? "" : "File Path: " + path, reply.substr(newline + 1));
     c.check(caseDirectory, document);
     EXPECT_EQ(names, entryCount(caseDirectory));  // no temporary left behind
+  }
+}
+
+// How a file export meets the file system does not depend on the session: one resource is enough.
+class FileExport : public ImportExport {};
+INSTANTIATE_TEST_SUITE_P(OneModel, FileExport, ::testing::Values(kResources[0]));
+
+// What the child answers: the status, a line feed and the error items.
+std::string statusAndItems(ViStatus status, const std::string& items) {
+  return std::to_string(status) + "\n" + items;
+}
+
+// A file export that cannot write a byte (the file size limit is 0) fails, and the file that it
+// created for the document is gone again; a file that was there keeps its content.
+TEST_P(FileExport, AnExportWithNoRoomLeavesNoFileOfItsOwn) {
+  const struct {
+    const char* what;
+    bool exists;
+  } cases[] = {{"a new file", false}, {"an existing file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = directory + "/configuration.json";
+    if (c.exists) writeText(path, kOld, 0644, 0);
+    const std::string reply = runAsUser(geteuid(), getegid(), 022, [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit none = {0, RLIM_INFINITY};
+      if (setrlimit(RLIMIT_FSIZE, &none) != 0) return std::string("no limit");
+      const ViStatus status = vexa_ExportAttributeConfigurationFile(vi, path.c_str());
+      return statusAndItems(status, errorItems());
+    });
+    EXPECT_EQ(statusAndItems(kWritingFile, "File Path: " + path), reply);
+    if (c.exists) {
+      EXPECT_EQ(kOld, fileText(path));
+    } else {
+      EXPECT_NE(0, access(path.c_str(), F_OK));
+    }
+    EXPECT_EQ(c.exists ? 1 : 0, entryCount(directory));  // no temporary either
+  }
+}
+
+// Holds every open of a marked file while a step runs on a thread of its own, as another writer
+// would act on the path between an export's open and the export's next look at the path. Needs
+// root.
+class OpenHold {
+ public:
+  // step(n) runs for the n-th held open, counted from 0, and answers a further file to hold the
+  // opens of, or "".
+  explicit OpenHold(std::function<std::string(int n)> step) : step(std::move(step)) {
+    group = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+    if (group >= 0 && pipe2(stop, O_CLOEXEC) == 0) thread = std::thread([this] { run(); });
+  }
+  ~OpenHold() {
+    if (thread.joinable()) {
+      EXPECT_EQ(1, ::write(stop[1], "x", 1));
+      thread.join();
+    }
+    for (int descriptor : {group, stop[0], stop[1]})
+      if (descriptor >= 0) close(descriptor);
+  }
+  bool ready() const { return thread.joinable(); }
+  bool mark(const std::string& path) {
+    return fanotify_mark(group, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) == 0;
+  }
+  int held() const { return count; }
+
+ private:
+  void run() {
+    pollfd polled[2] = {{group, POLLIN, 0}, {stop[0], POLLIN, 0}};
+    while (poll(polled, 2, -1) > 0 && polled[1].revents == 0) {
+      alignas(fanotify_event_metadata) char events[4096];
+      ssize_t left = read(group, events, sizeof events);
+      for (char* at = events; left >= static_cast<ssize_t>(sizeof(fanotify_event_metadata));) {
+        fanotify_event_metadata event;
+        std::memcpy(&event, at, sizeof event);
+        if ((event.mask & FAN_OPEN_PERM) != 0) {
+          const std::string more = step(count++);
+          if (!more.empty()) {
+            EXPECT_TRUE(mark(more)) << more;
+          }
+        }
+        const fanotify_response allow = {event.fd, FAN_ALLOW};
+        EXPECT_EQ(static_cast<ssize_t>(sizeof allow), ::write(group, &allow, sizeof allow));
+        if (event.fd >= 0) close(event.fd);
+        at += event.event_len;
+        left -= event.event_len;
+      }
+    }
+  }
+
+  std::function<std::string(int)> step;
+  int group = -1;
+  int stop[2] = {-1, -1};
+  std::atomic<int> count{0};
+  std::thread thread;
+};
+
+// The whole content of the file open as descriptor.
+std::string heldText(int descriptor) {
+  std::string text(4096, '\0');
+  const ssize_t n = pread(descriptor, &text[0], text.size(), 0);
+  text.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+  return text;
+}
+
+// Another writer acts on the path while the export's open of the file there waits; a reader holds
+// that file open. The export opens the path again or fails, never writing into the file that left
+// the path: the reader's file stays as it was, and a success means the document is at the path.
+struct RaceCase {
+  const char* what;
+  const char* name;  // the file exported to and held, below the case's directory
+  // The other writer's act during the n-th held open; answers a file to hold the opens of too.
+  std::function<std::string(const std::string& directory, int n)> act;
+  ViStatus code;
+  // Checks what the export left beside the held file; document is its text without time stamp.
+  std::function<void(const std::string& directory, const std::string& document)> check;
+};
+
+// The other writer's way: a new file renamed over the path.
+void renameOver(const std::string& path, const std::string& text) {
+  writeText(path + ".other", text, 0644, 0);
+  EXPECT_EQ(0, rename((path + ".other").c_str(), path.c_str()));
+}
+
+const RaceCase kRaceCases[] = {
+    {"a file renamed over the path once: written at the path", "file.json",
+     [](const std::string& d, int n) {
+       if (n == 0) renameOver(d + "/file.json", "other writer");
+       return std::string();
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_EQ(document, documentIn(d + "/file.json"));
+     }},
+    {"a file renamed over the path at every open: refused", "file.json",
+     [](const std::string& d, int n) {
+       renameOver(d + "/file.json", "other writer " + std::to_string(n));
+       return d + "/file.json";
+     },
+     kWritingFile,
+     [](const std::string& d, const std::string&) {
+       EXPECT_EQ(0u, fileText(d + "/file.json").rfind("other writer ", 0));
+     }},
+    {"the file removed: a new one written at the path", "file.json",
+     [](const std::string& d, int) {
+       EXPECT_EQ(0, unlink((d + "/file.json").c_str()));
+       return std::string();
+     },
+     VI_SUCCESS,
+     [](const std::string& d, const std::string& document) {
+       EXPECT_EQ(document, documentIn(d + "/file.json"));
+       EXPECT_EQ(0644u, statusOf(d + "/file.json").st_mode & 07777);
+     }},
+    {"its directory moved away and a file put in its place: refused", "sub/file.json",
+     [](const std::string& d, int) {
+       EXPECT_EQ(0, rename((d + "/sub").c_str(), (d + "/moved").c_str()));
+       writeText(d + "/sub", "other writer", 0644, 0);
+       return std::string();
+     },
+     kWritingFile,
+     [](const std::string& d, const std::string&) {
+       EXPECT_EQ("other writer", fileText(d + "/sub"));
+       EXPECT_EQ(kOld, fileText(d + "/moved/file.json"));
+     }},
+};
+
+TEST_P(FileExport, AFileReplacedDuringTheExportIsNeverWrittenUnderItsReader) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hold the opens of a file";
+  const std::string document = withoutTimeStamp(exported(vi));
+  int number = 0;
+  for (const RaceCase& c : kRaceCases) {
+    SCOPED_TRACE(c.what);
+    const std::string caseDirectory = directory + "/" + std::to_string(number++);
+    ASSERT_NO_FATAL_FAILURE(makeOwnedDirectory(caseDirectory, 0));
+    ASSERT_EQ(0, mkdir((caseDirectory + "/sub").c_str(), 0755));
+    const std::string path = caseDirectory + "/" + c.name;
+    writeText(path, kOld, 0644, 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_LE(0, reader);
+
+    {
+      OpenHold hold([&](int n) { return c.act(caseDirectory, n); });
+      ASSERT_TRUE(hold.ready());
+      ASSERT_TRUE(hold.mark(path));
+      const ViStatus status = vexa_ExportAttributeConfigurationFile(vi, path.c_str());
+      EXPECT_EQ(c.code, status);
+      EXPECT_EQ(status == VI_SUCCESS ? "" : "File Path: " + path, errorItems());
+      EXPECT_LE(1, hold.held());
+    }
+    EXPECT_EQ(kOld, heldText(reader));
+    c.check(caseDirectory, document);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(caseDirectory))
+      EXPECT_NE(0u, entry.path().filename().string().rfind(".vexa.", 0)) << entry.path();
+    close(reader);
   }
 }
 
