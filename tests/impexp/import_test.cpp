@@ -2,6 +2,7 @@
 // that is not an acceptable document, schema violations, header checks and element checks.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,56 @@ TEST_F(Import, ARejectedWriteKeepsTheEarlierOnesAndStopsTheLaterOnes) {
   EXPECT_EQ(static_cast<std::int32_t>(0xBFFA0010u), import(text).code);
   const std::vector<MemorySession::Key> order{{1250101, ""}, {1250001, "DevA/0"}};
   EXPECT_EQ(order, session.writes);
+}
+
+// The caller's reset runs once, after the whole document was read and before its first value is
+// written: a document refused before the copy never runs it, and a reset that fails writes nothing.
+TEST_F(Import, TheResetRunsOnlyBetweenTheReadingAndTheFirstWrite) {
+  Header oldestTwo;
+  oldestTwo.formatVersion = "2";
+  oldestTwo.oldest = "2";
+  Header oneChannel;
+  oneChannel.channels = R"("DevA/0")";
+  Header otherModel;
+  otherModel.devices =
+      R"([{"alias":"DevA","modelNumber":5163},{"alias":"DevB","modelNumber":5164}])";
+  const std::string two =
+      R"([{"id":1250001,"channel":"DevA/0","value":2.0},{"id":1250001,"channel":"DevB/1","value":3.0}])";
+  const struct {
+    std::string text;
+    std::int32_t code;
+  } cases[] = {
+      {document(two), 0},
+      {document(two).substr(0, 100), kCorrupted},
+      {document(R"([{"id":1250001,"channel":"DevA/0"}])"), kInvalidSchema},
+      {document(two, oldestTwo), static_cast<std::int32_t>(0xBFFA87B3u)},
+      {document(two, oneChannel), static_cast<std::int32_t>(0xBFFA87B0u)},
+      {document(two, otherModel), static_cast<std::int32_t>(0xBFFA87B4u)},
+      {document(R"([{"id":1250001,"channel":"DevA/0","value":2.0},)"
+                R"({"id":1050005,"channel":"","value":true}])"),
+       static_cast<std::int32_t>(0xBFFA000Cu)},
+  };
+  for (const auto& c : cases) {
+    session.writes.clear();
+    std::vector<std::size_t> writesAtReset;
+    impexp::ImporterExporter importer(session.list, session.rows, session, session.description);
+    const auto raised = raisedBy([&] {
+      importer.importBuffer(static_cast<std::int32_t>(c.text.size()), c.text.c_str(),
+                            [&] { writesAtReset.push_back(session.writes.size()); });
+    });
+    EXPECT_EQ(c.code, raised.code) << c.text;
+    EXPECT_EQ(c.code == 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{}, writesAtReset)
+        << c.text;
+    EXPECT_EQ(c.code == 0 ? 2u : 0u, session.writes.size()) << c.text;
+  }
+
+  session.writes.clear();
+  impexp::ImporterExporter importer(session.list, session.rows, session, session.description);
+  const std::string text = document(two);
+  EXPECT_THROW(importer.importBuffer(static_cast<std::int32_t>(text.size()), text.c_str(),
+                                     [] { throw std::runtime_error("reset refused"); }),
+               std::runtime_error);
+  EXPECT_TRUE(session.writes.empty());
 }
 
 TEST_F(Import, TwoElementsOfOneKeyWriteTheLaterValueTwice) {

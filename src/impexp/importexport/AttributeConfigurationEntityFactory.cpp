@@ -18,10 +18,10 @@ AttributeConfigurationEntityFactory::createRenderer() {
 }
 
 std::shared_ptr<ImportableConfigurationEntityParserInterface>
-AttributeConfigurationEntityFactory::createParser() {
+AttributeConfigurationEntityFactory::createParser(const std::function<void()>& beforeCopy) {
   return std::make_shared<AttributeJSONParser>(information,
                                                defaultValuesEnabled ? &information : nullptr,
-                                               information, facadeFactory, container);
+                                               information, facadeFactory, container, beforeCopy);
 }
 
 }  // namespace impexp

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/noncopyable.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ class ImportExportConfigurationEntityFactoryInterface {
   virtual std::string getEntityName() = 0;
   virtual std::string getEntitySchema() = 0;
   virtual std::shared_ptr<ExportableConfigurationEntityRendererInterface> createRenderer() = 0;
-  virtual std::shared_ptr<ImportableConfigurationEntityParserInterface> createParser() = 0;
+  // beforeCopy (when not empty) runs once the whole entity was read, before its values are copied.
+  virtual std::shared_ptr<ImportableConfigurationEntityParserInterface> createParser(
+      const std::function<void()>& beforeCopy) = 0;
 };
 
 class AttributeConfigurationEntityFactory : public ImportExportConfigurationEntityFactoryInterface,
@@ -37,7 +40,8 @@ class AttributeConfigurationEntityFactory : public ImportExportConfigurationEnti
   std::string getEntitySchema() override;
   // Neither may outlive this factory: both work on its container.
   std::shared_ptr<ExportableConfigurationEntityRendererInterface> createRenderer() override;
-  std::shared_ptr<ImportableConfigurationEntityParserInterface> createParser() override;
+  std::shared_ptr<ImportableConfigurationEntityParserInterface> createParser(
+      const std::function<void()>& beforeCopy) override;
 
  private:
   ExportableAttributeInformation& information;

@@ -100,9 +100,10 @@ ImporterExporter::ImporterExporter(const std::vector<AttributeKey>& list,
       renderer(description, timeGetter),
       implementation(stringParser, documentParser, renderer) {}
 
-void ImporterExporter::importBuffer(std::int32_t size, const char* configuration) {
+void ImporterExporter::importBuffer(std::int32_t size, const char* configuration,
+                                    const ImportReset& reset) {
   AttributeConfigurationEntityFactory entities(information, false);
-  const EntityParserList parsers{entities.createParser()};
+  const EntityParserList parsers{entities.createParser(reset)};
   implementation.restoreFromBuffer(parsers, size, configuration);
 }
 
@@ -112,9 +113,9 @@ std::int32_t ImporterExporter::exportBuffer(std::int32_t size, char* configurati
   return implementation.saveToBuffer(renderers, size, configuration);
 }
 
-void ImporterExporter::importFile(const char* path) {
+void ImporterExporter::importFile(const char* path, const ImportReset& reset) {
   AttributeConfigurationEntityFactory entities(information, false);
-  const EntityParserList parsers{entities.createParser()};
+  const EntityParserList parsers{entities.createParser(reset)};
   TextFileReader reader(path);
   implementation.restoreFromReader(parsers, reader);
 }

@@ -53,9 +53,11 @@ class ImporterExporter : public ImporterExporterInterface, private boost::noncop
                    SessionAttributeFactoryInterface& factory,
                    const SessionDescription& description);
 
-  void importBuffer(std::int32_t size, const char* configuration) override;
+  // The reset runs after every element was read, just before the values are copied.
+  void importBuffer(std::int32_t size, const char* configuration,
+                    const ImportReset& reset = ImportReset()) override;
   std::int32_t exportBuffer(std::int32_t size, char* configuration) override;
-  void importFile(const char* path) override;
+  void importFile(const char* path, const ImportReset& reset = ImportReset()) override;
   // Renders the whole document before the file is touched.
   void exportFile(const char* path) override;
   void addRetargeter(std::uint32_t id,

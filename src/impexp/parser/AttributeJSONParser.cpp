@@ -83,6 +83,7 @@ void AttributeJSONParser::parse(const rapidjson::Document& document, const Chann
   std::string name;  // one buffer for the names of all elements
   for (const rapidjson::Value& element : attributes.GetArray())
     readElement(element, channels, retargeters, fileFirst, fileLast, sessionFirst, name);
+  if (beforeCopy) beforeCopy();
   copier.importAttributes(facadeFactory, container);
 }
 

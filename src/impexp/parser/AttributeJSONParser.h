@@ -1,12 +1,15 @@
 // Reading a validated document: the entity parser interface and the parser of "attributes", which
 // fills a fresh container element by element (translating channels, typing values by the session's
-// exportable attributes, retargeting strings) and only then copies it into the session.
+// exportable attributes, retargeting strings) and only then, after an optional step of the caller,
+// copies it into the session.
 #pragma once
 
 #include <boost/noncopyable.hpp>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "impexp/importexport/ExportableAttributeInformation.h"
@@ -39,16 +42,18 @@ class AttributeJSONParser : public ImportableConfigurationEntityParserInterface,
                       AttributeDefaultValueGetterInterface* defaultValueGetter,
                       ImportableAttributeCopierInterface& copier,
                       AttributeFacadeFactoryInterface& facadeFactory,
-                      JSONAttributeContainerInterface& container)
+                      JSONAttributeContainerInterface& container, std::function<void()> beforeCopy)
       : typeGetter(typeGetter),
         defaultValueGetter(defaultValueGetter),
         copier(copier),
         facadeFactory(facadeFactory),
-        container(container) {}
+        container(container),
+        beforeCopy(std::move(beforeCopy)) {}
 
   // An "id" that is not an unsigned 32-bit integer, or a "value" whose JSON type or range does not
   // fit the attribute's type, is refused as errors::corruptedFormat before anything reaches the
-  // session. A "name" that is not a string is taken as "".
+  // session. A "name" that is not a string is taken as "". beforeCopy, when not empty, runs after
+  // the last element was read and before the first value is copied; its failure copies nothing.
   void parse(const rapidjson::Document& document, const ChannelMap& channelMap,
              AttributeValueRetargeterMap& retargeters, NameIterator fileFirst,
              NameIterator fileLast, NameIterator sessionFirst) override;
@@ -63,6 +68,7 @@ class AttributeJSONParser : public ImportableConfigurationEntityParserInterface,
   ImportableAttributeCopierInterface& copier;
   AttributeFacadeFactoryInterface& facadeFactory;
   JSONAttributeContainerInterface& container;
+  std::function<void()> beforeCopy;
 };
 
 }  // namespace impexp

@@ -11,13 +11,15 @@ ViInt32 Session::ExportAttributeConfigurationBuffer(ViInt32 sizeInBytes, ViInt8 
       sizeInBytes, reinterpret_cast<char*>(configuration));
 }
 
-// An import starts from every child's default values: a failed reset imports nothing. The
-// arguments are checked before the reset, so that a refused call leaves the session as it was.
+// An import applies its document to every child's default values. The importer resets the
+// children only once it has read and accepted the whole document, so that a document that cannot
+// be imported (a mistyped path, a file of another session) leaves every setting as it was; a
+// failed reset imports nothing.
 ViInt32 Session::ImportAttributeConfigurationBuffer(ViInt32 sizeInBytes, ViInt8 configuration[]) {
   const char* text = reinterpret_cast<const char*>(configuration);
   impexp::checkImportBufferArguments(sizeInBytes, text);
-  ResetAllAttributes();
-  importerExporterFactory->create(*this)->importBuffer(sizeInBytes, text);
+  importerExporterFactory->create(*this)->importBuffer(sizeInBytes, text,
+                                                       [this] { ResetAllAttributes(); });
   return 0;
 }
 
@@ -29,8 +31,7 @@ ViInt32 Session::ExportAttributeConfigurationFile(ViConstString filePath) {
 
 ViInt32 Session::ImportAttributeConfigurationFile(ViConstString filePath) {
   cxp::checkNotNull(filePath, "filePath");
-  ResetAllAttributes();
-  importerExporterFactory->create(*this)->importFile(filePath);
+  importerExporterFactory->create(*this)->importFile(filePath, [this] { ResetAllAttributes(); });
   return 0;
 }
 

@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -35,6 +37,7 @@ constexpr ViStatus kInvalidAttribute = static_cast<ViStatus>(0xBFFA000Cu);
 constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
 constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
+constexpr ViStatus kIncompatibleChannels = static_cast<ViStatus>(0xBFFA87B0u);
 constexpr ViStatus kInvalidVersionFormat = static_cast<ViStatus>(0xBFFA87B2u);
 constexpr ViStatus kLibraryOutOfDate = static_cast<ViStatus>(0xBFFA87B3u);
 constexpr ViStatus kIncompatibleModel = static_cast<ViStatus>(0xBFFA87B4u);
@@ -327,31 +330,131 @@ TEST_P(ImportExport, VersionsAndModelsAreChecked) {
   EXPECT_EQ("", errorItems());
 }
 
-// A failed import leaves every attribute at its reset value: the reset comes first and the
-// elements reach the session only once the whole document was accepted.
-TEST_P(ImportExport, FailedImportLeavesTheResetValues) {
-  const std::string first = channel(0, 0);
-  const ViReal64 reset = range(first);
-  const std::string document =
-      documentWith(rangeElement(0, 2.0) +
-                   ",{\"id\": 1050005, \"name\": \"\", \"channel\": \"\", \"value\": true}");
-  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 3.0));
-  const std::size_t before = digitizer.callCount();
-  EXPECT_EQ(kInvalidAttribute, importText(document));
-  EXPECT_EQ("Attribute Id: Simulate", errorItems());
-  EXPECT_EQ(reset, range(first));
-  const std::vector<DigitizerCall> calls = digitizer.calls();
-  for (std::size_t i = before; i < calls.size(); ++i)
-    EXPECT_EQ(std::string::npos, calls[i].function.find("SetAttribute")) << calls[i].function;
-
-  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, first.c_str(), kVerticalRange, 3.0));
-  const std::string missing = directory + "/missing.json";
-  EXPECT_EQ(kReadingFile, vexa_ImportAttributeConfigurationFile(vi, missing.c_str()));
-  EXPECT_EQ("File Path: " + missing, errorItems());
-  EXPECT_EQ(reset, range(first));
+// Whether a child call changes a setting of its instrument.
+bool changesASetting(const DigitizerCall& call) {
+  std::string name = call.function;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.find("setattribute") != std::string::npos || name.find("reset") != std::string::npos;
 }
 
-// A reset that fails stops the import before the importer is made: nothing is written.
+// A failed import changes nothing: the document is read and checked in full before the children
+// are reset, so every setting of both instruments survives and no child is asked to change one.
+TEST_P(ImportExport, FailedImportKeepsEverySetting) {
+  // The documents come from the session before anything was set on it.
+  const auto withRanges = [this](const std::string& more) {
+    return documentWith(rangeElement(1, 1.0) + "," + rangeElement(2, 1.0) + more);
+  };
+  const std::string path = directory + "/other_model.json";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << replaced(withRanges(""), "\"modelNumber\": 31232", "\"modelNumber\": 31233");
+  }
+  const auto file = [this](const std::string& name) {
+    return [this, name] { return vexa_ImportAttributeConfigurationFile(vi, name.c_str()); };
+  };
+  const auto buffer = [this](const std::string& text) {
+    return [this, text] { return importText(text); };
+  };
+  std::string channels;  // the session's, but its last
+  for (std::size_t i = 0; i < instruments.size(); ++i)
+    for (int n = 0; n < 4; ++n) channels += (channels.empty() ? "" : ",") + channel(i, n);
+  const std::string fewer = channels.substr(0, channels.rfind(','));
+  const std::string model = "Channel Name: " + channel(0, 0) + "\nChannel Name: " + channel(0, 0);
+  const struct {
+    const char* what;
+    std::function<ViStatus()> import;
+    ViStatus code;
+    std::string items;
+  } cases[] = {
+      {"a missing file", file(directory + "/missing.json"), kReadingFile,
+       "File Path: " + directory + "/missing.json"},
+      {"a directory", file(directory), kReadingFile, "File Path: " + directory},
+      {"a file of another model", file(path), kIncompatibleModel, model},
+      {"text that is not JSON", buffer(withRanges("").substr(0, 200)), kCorruptedFormat, ""},
+      {"a schema violation",
+       buffer(replaced(withRanges(""), "\"formatVersion\": 1", "\"formatVersion\": \"1\"")),
+       kInvalidSchema,
+       "Schema Rule Violation: #/properties/formatVersion\nSchema Violation Type: type\n"
+       "Schema Error Path: #/formatVersion"},
+      {"a newer format",
+       buffer(replaced(replaced(withRanges(""), "\"formatVersion\": 1", "\"formatVersion\": 3"),
+                       "\"oldestCompatibleFormatVersion\": 1",
+                       "\"oldestCompatibleFormatVersion\": 2")),
+       kLibraryOutOfDate,
+       "Configuration Oldest Compatible Version: 1\nConfiguration Expected Version: 2"},
+      {"another channel count", buffer(replaced(withRanges(""), channels, fewer)),
+       kIncompatibleChannels,
+       "Configuration Session Channel(s): " + channels + "\nExpected Session Channel(s): " + fewer},
+      {"another model",
+       buffer(replaced(withRanges(""), "\"modelNumber\": 31232", "\"modelNumber\": 31233")),
+       kIncompatibleModel, model},
+      {"an unknown attribute after known ones",
+       buffer(withRanges(",{\"id\": 1050005, \"name\": \"\", \"channel\": \"\", \"value\": true}")),
+       kInvalidAttribute, "Attribute Id: Simulate"},
+  };
+
+  // Settings of both instruments, per channel and session-wide.
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, channel(0, 1).c_str(), kVerticalRange, 5.0));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, channel(1, 3).c_str(), kVerticalRange, 2.0));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViString(vi, "", kTriggerSource, channel(1, 0).c_str()));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, "", kTriggerLevel, 1.0));
+  const std::string settings = withoutTimeStamp(exported(vi));
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = digitizer.callCount();
+    EXPECT_EQ(c.code, c.import());
+    EXPECT_EQ(c.items, errorItems());
+    const std::vector<DigitizerCall> calls = digitizer.calls();
+    for (std::size_t i = before; i < calls.size(); ++i)
+      EXPECT_FALSE(changesASetting(calls[i])) << calls[i].function << " on " << calls[i].resource;
+    EXPECT_EQ(5.0, range(channel(0, 1)));
+    EXPECT_EQ(2.0, range(channel(1, 3)));
+    EXPECT_EQ(settings, withoutTimeStamp(exported(vi)));
+  }
+}
+
+// A successful import still starts from every child's defaults: both children are reset before
+// the first value is written, and what the document does not hold keeps its default.
+TEST_P(ImportExport, SuccessfulImportResetsEveryInstrumentFirst) {
+  const ViReal64 reset = range(channel(1, 3));
+  const std::string document = documentWith(rangeElement(1, 2.0));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, channel(1, 3).c_str(), kVerticalRange, 5.0));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, "", kTriggerLevel, 1.0));
+  const std::size_t before = digitizer.callCount();
+  EXPECT_EQ(VI_SUCCESS, importText(document)) << errorText();
+  EXPECT_EQ(2.0, range(channel(0, 1)));
+  EXPECT_EQ(reset, range(channel(1, 3)));
+  EXPECT_EQ(std::string::npos, exported(vi).find("1250017")) << "the trigger level was not reset";
+
+  std::vector<std::string> resetFirst;
+  const std::vector<DigitizerCall> calls = digitizer.calls();
+  for (std::size_t i = before; i < calls.size(); ++i) {
+    if (calls[i].function == "ResetAllAttributes") resetFirst.push_back(calls[i].resource);
+    if (calls[i].function.find("SetAttribute") == 0) break;
+  }
+  std::sort(resetFirst.begin(), resetFirst.end());
+  EXPECT_EQ(instruments, resetFirst);
+}
+
+// A value that a child refuses while the document is copied ends the import there: the children
+// were reset, the values before it are set, the later ones are not.
+TEST_P(ImportExport, RefusedValueEndsTheCopyAfterTheReset) {
+  const ViReal64 reset = range(channel(0, 3));
+  const std::string element =
+      "{\"id\": 1250001, \"name\": \"\", \"channel\": \"" + channel(1, 1) + "\", \"value\": 2.0}";
+  const std::string document =
+      documentWith(rangeElement(1, 2.0) + "," + element + "," + rangeElement(2, 2.0));
+  ASSERT_EQ(VI_SUCCESS, vexa_SetAttributeViReal64(vi, channel(0, 3).c_str(), kVerticalRange, 5.0));
+  digitizer.setStatus(instruments[1].c_str(), "SetAttributeViReal64", kChildFailure);
+  EXPECT_GT(0, importText(document));
+  errorText();
+  EXPECT_EQ(2.0, range(channel(0, 1)));
+  EXPECT_EQ(reset, range(channel(0, 2)));
+  EXPECT_EQ(reset, range(channel(0, 3)));
+}
+
+// A reset that fails stops the import before any value is copied: nothing is written.
 TEST_P(ImportExport, FailedResetImportsNothing) {
   const std::string first = channel(0, 0);
   const std::string document = documentWith(rangeElement(0, 2.0));
