@@ -1,6 +1,5 @@
 #include "zuslid/FullyQualifiedChannelParser.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -27,10 +26,6 @@ void report(zuerr::Status& status, int32_t code, const char* text) noexcept {
   if (!zuerr::recordError(status, code, hasText ? kReportWithText : kReportWithoutText)) return;
   zuerr::OrderedDataWriter writer = zuerr::openOrderedData(zuerr::kTranslatorName, status);
   if (hasText) writer.addUsage("kUsageTypeChannelName", text);
-}
-
-bool isBlank(char c) noexcept {
-  return static_cast<signed char>(c) >= 1 && std::isspace(static_cast<unsigned char>(c));
 }
 
 // The report text: the instrument as written, "/" and text, or text alone.
@@ -147,7 +142,7 @@ void FullyQualifiedChannelParser::parseItem(const char* start, const char* end,
 
   if (slash) {
     const char* nameEnd = slash;
-    while (nameEnd > start && isBlank(nameEnd[-1])) --nameEnd;
+    while (nameEnd > start && isWhiteSpace(nameEnd[-1])) --nameEnd;
     if (nameEnd == start) return refuseItem(ivierrors::ERR_BAD_CHANNEL_NAME);
     named = start;
     namedLength = static_cast<size_t>(nameEnd - start);

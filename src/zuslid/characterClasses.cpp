@@ -20,9 +20,11 @@ bool isRangeSeparator(char c) noexcept { return c == '-' || c == ':'; }
 
 bool isListSeparator(char c) noexcept { return c == ','; }
 
+bool isWhiteSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 const char* skipWhiteSpace(const char* text) noexcept {
   if (!text) return text;
-  while (isSevenBit(*text) && std::isspace(static_cast<unsigned char>(*text))) ++text;
+  while (isWhiteSpace(*text)) ++text;
   return text;
 }
 

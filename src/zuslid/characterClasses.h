@@ -10,6 +10,10 @@ bool isChannelNameCharacter(char c) noexcept;
 bool isRangeSeparator(char c) noexcept;
 // ','.
 bool isListSeparator(char c) noexcept;
+// The white space of channel lists: space and 0x09-0x0D (tab, line feed, vertical tab, form feed,
+// carriage return), whatever the locale. Every trim and every blank test of a channel list uses
+// this one class.
+bool isWhiteSpace(char c) noexcept;
 // Past the white space at text; null stays null.
 const char* skipWhiteSpace(const char* text) noexcept;
 // At the first ',' or the terminating NUL; null stays null.

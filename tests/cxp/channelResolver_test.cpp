@@ -143,4 +143,22 @@ TEST(ChannelListUtilities, SplitAndQualify) {
   EXPECT_EQ(cxp::makeFullyQualifiedChannelName("", ""), "/");
 }
 
+// The one test of a list that names no channel: not empty, and nothing but white space (space,
+// 0x09-0x0D) and commas.
+TEST(ChannelListUtilities, NamesNoChannel) {
+  for (const char* list : {" ", "\t", "\n", "\v", "\f", "\r", "\r\n", " \n\t ", ",", " , ", ",,"}) {
+    EXPECT_TRUE(cxp::namesNoChannel(list)) << testing::PrintToString(list);
+  }
+  for (const char* list : {"", "0", " 0", "DuvidA/0,", ",a", "\x01", "\x0e", "\x1f", "\xa0", "\x85",
+                           "\xc2\xa0", "/", "-"}) {
+    EXPECT_FALSE(cxp::namesNoChannel(list)) << testing::PrintToString(list);
+  }
+  // The same white space is trimmed off the items of a list, and nothing else.
+  EXPECT_EQ(cxp::splitCommaSeparatedList("\v\fa\r\n,\xa0"
+                                         "b\x1f"),
+            (Names{"a",
+                   "\xa0"
+                   "b\x1f"}));
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 #include "cxp/dispatch/DiscreteChannelDispatchTargetSelector.h"
 
 #include "cxp/session/ChildSessionInfo.h"
+#include "cxp/utilities/channelListUtilities.h"
 
 namespace cxp {
 
 template <class ChildIter>
 std::vector<DispatchTarget> DiscreteChannelDispatchTargetSelector<ChildIter>::select(
     ChildIter first, ChildIter last, const std::string& channels) {
+  throwIfNamesNoChannel(channels);
   resolver_.parse(channels.c_str());
   const std::vector<std::string> names = resolver_.getFullyQualifiedChannelNames();
   std::vector<DispatchTarget> targets;

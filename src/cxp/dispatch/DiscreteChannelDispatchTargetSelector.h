@@ -1,5 +1,7 @@
 // One target per channel, with the fully qualified name ('DuvidA/0') as its channel list;
-// grouped by child in child order, the caller's order within a child. Resolver failures pass.
+// grouped by child in child order, the caller's order within a child. "" names every channel; a
+// list that names no channel (blanks and commas) is an unknown channel name
+// (throwIfNamesNoChannel). Resolver failures pass.
 #pragma once
 
 #include "cxp/dispatch/DispatchTargetSelectorInterface.h"

@@ -1,6 +1,7 @@
 #include "cxp/dispatch/PinOrChannelDispatchTargetSelector.h"
 
 #include "cxp/session/ChildSessionInfo.h"
+#include "cxp/utilities/channelListUtilities.h"
 
 namespace cxp {
 
@@ -12,6 +13,7 @@ std::vector<DispatchTarget> PinOrChannelDispatchTargetSelector<ChildIter>::selec
     for (; first != last; ++first) targets.push_back({first->vi, first->resourceName, ""});
     return targets;
   }
+  throwIfNamesNoChannel(channels);
   resolver_.parse(channels.c_str());
   for (; first != last; ++first) {
     if (!resolver_.containsDevice(first->resourceName)) continue;

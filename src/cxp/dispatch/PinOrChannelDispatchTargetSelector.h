@@ -1,6 +1,7 @@
 // The children that own a listed channel, in child order, each with its own child-local list
 // ('DuvidB/1,DuvidA/0,DuvidB/0' gives DuvidA "0" and DuvidB "1,0"). "" gives every child
-// with "". Resolver failures pass.
+// with ""; a list that names no channel (blanks and commas) is an unknown channel name
+// (throwIfNamesNoChannel). Resolver failures pass.
 #pragma once
 
 #include "cxp/dispatch/DispatchTargetSelectorInterface.h"

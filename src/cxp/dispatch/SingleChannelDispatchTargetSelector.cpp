@@ -1,6 +1,7 @@
 #include "cxp/dispatch/SingleChannelDispatchTargetSelector.h"
 
 #include "cxp/session/ChildSessionInfo.h"
+#include "cxp/utilities/channelListUtilities.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
 
@@ -12,6 +13,7 @@ std::vector<DispatchTarget> SingleChannelDispatchTargetSelector<ChildIter>::sele
   static const zuerr::SourceLocation kNotSingle =
       ZUERR_SOURCE_LOCATION("cxp/dispatch/SingleChannelDispatchTargetSelector", 45,
                             cxp::errors::kErrorFunctionRequiresSingleChannel);
+  throwIfNamesNoChannel(channels);
   resolver_.parse(channels.c_str());
   if (resolver_.getFullyQualifiedChannelNames().size() != 1) {
     const std::string resolved = resolver_.getFullyQualifiedChannelList();

@@ -1,7 +1,8 @@
 // Exactly one channel: its child with the channel's child-local name. Any other number of
 // channels ("" included) throws cxp::errors::kErrorFunctionRequiresSingleChannel (0xBFFA8BF5:
-// kUsageTypeChannelNames = the resolved list; empty; kUsageTypeSpecifiedValue = the string).
-// Resolver failures pass.
+// kUsageTypeChannelNames = the resolved list; empty; kUsageTypeSpecifiedValue = the string),
+// except a list that names no channel (blanks and commas): an unknown channel name
+// (throwIfNamesNoChannel). Resolver failures pass.
 #pragma once
 
 #include "cxp/dispatch/DispatchTargetSelectorInterface.h"

@@ -8,20 +8,17 @@
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
+#include "zuslid/characterClasses.h"
 #include "zusstutf8/utf8CaseInsensitiveCompare.h"
 
 namespace cxp {
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 std::string trimmed(const std::string& text) {
   size_t begin = 0;
   size_t end = text.size();
-  while (begin < end && isBlank(text[begin])) ++begin;
-  while (end > begin && isBlank(text[end - 1])) --end;
+  while (begin < end && zuslid::isWhiteSpace(text[begin])) ++begin;
+  while (end > begin && zuslid::isWhiteSpace(text[end - 1])) --end;
   return text.substr(begin, end - begin);
 }
 

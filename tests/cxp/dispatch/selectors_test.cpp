@@ -176,6 +176,38 @@ TEST_F(Selectors, RefuseWhatTheyCannotDispatch) {
   EXPECT_EQ(line(terminal, "PFI0"), "78");
 }
 
+// A list that names no channel (blanks and commas) is an unknown channel name in every selector
+// that takes channels, before the resolver is asked; the selectors of instruments, terminals and
+// the whole session keep their own answers.
+TEST_F(Selectors, ListsNamingNoChannelAreUnknownChannelNames) {
+  const struct {
+    const char* list;
+    const char* named;  // the list as the failure names it
+  } lists[] = {{" ", " "}, {"\t\n", "\\t\\n"}, {"\r\n", "\\r\\n"}, {",", ","}, {" , ", " , "}};
+  for (const auto& list : lists) {
+    for (Selector* s : std::initializer_list<Selector*>{&discrete, &pinOrChannel, &single}) {
+      SCOPED_TRACE(list.named);
+      // A list remembered before: the refusal leaves the resolver alone.
+      resolver.parse("DuvidB/1");
+      const testpayload::Failure f = thrownBy([&] { select(*s, list.list); });
+      expectFailure(f, ivierrors::ERR_UNKNOWN_CHANNEL_NAME, "ivierrors::ERR_UNKNOWN_CHANNEL_NAME",
+                    "cxp/utilities/channelListUtilities",
+                    "[" + usageItem("kUsageTypeChannelName", list.named) + "]");
+      EXPECT_EQ(resolver.getFullyQualifiedChannelList(), "DuvidB/1");
+    }
+    EXPECT_EQ(thrownBy([&] { select(all, list.list); }).code,
+              static_cast<std::int32_t>(0xBFFA0045u));
+    EXPECT_EQ(thrownBy([&] { select(masterSelector, list.list); }).code,
+              static_cast<std::int32_t>(0xBFFA0045u));
+    EXPECT_EQ(thrownBy([&] { select(terminal, list.list); }).code,
+              static_cast<std::int32_t>(0xBFFA8BF6u));
+  }
+  // Blanks alone name every instrument for the selector of instruments.
+  EXPECT_EQ(select(device, "\t\n"), (Names{"1:DuvidA:", "2:DuvidB:"}));
+  // "" keeps its meaning of every channel.
+  EXPECT_EQ(select(discrete, "").size(), 132u);
+}
+
 TEST_F(Selectors, SingleChannelNeedsExactlyOne) {
   // "" selects every channel of both instruments: 132 names, never one.
   const testpayload::Failure f = thrownBy([&] { select(single, ""); });

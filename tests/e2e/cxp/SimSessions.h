@@ -11,6 +11,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,6 +106,49 @@ class Session : public SessionTest<> {
     ASSERT_NE(static_cast<ViSession>(VI_NULL), vi);
   }
 };
+
+// Channel lists that are not empty and yet name no channel: white space (space and 0x09-0x0D)
+// and commas only. Every operation that takes channels answers them as a single instrument
+// does: an unknown channel name.
+inline const char* const kListsNamingNoChannel[] = {" ",  "  ", "\t",     "\n", "\r\n", "\v",
+                                                    "\f", "\r", " \n\t ", ",",  " , ",  "\t,\r,"};
+
+// Caller arrays and outputs of every type in one block of marked bytes: region i starts 512
+// bytes in; untouched() tells that nothing wrote any of them.
+class Marked {
+ public:
+  Marked() { std::memset(words_.data(), kMark, words_.size() * sizeof(double)); }
+  template <class T>
+  T* at(std::size_t region) {
+    return reinterpret_cast<T*>(words_.data() + region * kRegionWords);
+  }
+  bool untouched() const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words_.data());
+    return std::all_of(bytes, bytes + words_.size() * sizeof(double),
+                       [](unsigned char b) { return b == kMark; });
+  }
+
+ private:
+  static constexpr unsigned char kMark = 0xA5;
+  static constexpr std::size_t kRegionWords = 64;
+  std::vector<double> words_ = std::vector<double>(8 * kRegionWords);
+};
+
+// A list as C source writes it, for the traces of a failing case.
+inline std::string shown(const char* list) {
+  std::string out = "\"";
+  for (const char* c = list; *c != '\0'; ++c) {
+    switch (*c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\v': out += "\\v"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default: out += *c;
+    }
+  }
+  return out + "\"";
+}
 
 inline const char* const kSim2Name = kSim2;
 inline const char* const kSim3Name = kSim3;

@@ -10,10 +10,7 @@ namespace fetchdetail {
 void throwNoChannelNamed(const std::string& list) {
   static const zuerr::SourceLocation kLocation =
       ZUERR_SOURCE_LOCATION("fetch/dispatchFetch", 12, ivierrors::ERR_UNKNOWN_CHANNEL_NAME);
-  zuerr::throwError(ivierrors::ERR_UNKNOWN_CHANNEL_NAME, kLocation, [&](zuerr::Status& status) {
-    zuerr::openOrderedData(zuerr::kTranslatorName, status)
-        .addUsage("kUsageTypeChannelName", list.c_str());
-  });
+  cxp::throwNoChannelNamed(list, kLocation);
 }
 
 void throwInvalidFetchDataType() {

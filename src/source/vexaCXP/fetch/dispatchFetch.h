@@ -16,11 +16,12 @@
 //    61, the first listed channel's device and count, an empty entry, another's device and
 //    count). A common count of 0 or below would lay every slice over the first: no child is
 //    called and nothing moves.
-// A list that names no channel (empty or blanks only) is refused as a single instrument refuses
-// it: ivierrors::ERR_UNKNOWN_CHANNEL_NAME (fetch/dispatchFetch line 12) with kUsageTypeChannelName
-// = the list; no child is called and nothing moves. The reads that initiate first refuse it
-// before they initiate (refuseListNamingNoChannel). Each child receives the one fully qualified
-// name of its channel ("DevB/1"), as it receives it in every other dispatched call.
+// A list that names no channel (empty, or blanks and commas only: cxp::namesNoChannel) is refused
+// as a single instrument refuses it: ivierrors::ERR_UNKNOWN_CHANNEL_NAME (fetch/dispatchFetch
+// line 12) with kUsageTypeChannelName = the list; no child is called and nothing moves. The reads
+// that initiate first refuse it before they initiate (refuseListNamingNoChannel). Each child
+// receives the one fully qualified name of its channel ("DevB/1"), as it receives it in every other
+// dispatched call.
 #pragma once
 
 #include <cstddef>
@@ -77,16 +78,12 @@ struct ReadPlan {
   cxp::RepeatedCapabilityPositionCalculator positions{{}};
 };
 
-// The resolver reads an empty list as every channel of every instrument; a read takes it as
-// naming none, and refuses it.
-inline bool namesNoChannel(const std::string& list) {
-  return list.find_first_not_of(" \t") == std::string::npos;
-}
-
 [[noreturn]] void throwNoChannelNamed(const std::string& list);
 
+// The resolver reads an empty list as every channel of every instrument; a read takes it as
+// naming none, and refuses it with the lists that name no channel.
 inline void refuseIfNoChannel(const std::string& list) {
-  if (namesNoChannel(list)) throwNoChannelNamed(list);
+  if (list.empty() || cxp::namesNoChannel(list)) throwNoChannelNamed(list);
 }
 
 inline ReadPlan convertList(const char* channelList) {
@@ -169,7 +166,8 @@ std::vector<int> runChildren(const Library& library, const MemberFunction& fn, T
 }  // namespace fetchdetail
 
 // For the reads that initiate before they fetch: a list that names no channel (the caller's
-// text, blanks being the same in every encoding) is refused before anything is initiated.
+// text, blanks and commas being the same in every encoding) is refused before anything is
+// initiated.
 inline void refuseListNamingNoChannel(const char* channelList) {
   fetchdetail::refuseIfNoChannel(channelList ? channelList : "");
 }

@@ -97,6 +97,83 @@ TEST_F(Sim2, RefusedListsCallNoInstrument) {
   EXPECT_EQ(before, digitizer.callCount());
 }
 
+// A list that names no channel (blanks and commas) is an unknown channel name, as a single
+// instrument answers it, whichever way the operation picks its instruments; the session calls no
+// instrument and writes no output. "" keeps its meaning of every channel.
+TEST_F(Sim2, ListsNamingNoChannelAreUnknownChannelNames) {
+  constexpr ViStatus kUnknownChannel = static_cast<ViStatus>(0xBFFA0020u);
+  ViSession single = VI_NULL;
+  ASSERT_EQ(VI_SUCCESS, vexa_InitWithOptions("DevC", VI_FALSE, VI_FALSE, sim::kOptions, &single));
+  using Call = std::function<ViStatus(ViSession, const char*, sim::Marked&)>;
+  const struct {
+    const char* function;
+    Call call;
+  } cases[] = {
+      // Every instrument that owns a listed channel.
+      {"ActualNumWfms", [](ViSession v, const char* l,
+                           sim::Marked& m) { return vexa_ActualNumWfms(v, l, m.at<ViInt32>(0)); }},
+      {"ParseNumberOfChannels",
+       [](ViSession v, const char* l, sim::Marked& m) {
+         return vexa_ParseNumberOfChannels(v, l, m.at<ViUInt32>(0));
+       }},
+      {"ConfigureVertical (a range out of range)",
+       [](ViSession v, const char* l, sim::Marked&) {
+         return vexa_ConfigureVertical(v, l, 1000.0, 0.0, 1, 1.0, VI_TRUE);
+       }},
+      {"ConfigureChanCharacteristics",
+       [](ViSession v, const char* l, sim::Marked&) {
+         return vexa_ConfigureChanCharacteristics(v, l, 50.0, 1e6);
+       }},
+      {"ClearWaveformProcessing",
+       [](ViSession v, const char* l, sim::Marked&) { return vexa_ClearWaveformProcessing(v, l); }},
+      {"GetScalingCoefficients",
+       [](ViSession v, const char* l, sim::Marked& m) {
+         return vexa_GetScalingCoefficients(v, l, 4, m.at<vexa_coefficientInfo>(0),
+                                            m.at<ViInt32>(1));
+       }},
+      {"SetAttributeViReal64",
+       [](ViSession v, const char* l, sim::Marked&) {
+         return vexa_SetAttributeViReal64(v, l, VEXA_ATTR_VERTICAL_RANGE, 1000.0);
+       }},
+      // Exactly one channel.
+      {"GetEqualizationFilterCoefficients",
+       [](ViSession v, const char* l, sim::Marked& m) {
+         return vexa_GetEqualizationFilterCoefficients(v, l, 4, m.at<ViReal64>(0));
+       }},
+      {"GetFrequencyResponse",
+       [](ViSession v, const char* l, sim::Marked& m) {
+         return vexa_GetFrequencyResponse(v, l, 4, m.at<ViReal64>(0), m.at<ViReal64>(1),
+                                          m.at<ViReal64>(2), m.at<ViInt32>(3));
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const char* list : sim::kListsNamingNoChannel) {
+      SCOPED_TRACE(std::string(c.function) + " " + sim::shown(list));
+      sim::Marked alone;
+      EXPECT_EQ(kUnknownChannel, c.call(single, list, alone));
+      sim::Marked outputs;
+      const std::size_t before = digitizer.callCount();
+      EXPECT_EQ(kUnknownChannel, c.call(vi, list, outputs));
+      EXPECT_EQ(before, digitizer.callCount());
+      EXPECT_TRUE(outputs.untouched());
+      const std::string text = errorText();
+      EXPECT_NE(text.find("The channel name is unknown"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(VI_SUCCESS, vexa_close(single));
+  // The operations of the whole session refuse any list with their own code.
+  for (const char* list : sim::kListsNamingNoChannel) {
+    SCOPED_TRACE(sim::shown(list));
+    const std::size_t before = digitizer.callCount();
+    EXPECT_EQ(kChannelNameNotAllowed, vexa_CalSelfCalibrate(vi, list, 0));
+    EXPECT_EQ(before, digitizer.callCount());
+  }
+  // "" is every channel: four on each instrument.
+  ViUInt32 channels = 0;
+  ASSERT_EQ(VI_SUCCESS, vexa_ParseNumberOfChannels(vi, "", &channels));
+  EXPECT_EQ(8u, channels);
+}
+
 TEST_F(Sim2, TimingQueriesAskTheFirstInstrumentOnly) {
   std::size_t before = digitizer.callCount();
   ViReal64 rate = 0.0;

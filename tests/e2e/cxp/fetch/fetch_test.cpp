@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace fetche2e;
+using sim::Marked;
 
 constexpr ViInt32 kSamples = 4;
 constexpr ViReal64 kTimeout = 5.0;
@@ -268,29 +269,9 @@ TEST_F(Fetch, RefusedAndEmptyRequestsCallNoChild) {
   }
 }
 
-// Caller arrays of every element type in one block of marked bytes: region i starts 512 bytes in.
-class Marked {
- public:
-  Marked() { std::memset(words_.data(), kMark, words_.size() * sizeof(double)); }
-  template <class T>
-  T* at(std::size_t region) {
-    return reinterpret_cast<T*>(words_.data() + region * kRegionWords);
-  }
-  bool untouched() const {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(words_.data());
-    return std::all_of(bytes, bytes + words_.size() * sizeof(double),
-                       [](unsigned char b) { return b == kMark; });
-  }
-
- private:
-  static constexpr unsigned char kMark = 0xA5;
-  static constexpr std::size_t kRegionWords = 64;
-  std::vector<double> words_ = std::vector<double>(8 * kRegionWords);
-};
-
-// A list that names no channel: every fetch and read answers as it answers on a single instrument,
-// an unknown channel name, and on a multi-instrument session it calls no instrument at all (the
-// reads do not initiate) and leaves every array as it was.
+// A list that names no channel, "" or one of blanks and commas: every fetch and read answers as
+// it answers on a single instrument, an unknown channel name, and on a multi-instrument session it
+// calls no instrument at all (the reads do not initiate) and leaves every array as it was.
 TEST_F(Fetch, AListNamingNoChannelIsAnUnknownChannelForEveryFetchAndRead) {
   open(2);
   ViSession single = VI_NULL;
@@ -357,9 +338,12 @@ TEST_F(Fetch, AListNamingNoChannelIsAnUnknownChannelForEveryFetchAndRead) {
                                            m.at<ViReal64>(4), m.at<ViInt32>(5));
        }},
   };
+  std::vector<const char*> lists = {""};
+  lists.insert(lists.end(), std::begin(sim::kListsNamingNoChannel),
+               std::end(sim::kListsNamingNoChannel));
   for (const auto& form : forms) {
-    for (const char* list : {"", "  "}) {
-      SCOPED_TRACE(std::string(form.name) + " \"" + list + "\"");
+    for (const char* list : lists) {
+      SCOPED_TRACE(std::string(form.name) + " " + sim::shown(list));
       Marked alone;
       const ViStatus answer = form.call(single, list, alone);
       EXPECT_EQ(kUnknownChannel, answer);

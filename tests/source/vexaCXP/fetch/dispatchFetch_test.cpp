@@ -514,7 +514,9 @@ TEST_F(Reads, AListNamingNoChannelIsAnUnknownChannelForEveryRead) {
   const struct {
     const char* list;
     const char* named;  // the list as the failure names it
-  } lists[] = {{"", ""}, {nullptr, ""}, {"  \t", "  \\t"}};
+  } lists[] = {{"", ""},           {nullptr, ""},          {"  \t", "  \\t"},
+               {"\r\n", "\\r\\n"}, {" \n\t ", " \\n\\t "}, {",", ","},
+               {" , ", " , "}};
   for (const auto& read : reads) {
     for (const auto& list : lists) {
       SCOPED_TRACE(std::string(read.name) + " \"" + (list.list ? list.list : "(null)") + "\"");
