@@ -8,7 +8,12 @@ by the translator's rules: line 1 starts with <?xml version="1.0">, line 2 with 
 entry runs from a line starting with <zuerror code="N"> (N as "%i" reads it) to one starting with
 </zuerror>, its description the lines between without the trailing CR and LF characters of the
 whole; tags compare without regard to case. The translator takes the first entry of a code in
-listing order, so a code given twice, or a file it would skip, fails the build instead."""
+listing order, so a code given twice, or a file it would skip, fails the build instead.
+
+Before it looks a code up, the translator moves it back out of the driver's range (the in-house
+libraries' codes reach a caller moved into it: -52027 as 0xBFFA941B). Each text is therefore
+listed under every code that the translator reads as the code of its entry; an entry whose own
+code the translator reads as another one could never be read, and fails the build."""
 import re
 import sys
 
@@ -20,13 +25,64 @@ def fail(message):
     sys.exit(1)
 
 
+ERROR_BASE = 0xBFFA0000
+WARNING_BASE = 0x3FFA0000
+# The translator's ranges. First level: magnitudes first..last count from base on the error or
+# warning base, by the sign of the code. Second level: first..last move by targetLast - last; each
+# row has its negated mirror for positive codes.
+FIRST_LEVEL = ((52000, 52256, 0x9400), (89100, 89199, 0x6B50))
+_ROWS = ((-223899, -223800, 0xBFFA47FF), (-224699, -224600, 0xBFFA479B),
+         (-201023, -200000, 0xBFFA4BFF), (-51023, -50000, 0xBFFA67FF),
+         (-89999, -88000, 0xBFFA6FFF), (-10999, -10000, 0xBFFA63FF),
+         (-309799, -309700, 0xBFFA7064))
+
+
+def signed(value):
+    value &= 0xFFFFFFFF
+    return value - (1 << 32) if value & 0x80000000 else value
+
+
+SECOND_LEVEL = []
+for _first, _last, _target in _ROWS:
+    SECOND_LEVEL.append((_first, _last, signed(_target)))
+    SECOND_LEVEL.append((-_last, -_first, _last - signed(_target) - _first))
+
+
+def unmapped(code):
+    """The code the translator looks up when it is asked to describe code."""
+    value = code
+    for first, last, base in FIRST_LEVEL:
+        error, warning = signed(ERROR_BASE + base), signed(WARNING_BASE + base)
+        if error <= code <= error + last - first:
+            value = -(first + code - error)
+            break
+        if warning <= code <= warning + last - first:
+            value = first + code - warning
+            break
+    for first, last, target in SECOND_LEVEL:
+        if target - (last - first) <= value <= target:
+            return value - target + last
+    return value
+
+
+def read_as(code):
+    """Every code the translator reads as code: itself, and where each range moves it."""
+    moved = {code}
+    for first, last, base in FIRST_LEVEL:
+        if first <= abs(code) <= last:
+            moved.add(signed((ERROR_BASE if code < 0 else WARNING_BASE) + base + abs(code) - first))
+    for first, last, target in SECOND_LEVEL:
+        if first <= code <= last:
+            moved.add(code + target - last)
+    return sorted(c for c in moved if unmapped(c) == code)
+
+
 def code_of(text, where):
     try:
         value = int(text, 0) if not re.fullmatch(r"-?0\d+", text) else int(text, 8)
     except ValueError:
         fail("%s: %r is not a code" % (where, text))
-    value &= 0xFFFFFFFF
-    return value - (1 << 32) if value & 0x80000000 else value
+    return signed(value)
 
 
 def entries(path):
@@ -72,7 +128,11 @@ def main(argv):
             if code in seen:
                 fail("%s: code %d is described at %s already" % (where, code, seen[code]))
             seen[code] = where
-            rows.append("{%d, %s}," % (code, c_string(text)))
+            codes = read_as(code)
+            if not codes:
+                fail("%s: the translator reads code %d as %d, never this entry"
+                     % (where, code, unmapped(code)))
+            rows.extend("{%d, %s}," % (c, c_string(text)) for c in codes)
     if len(seen) < 40:
         fail("only %d codes found; the files are not the error texts" % len(seen))
     with open(target, "w", encoding="utf-8") as f:
