@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The simulated digitizer's error texts from the installed English error-text files:
-gen_sim_texts.py <out> <file>...
+gen_sim_texts.py <error_code_mapping.api> <out> <file>...
 
 The files are those the translator reads when libvexa describes a code without a session
 (platform/share/errors/English), so that both describe a code with the same words. They are read
@@ -13,9 +13,15 @@ listing order, so a code given twice, or a file it would skip, fails the build i
 Before it looks a code up, the translator moves it back out of the driver's range (the in-house
 libraries' codes reach a caller moved into it: -52027 as 0xBFFA941B). Each text is therefore
 listed under every code that the translator reads as the code of its entry; an entry whose own
-code the translator reads as another one could never be read, and fails the build."""
+code the translator reads as another one could never be read, and fails the build. The ranges are
+the translator's own table (api/error_code_mapping.api), read and checked by its generator."""
+import os
 import re
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                                "codegen"))
+import gen_error_code_mapping  # noqa: E402
 
 ENTRY = re.compile(r'<zuerror code="([^"]*)"', re.IGNORECASE)
 
@@ -27,14 +33,6 @@ def fail(message):
 
 ERROR_BASE = 0xBFFA0000
 WARNING_BASE = 0x3FFA0000
-# The translator's ranges. First level: magnitudes first..last count from base on the error or
-# warning base, by the sign of the code. Second level: first..last move by targetLast - last; each
-# row has its negated mirror for positive codes.
-FIRST_LEVEL = ((52000, 52256, 0x9400), (89100, 89199, 0x6B50))
-_ROWS = ((-223899, -223800, 0xBFFA47FF), (-224699, -224600, 0xBFFA479B),
-         (-201023, -200000, 0xBFFA4BFF), (-51023, -50000, 0xBFFA67FF),
-         (-89999, -88000, 0xBFFA6FFF), (-10999, -10000, 0xBFFA63FF),
-         (-309799, -309700, 0xBFFA7064))
 
 
 def signed(value):
@@ -42,39 +40,46 @@ def signed(value):
     return value - (1 << 32) if value & 0x80000000 else value
 
 
-SECOND_LEVEL = []
-for _first, _last, _target in _ROWS:
-    SECOND_LEVEL.append((_first, _last, signed(_target)))
-    SECOND_LEVEL.append((-_last, -_first, _last - signed(_target) - _first))
+class Ranges:
+    """The translator's ranges. First level: magnitudes first..last count from base on the error
+    or warning base, by the sign of the code. Second level: first..last move by target - last;
+    each row has its negated mirror for positive codes."""
 
+    def __init__(self, path):
+        first_level, rows = gen_error_code_mapping.read(path)
+        self.first_level = first_level
+        self.second_level = []
+        for first, last, target in rows:
+            self.second_level.append((first, last, signed(target)))
+            self.second_level.append((-last, -first, last - signed(target) - first))
 
-def unmapped(code):
-    """The code the translator looks up when it is asked to describe code."""
-    value = code
-    for first, last, base in FIRST_LEVEL:
-        error, warning = signed(ERROR_BASE + base), signed(WARNING_BASE + base)
-        if error <= code <= error + last - first:
-            value = -(first + code - error)
-            break
-        if warning <= code <= warning + last - first:
-            value = first + code - warning
-            break
-    for first, last, target in SECOND_LEVEL:
-        if target - (last - first) <= value <= target:
-            return value - target + last
-    return value
+    def unmapped(self, code):
+        """The code the translator looks up when it is asked to describe code."""
+        value = code
+        for first, last, base in self.first_level:
+            error, warning = signed(ERROR_BASE + base), signed(WARNING_BASE + base)
+            if error <= code <= error + last - first:
+                value = -(first + code - error)
+                break
+            if warning <= code <= warning + last - first:
+                value = first + code - warning
+                break
+        for first, last, target in self.second_level:
+            if target - (last - first) <= value <= target:
+                return value - target + last
+        return value
 
-
-def read_as(code):
-    """Every code the translator reads as code: itself, and where each range moves it."""
-    moved = {code}
-    for first, last, base in FIRST_LEVEL:
-        if first <= abs(code) <= last:
-            moved.add(signed((ERROR_BASE if code < 0 else WARNING_BASE) + base + abs(code) - first))
-    for first, last, target in SECOND_LEVEL:
-        if first <= code <= last:
-            moved.add(code + target - last)
-    return sorted(c for c in moved if unmapped(c) == code)
+    def read_as(self, code):
+        """Every code the translator reads as code: itself, and where each range moves it."""
+        moved = {code}
+        for first, last, base in self.first_level:
+            if first <= abs(code) <= last:
+                moved.add(signed((ERROR_BASE if code < 0 else WARNING_BASE) + base + abs(code)
+                                 - first))
+        for first, last, target in self.second_level:
+            if first <= code <= last:
+                moved.add(code + target - last)
+        return sorted(c for c in moved if self.unmapped(c) == code)
 
 
 def code_of(text, where):
@@ -117,9 +122,10 @@ def c_string(text):
 
 
 def main(argv):
-    if len(argv) < 2:
-        fail("usage: gen_sim_texts.py <out> <file>...")
-    target, sources = argv[0], sorted(argv[1:])
+    if len(argv) < 3:
+        fail("usage: gen_sim_texts.py <error_code_mapping.api> <out> <file>...")
+    ranges = Ranges(argv[0])
+    target, sources = argv[1], sorted(argv[2:])
     seen = {}
     rows = ["// Generated by platform/devices/gen_sim_texts.py from the English error-text files."
             " Do not edit."]
@@ -128,10 +134,10 @@ def main(argv):
             if code in seen:
                 fail("%s: code %d is described at %s already" % (where, code, seen[code]))
             seen[code] = where
-            codes = read_as(code)
+            codes = ranges.read_as(code)
             if not codes:
                 fail("%s: the translator reads code %d as %d, never this entry"
-                     % (where, code, unmapped(code)))
+                     % (where, code, ranges.unmapped(code)))
             rows.extend("{%d, %s}," % (c, c_string(text)) for c in codes)
     if len(seen) < 40:
         fail("only %d codes found; the files are not the error texts" % len(seen))
