@@ -74,8 +74,9 @@ std::string withElaboration(ViStatus code, const std::string& elaboration) {
 }  // namespace
 
 std::string describe(ViStatus code) {
-  // The descriptions libvexa's translator gives without a session, from the same files
-  // (gen_sim_texts.py), so that a session describes every code of the driver as they do.
+  // The descriptions libvexa's translator gives without a session, from the same files and under
+  // every code it reads as theirs, the in-house libraries' codes moved into the driver's range
+  // among them (gen_sim_texts.py), so that a session describes every code as libvexa does.
   static const std::map<ViStatus, const char*> kTexts = {
 #include "sim_texts.inc"
   };

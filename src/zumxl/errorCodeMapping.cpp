@@ -2,6 +2,10 @@
 
 #include "foundation/StatusCodes.h"
 
+#if defined(VEXA_FLAVOUR_VEXA)
+#include "zumxl_generated/ErrorCodeRanges.h"
+#endif
+
 namespace zumxl {
 
 #if defined(VEXA_FLAVOUR_VEXA)
@@ -10,34 +14,20 @@ namespace {
 const uint32_t kErrorBase = static_cast<uint32_t>(ivierrors::kErrorBase);
 const uint32_t kWarningBase = static_cast<uint32_t>(ivierrors::kWarningBase);
 
-struct FirstLevelRow {
-  int32_t first;
-  int32_t last;
-  int32_t base;
-};
+// The ranges, written once in api/error_code_mapping.api.
+using codeRanges::FirstLevelRow;
+using codeRanges::kFirstLevel;
+using codeRanges::kRows;
+using codeRanges::SecondLevelEntry;
 
-const FirstLevelRow kFirstLevel[2] = {{52000, 52256, 0x9400}, {89100, 89199, 0x6B50}};
-
-struct SecondLevelEntry {
-  int64_t first;
-  int64_t last;
-  int64_t targetLast;
-};
-
-constexpr SecondLevelEntry row(int64_t first, int64_t last, uint32_t targetLast) {
-  return SecondLevelEntry{first, last, static_cast<int32_t>(targetLast)};
-}
 // The negated mirror of a row: maps -x to the negation of what the row maps x to.
 constexpr SecondLevelEntry mirror(SecondLevelEntry r) {
   return SecondLevelEntry{-r.last, -r.first, r.last - r.targetLast - r.first};
 }
 
-constexpr SecondLevelEntry kRows[7] = {
-    row(-223899, -223800, 0xBFFA47FFu), row(-224699, -224600, 0xBFFA479Bu),
-    row(-201023, -200000, 0xBFFA4BFFu), row(-51023, -50000, 0xBFFA67FFu),
-    row(-89999, -88000, 0xBFFA6FFFu),   row(-10999, -10000, 0xBFFA63FFu),
-    row(-309799, -309700, 0xBFFA7064u),
-};
+static_assert(sizeof(kFirstLevel) / sizeof(kFirstLevel[0]) == 2 &&
+                  sizeof(kRows) / sizeof(kRows[0]) == 7,
+              "the ranges below are written for 2 first-level and 7 second-level rows");
 
 constexpr SecondLevelEntry kSecondLevel[14] = {
     kRows[0],         mirror(kRows[0]), kRows[1],         mirror(kRows[1]), kRows[2],

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Tests of the interface generator (tools/codegen/gen_vexa_api.py).
+"""Tests of the interface generator (tools/codegen/gen_vexa_api.py) and of the generator of the
+translator's code ranges (tools/codegen/gen_error_code_mapping.py).
 
 A broken table must stop the build with a message that names the table and what is wrong; the
 trace records it resolves must be the ones the exports write.
 """
 
+import glob
 import json
 import os
 import re
@@ -21,6 +23,8 @@ GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_vexa_api.py")
 API = os.path.join(ROOT, "api")
 RULES_GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_attribute_methods.py")
 ERROR_TEXTS = os.path.join(ROOT, "platform", "share", "errors", "English")
+RANGES_GENERATOR = os.path.join(ROOT, "tools", "codegen", "gen_error_code_mapping.py")
+SIM_TEXTS_GENERATOR = os.path.join(ROOT, "platform", "devices", "gen_sim_texts.py")
 
 
 def run_generator(api_dir, out_dir, error_texts=ERROR_TEXTS):
@@ -481,6 +485,74 @@ class BrokenTables(unittest.TestCase):
                 for frag in fragments:
                     self.assertIn(frag, res.stderr)
                 self.assertFalse(os.path.exists(os.path.join(api.out, "vexa.h")))
+
+
+class ErrorCodeRanges(unittest.TestCase):
+    """api/error_code_mapping.api is the one copy of the translator's ranges: the driver's header
+    and the simulated digitizer's texts both follow it, and both refuse a broken table."""
+
+    TEXT_FILES = sorted(glob.glob(os.path.join(ERROR_TEXTS, "*.txt"))
+                        + glob.glob(os.path.join(ERROR_TEXTS, "*.err")))
+
+    def generate(self, api):
+        table = api.path("error_code_mapping.api")
+        header = os.path.join(api.tmp, "ErrorCodeRanges.h")
+        texts = os.path.join(api.tmp, "sim_texts.inc")
+        return (header, break_copy.run(RANGES_GENERATOR, table, header),
+                texts, break_copy.run(SIM_TEXTS_GENERATOR, table, texts, *self.TEXT_FILES))
+
+    def test_both_outputs_follow_the_table(self):
+        # A moved first-level base moves the platform layer's codes in the header and in the
+        # digitizer's texts alike: -52027 is then read from 0xBFFA961B instead of 0xBFFA941B.
+        text = "The text cannot be converted: it is not valid ASCII or UTF-8."
+        for base, moved in (("0x9400", 0xBFFA941B), ("0x9600", 0xBFFA961B)):
+            with self.subTest(base=base), break_copy.TableCopy(API, "vexa_ranges_") as api:
+                api.replace("error_code_mapping.api", "52000 | 52256 | 0x9400",
+                            "52000 | 52256 | " + base)
+                header, ranges, texts, sim = self.generate(api)
+                self.assertEqual((ranges.returncode, sim.returncode), (0, 0),
+                                 ranges.stderr + sim.stderr)
+                with open(header, encoding="utf-8") as f:
+                    generated = f.read()
+                self.assertIn("{52000, 52256, %s}," % base, generated)
+                self.assertIn("{-309799, -309700, static_cast<int32_t>(0xBFFA7064u)},", generated)
+                with open(texts, encoding="utf-8") as f:
+                    rows = f.read().splitlines()
+                described = [r for r in rows if r.endswith(', "%s"},' % text)]
+                self.assertEqual(described, ['{%d, "%s"},' % (moved - (1 << 32), text),
+                                             '{-52027, "%s"},' % text])
+
+    CASES = [
+        # (what, text to replace, replacement, expected fragment of the message)
+        ("the first level loses a row", "89100 | 89199 | 0x6B50\n", "",
+         "table 'first_level' has 1 rows, expected 2"),
+        ("the second level repeats a row", "-10999 | -10000 | 0xBFFA63FF\n",
+         "-10999 | -10000 | 0xBFFA63FF\n" * 2, "table 'second_level' has 8 rows, expected 7"),
+        ("a row loses a field", "-51023 | -50000 | 0xBFFA67FF", "-51023 | 0xBFFA67FF",
+         "a row of table 'second_level' has three fields, this one 2"),
+        ("a target without its 0x", "| 0xBFFA6FFF", "| BFFA6FFF",
+         "target 'BFFA6FFF' is not a hexadecimal code"),
+        ("a magnitude in hexadecimal", "52000 | 52256 |", "0xCB20 | 52256 |",
+         "first '0xCB20' is not a decimal magnitude"),
+        ("a second-level row turned round", "-224699 | -224600 |", "-224600 | -224699 |",
+         "a second-level row needs first <= last < 0"),
+        ("a first-level row beyond the driver's range", "| 0x6B50", "| 0xFFD0",
+         "base 0xFFD0 + 100 codes leaves the driver's range"),
+        ("a misspelt table", "@table second_level", "@table secondlevel",
+         "unknown tables secondlevel"),
+    ]
+
+    def test_broken_tables_stop_both_generators_with_a_message(self):
+        for what, old, new, fragment in self.CASES:
+            with self.subTest(what=what), break_copy.TableCopy(API, "vexa_ranges_broken_") as api:
+                api.replace("error_code_mapping.api", old, new)  # exactly one place
+                header, ranges, texts, sim = self.generate(api)
+                for result, out in ((ranges, header), (sim, texts)):
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertNotIn("Traceback", result.stderr)
+                    self.assertIn("error_code_mapping.api", result.stderr)
+                    self.assertIn(fragment, result.stderr)
+                    self.assertFalse(os.path.exists(out))
 
 
 if __name__ == "__main__":

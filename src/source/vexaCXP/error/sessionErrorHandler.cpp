@@ -11,6 +11,7 @@
 #include "cxp/dispatch/WorkQueue.h"
 #include "foundation/Exception.h"
 #include "foundation/OrderedDataWriter.h"
+#include "foundation/StatusCodes.h"
 #include "foundation/zuhtl/BasicString.h"
 #include "source/vexaCXP/error/sessionErrors.h"
 #include "source/vexaCXP/session/Session.h"
@@ -37,6 +38,17 @@ constexpr std::int32_t kDescriptionLabel = 3195;
   const zuerr::SourceLocation location{kFile, line, VEXA_COMPONENT, constant};
   zuerr::throwError(code, location, [](zuerr::Status& status) {
     zuerr::openOrderedData(zuerr::kTranslatorName, status);
+  });
+}
+
+// GetErrorMessage's buffer is missing while a size other than 0 asks for the text, refused as
+// libvexa refuses it without a session.
+[[noreturn]] void raiseMissingMessageBuffer() {
+  static const zuerr::SourceLocation kLocation{kFile, 159, VEXA_COMPONENT,
+                                               ivierrors::text::ERR_NULL_POINTER};
+  zuerr::throwError(ivierrors::ERR_NULL_POINTER, kLocation, [](zuerr::Status& status) {
+    zuerr::openOrderedData(zuerr::kTranslatorName, status)
+        .addUsage("kUsageTypeParameterName", "errorMessage");
   });
 }
 
@@ -144,31 +156,38 @@ ViInt32 Session::GetError(ViStatus* errorCode, ViInt32 bufferSize, ViChar descri
 }
 
 ViInt32 Session::GetErrorMessage(ViStatus errorCode, ViInt32 bufferSize, ViChar errorMessage[]) {
+  if (bufferSize != 0 && errorMessage == nullptr) raiseMissingMessageBuffer();
   const std::vector<cxp::DispatchTarget> targets =
       selectors.first->select(childSessionManager->begin(), childSessionManager->end(), "");
-  // The child writes only into a buffer of the caller's declared size; a size of no limit
-  // (negative) is asked as a size query, since nothing may be written for it.
-  const ViInt32 childSize = std::max<ViInt32>(bufferSize, 0);
+  // One vexa_GetErrorMessage on the first child; its failure is thrown, a size is no failure.
+  auto ask = [&](ViInt32 size, ViChar* buffer) -> ViInt32 {
+    cxp::ParallelWorkQueue<int> queue(targets.size());
+    for (const cxp::DispatchTarget& target : targets) {
+      const ViSession child = target.vi;
+      queue.enqueue([this, child, errorCode, size, buffer]() {
+        return library.vexa_GetErrorMessage(child, errorCode, size, buffer);
+      });
+    }
+    queue.run();
+    const std::vector<int> statuses = queue.results();
+    statusesHandler->handleErrors(statuses.cbegin(), statuses.cend(), targets.cbegin(),
+                                  targets.cend(), false);
+    return statuses.empty() ? 0 : statuses.front();
+  };
+  const ViInt32 needed = ask(0, nullptr);
+  if (bufferSize == 0) return needed;
+  // The child writes into a text of the size it needs, or of the caller's size when that is
+  // smaller: a declared size may stand for far more than the text (no limit when negative).
+  const ViInt32 textSize = std::max<ViInt32>(needed, 1);
+  const ViInt32 childSize = bufferSize < 0 ? textSize : std::min(bufferSize, textSize);
   std::vector<ViChar> text(static_cast<std::size_t>(childSize), '\0');
-  ViChar* const childBuffer = childSize > 0 ? text.data() : nullptr;
-  cxp::ParallelWorkQueue<int> queue(targets.size());
-  for (const cxp::DispatchTarget& target : targets) {
-    const ViSession child = target.vi;
-    queue.enqueue([this, child, errorCode, childSize, childBuffer]() {
-      return library.vexa_GetErrorMessage(child, errorCode, childSize, childBuffer);
-    });
-  }
-  queue.run();
-  const std::vector<int> statuses = queue.results();
-  statusesHandler->handleErrors(statuses.cbegin(), statuses.cend(), targets.cbegin(),
-                                targets.cend(), false);
-  if (childSize > 0 && errorMessage != nullptr) {
-    // The child may leave its text unterminated: never read or write past the declared size.
-    const std::size_t length = strnlen(text.data(), static_cast<std::size_t>(childSize - 1));
-    std::memcpy(errorMessage, text.data(), length);
-    errorMessage[length] = '\0';
-  }
-  return statuses.empty() ? 0 : statuses.front();
+  const ViInt32 result = ask(childSize, text.data());
+  // The child may leave its text unterminated: never read or write past what it was given.
+  const std::size_t length = strnlen(text.data(), static_cast<std::size_t>(childSize - 1));
+  std::memcpy(errorMessage, text.data(), length);
+  errorMessage[length] = '\0';
+  // Without a limit the whole text was asked for: nothing was cut.
+  return bufferSize < 0 ? 0 : result;
 }
 
 }  // namespace vexacxp

@@ -24,6 +24,7 @@ constexpr ViStatus kRefused = static_cast<ViStatus>(0xBFFA8BF3u);
 constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFA000Fu);
 constexpr ViStatus kInvalidValue = static_cast<ViStatus>(0xBFFA0010u);
 constexpr ViStatus kChildFailure = static_cast<ViStatus>(0xBFFA4321u);
+constexpr ViStatus kNullPointer = static_cast<ViStatus>(0xBFFA0058u);
 constexpr char kCanary = '#';
 
 // The code of what call throws; 0 when it returns.
@@ -187,10 +188,10 @@ TEST_F(ErrorOperations, GetErrorMessageAsksTheFirstChildAndWritesWithinTheBuffer
   ASSERT_GT(needed, 1);
   EXPECT_EQ(0, session->GetErrorMessage(kInvalidValue, sizeof whole, whole));
   EXPECT_EQ(static_cast<size_t>(needed - 1), std::strlen(whole));
+  // The size query, then the size again and the text.
   const std::vector<DigitizerCall> asked = switches.calls("GetErrorMessage");
-  ASSERT_EQ(2u, asked.size());
-  EXPECT_EQ("DevA", asked[0].resource);
-  EXPECT_EQ("DevA", asked[1].resource);
+  ASSERT_EQ(3u, asked.size());
+  for (const DigitizerCall& call : asked) EXPECT_EQ("DevA", call.resource);
 
   struct Case {
     const char* name;
@@ -198,22 +199,39 @@ TEST_F(ErrorOperations, GetErrorMessageAsksTheFirstChildAndWritesWithinTheBuffer
     ViInt32 bufferSize;
     bool nullBuffer;
     size_t written;  // characters before the NUL; npos: nothing written
+    ViStatus thrown;
   };
   const size_t none = std::string::npos;
+  const size_t all = static_cast<size_t>(needed - 1);
   for (const Case& c :
-       {Case{"unterminated", 40, 10, false, 9}, Case{"unterminated, exact", 40, 41, false, 40},
-        Case{"cut", -1, 5, false, 4}, Case{"size 0", -1, 0, false, none},
-        Case{"no limit", -1, -1, false, none}, Case{"null buffer", 40, 10, true, none}}) {
+       {Case{"unterminated", 40, 10, false, 9, 0},
+        Case{"unterminated, exact", 40, 41, false, 40, 0},
+        Case{"unterminated, no limit", 40, -1, false, 40, 0}, Case{"cut", -1, 5, false, 4, 0},
+        Case{"size 0", -1, 0, false, none, 0}, Case{"no limit", -1, -1, false, all, 0},
+        Case{"null buffer", 40, 10, true, none, kNullPointer},
+        Case{"null buffer, no limit", -1, -1, true, none, kNullPointer}}) {
     SCOPED_TRACE(c.name);
     switches.control<vexa_device_setResourceUnterminated_fn>("setResourceUnterminated")(
         "DevA", "GetErrorMessage", c.unterminated);
-    std::vector<char> buffer(64, kCanary);
-    session->GetErrorMessage(kInvalidValue, c.bufferSize, c.nullBuffer ? nullptr : buffer.data());
+    const size_t before = switches.calls("GetErrorMessage").size();
+    std::vector<char> buffer(160, kCanary);
+    std::string payload;
+    EXPECT_EQ(c.thrown, thrownCode(
+                            [&] {
+                              session->GetErrorMessage(kInvalidValue, c.bufferSize,
+                                                       c.nullBuffer ? nullptr : buffer.data());
+                            },
+                            &payload));
+    if (c.thrown != 0) {
+      // Refused before any child is asked, naming the parameter.
+      EXPECT_EQ(before, switches.calls("GetErrorMessage").size());
+      EXPECT_NE(std::string::npos, payload.find("\"errorMessage\"")) << payload;
+    }
     if (c.written == none) {
-      EXPECT_EQ(std::string(64, kCanary), std::string(buffer.begin(), buffer.end()));
+      EXPECT_EQ(std::string(buffer.size(), kCanary), std::string(buffer.begin(), buffer.end()));
     } else {
       EXPECT_EQ(c.written, strnlen(buffer.data(), buffer.size()));
-      EXPECT_EQ(std::string(63 - c.written, kCanary),
+      EXPECT_EQ(std::string(buffer.size() - 1 - c.written, kCanary),
                 std::string(buffer.begin() + c.written + 1, buffer.end()));
     }
   }
