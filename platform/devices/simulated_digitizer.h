@@ -82,7 +82,7 @@
  *   ConfigureEqualizationFilterCoefficients   keeps the coefficients per channel of the list
  *   GetEqualizationFilterCoefficients   one channel: the first numberOfCoefficients of its kept
  *                              coefficients, zeros after them; unset, 1 followed by zeros; a list
- *                              of more than one channel answers 0xBFFA0078, a negative count
+ *                              of more than one channel answers 0xBFFA000F, a negative count
  *                              0xBFFA0010
  *   GetFrequencyResponse       one channel: VEXA_SIM_FREQUENCY_POINTS points, frequency
  *                              (i+1)/VEXA_SIM_FREQUENCY_POINTS of the channel's

@@ -4,8 +4,9 @@
     check_vexa_h.py --header <dir>/vexa.h --include <dir> [--include <dir> ...]
                     [--cc CC] [--cxx CXX] [--library libvexa.so]
 
-- Every function that vexa.h declares stands directly below its comment, and every status code
-  define carries its text.
+- Every function that vexa.h declares stands directly below its comment, every status code
+  define carries its text, and every code in MET_CODES has a name.
+- Every function with a channel argument says in its comment what '' means for it.
 - With --cc / --cxx: vexa.h compiles alone, as strict C99 and as strict C++17, warnings as
   errors, and every status name is a distinct integer constant of type ViStatus (a switch over
   all of them is compiled: a repeated value is a duplicate case label).
@@ -24,19 +25,30 @@ import tempfile
 # Exports of libvexa that the C header does not declare: the translator's C++ entry point.
 NOT_IN_HEADER = {"zuxlator_exported_create"}
 
+# Codes that a caller meets although no table of the engine names them, and where they come from.
+MET_CODES = {
+    0xBFFA941B: "a name that the program's locale cannot convert (libvexa's form of -52027)",
+    0xBFFA0078: "the synchronisation library's stand-in refusing an argument",
+}
+
 DECLARATION = re.compile(r"^(?:void|ViStatus|ViInt32)\s+(\w+)\(", re.M)
+CHANNEL_ARGUMENT = re.compile(r"\bViConstString\s+channel\w*")
 STATUS = re.compile(r"^#define\s+(VEXA_(?:ERROR|WARN)_\w+)\s+(\(\(ViStatus\)[^)]+\))(.*)$", re.M)
 STRICT = ["-Wall", "-Wextra", "-pedantic", "-Werror", "-fsyntax-only"]
 
 
 def declarations(text):
-    """(name, comment or None) of every function declaration, in order."""
+    """(name, comment or None, prototype) of every function declaration, in order."""
     lines = text.split("\n")
     out = []
     for i, line in enumerate(lines):
         m = DECLARATION.match(line)
         if not m:
             continue
+        end = i
+        while not lines[end].rstrip().endswith(";"):
+            end += 1
+        prototype = " ".join(lines[i:end + 1])
         comment = None
         if i > 0 and lines[i - 1].rstrip().endswith("*/"):
             j = i - 1
@@ -45,8 +57,14 @@ def declarations(text):
             if j >= 0:
                 body = " ".join(re.sub(r"^\s*(/\*|\*/|\*)\s?", "", l) for l in lines[j:i])
                 comment = body.replace("*/", "").strip() or None
-        out.append((m.group(1), comment))
+        out.append((m.group(1), comment, prototype))
     return out
+
+
+def status_value(define):
+    """The value of a status define's "((ViStatus)V)" as a signed 32-bit number."""
+    value = int(define[len("((ViStatus)"):-1], 0) & 0xFFFFFFFF
+    return value - (1 << 32) if value & 0x80000000 else value
 
 
 def check_comments(text):
@@ -54,12 +72,21 @@ def check_comments(text):
     decls = declarations(text)
     if not decls:
         failures.append("vexa.h declares no function")
-    for name, comment in decls:
+    for name, comment, prototype in decls:
         if comment is None:
             failures.append("%s has no comment directly above its declaration" % name)
-    for name, _value, rest in STATUS.findall(text):
+        elif CHANNEL_ARGUMENT.search(prototype) and "''" not in comment:
+            failures.append("%s takes a channel argument; its comment does not say what '' means"
+                            % name)
+    named = set()
+    for name, value, rest in STATUS.findall(text):
         if not re.match(r"^\s*/\* \S.* \*/\s*$", rest):
             failures.append("%s has no comment on its line" % name)
+        named.add(status_value(value))
+    for code, what in sorted(MET_CODES.items()):
+        signed = code - (1 << 32) if code & 0x80000000 else code
+        if signed not in named:
+            failures.append("0x%08X (%s) has no name" % (code, what))
     return failures, len(decls)
 
 
@@ -123,7 +150,7 @@ def main(argv=None):
         failures, count = check_compiles(args.header, args.include, args.cc, args.cxx)
         results.append(("strict compiles with %d status names" % count, failures))
     if args.library:
-        declared = {n for n, _c in declarations(text)}
+        declared = {n for n, _c, _p in declarations(text)}
         exported = exported_functions(args.library)
         missing = sorted(exported - declared - NOT_IN_HEADER)
         results.append(("%d exports of %s declared" % (len(exported), os.path.basename(args.library)),

@@ -42,6 +42,16 @@ FAMILY_TITLES = {
 
 WRAP = 100
 
+# What every function with a channel argument shares; each function's own comment says what ''
+# means for it.
+CHANNEL_ARGUMENTS = (
+    "Channel arguments (channelList, channel, channelName) name channels of the session: 0, 1 ... "
+    "on the simulated digitizer; ScopeA/0 ... on a multi-instrument session, whose lists may mix "
+    "instruments and hold ranges (ScopeA/0-2). libvexa passes them to the device plug-in "
+    "unchanged. Each function's comment says what '' means for it; a list that is not empty but "
+    "names no channel (blanks and commas only) is refused with 0xBFFA0020 where channels are "
+    "expected.")
+
 
 def declaration(ret, name, params):
     """A prototype, wrapped so that no line is longer than WRAP characters."""
@@ -132,6 +142,7 @@ def vexa_h(api):
         out.append("")
 
     out += status_defines(api.status)
+    out += comment(CHANNEL_ARGUMENTS) + [""]
 
     for fam in api.families + [vexaapi.Family("extra", api.extra)]:
         rows = [e for e in fam.exports if e.in_header]
