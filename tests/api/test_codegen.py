@@ -504,7 +504,6 @@ class ErrorCodeRanges(unittest.TestCase):
     def test_both_outputs_follow_the_table(self):
         # A moved first-level base moves the platform layer's codes in the header and in the
         # digitizer's texts alike: -52027 is then read from 0xBFFA961B instead of 0xBFFA941B.
-        text = "The text cannot be converted: it is not valid ASCII or UTF-8."
         for base, moved in (("0x9400", 0xBFFA941B), ("0x9600", 0xBFFA961B)):
             with self.subTest(base=base), break_copy.TableCopy(API, "vexa_ranges_") as api:
                 api.replace("error_code_mapping.api", "52000 | 52256 | 0x9400",
@@ -518,9 +517,12 @@ class ErrorCodeRanges(unittest.TestCase):
                 self.assertIn("{-309799, -309700, static_cast<int32_t>(0xBFFA7064u)},", generated)
                 with open(texts, encoding="utf-8") as f:
                     rows = f.read().splitlines()
-                described = [r for r in rows if r.endswith(', "%s"},' % text)]
-                self.assertEqual(described, ['{%d, "%s"},' % (moved - (1 << 32), text),
-                                             '{-52027, "%s"},' % text])
+                # The rows of -52027's text, whatever the files say: the moved code and its own.
+                own = [r for r in rows if r.startswith("{-52027, ")]
+                self.assertEqual(len(own), 1, rows)
+                text = own[0][len("{-52027, "):]
+                described = [r for r in rows if r.endswith(", " + text)]
+                self.assertEqual(described, ["{%d, %s" % (moved - (1 << 32), text), own[0]])
 
     CASES = [
         # (what, text to replace, replacement, expected fragment of the message)
