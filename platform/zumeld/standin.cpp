@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ivi_engine.h"
 #include "zumeld_standin.h"
 #include "zumeld_standin_impl.h"
 
 namespace {
 
-constexpr ViStatus kNotSupported = static_cast<ViStatus>(0xBFFA0011u);
 constexpr ViStatus kInvalidParameter = static_cast<ViStatus>(0xBFFA0078u);
 
 enum Logged { kConfigure, kSynchronize, kInitiate, kLoggedCount };
@@ -113,7 +113,7 @@ ViStatus zuMeld_Initiate(ViUInt32 sessionCount, ViSession sessions[]) {
   using Initiate = ViStatus (*)(ViSession);
   void* symbol = dlsym(vexa ? vexa : RTLD_DEFAULT, "vexa_InitiateAcquisition");
   Initiate initiate = reinterpret_cast<Initiate>(symbol);
-  ViStatus result = initiate ? 0 : kNotSupported;
+  ViStatus result = initiate ? 0 : IVI_ERROR_FUNCTION_NOT_SUPPORTED;
   for (ViUInt32 i = 0; initiate && i < sessionCount && result == 0; ++i)
     result = initiate(sessions[i]);
   if (vexa) dlclose(vexa);

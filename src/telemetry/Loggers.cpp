@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "telemetry/UsageEventDocument.h"
+#include "vexa.h"
 
 namespace ceipdrivertools {
 
@@ -247,8 +248,8 @@ ceipdrivertools::FunctionLogger& getFunctionLogger() {
 }
 
 ceipdrivertools::AttributeLogger<int>& getAttributeLogger() {
-  // 1150338 VEXA_ATTR_P2P_ENABLED ("P2P Enabled"), 1150300 VEXA_ATTR_DDC_ENABLED ("DDC Enabled")
-  static ceipdrivertools::AttributeLogger<int> logger({1150338, 1150300}, "VEXA");
+  static ceipdrivertools::AttributeLogger<int> logger(
+      {VEXA_ATTR_P2P_ENABLED, VEXA_ATTR_DDC_ENABLED}, "VEXA");
   return logger;
 }
 

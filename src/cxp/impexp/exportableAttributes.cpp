@@ -17,9 +17,6 @@ const std::uint32_t retargetedChannelListIds[2] = {
 }  // namespace vexacxp
 
 namespace cxp {
-namespace {
-constexpr ViAttr kChannelCount = 1050203;  // VEXA_ATTR_CHANNEL_COUNT
-}  // namespace
 
 std::vector<impexp::AttributeKey> buildExportableList(const ivi_wrapper::IVILibraryInterface& ivi,
                                                       const std::vector<ViSession>& children,
@@ -31,7 +28,7 @@ std::vector<impexp::AttributeKey> buildExportableList(const ivi_wrapper::IVILibr
       [&ivi](ViSession child) {
         // The count's status is not looked at: a count that was not read stays 0.
         ViInt32 count = 0;
-        ivi.Ivi_GetAttributeViInt32(child, "", kChannelCount, 0, &count);
+        ivi.Ivi_GetAttributeViInt32(child, "", IVI_ATTR_CHANNEL_COUNT, 0, &count);
         return static_cast<std::int64_t>(count);
       },
       children, names, first, last);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/zucheckname/splitCommaSeparated.h"
+#include "vexa.h"
 #include "zusstutf8/utf8CaseInsensitiveCompare.h"
 
 namespace impexp {
@@ -70,7 +71,16 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool isInherentOptionAttribute(std::uint32_t id) {
-  return (id >= 1050002u && id <= 1050007u) || id == 1050021u;
+  switch (id) {
+    case VEXA_ATTR_RANGE_CHECK:
+    case VEXA_ATTR_QUERY_INSTRUMENT_STATUS:
+    case VEXA_ATTR_CACHE:
+    case VEXA_ATTR_SIMULATE:
+    case VEXA_ATTR_RECORD_COERCIONS:
+    case VEXA_ATTR_DRIVER_SETUP:
+    case VEXA_ATTR_INTERCHANGE_CHECK: return true;
+    default: return false;
+  }
 }
 
 bool isFullyQualifiedChannelName(const std::string& text) {

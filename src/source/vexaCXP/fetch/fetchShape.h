@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "vexa_types.h"
+#include "vexa.h"
 
 namespace vexacxp {
 
-constexpr ViAttr kAttrFetchInterleavedData = 1150072;    // VEXA_ATTR_FETCH_INTERLEAVED_DATA
-constexpr ViAttr kAttrFetchInterleavedIqData = 1150311;  // VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA
-constexpr ViAttr kAttrFetchNumRecords = 1150080;         // VEXA_ATTR_FETCH_NUM_RECORDS
-constexpr ViAttr kAttrHorzNumRecords = 1150001;          // VEXA_ATTR_HORZ_NUM_RECORDS
+constexpr ViAttr kAttrFetchInterleavedData = VEXA_ATTR_FETCH_INTERLEAVED_DATA;
+constexpr ViAttr kAttrFetchInterleavedIqData = VEXA_ATTR_FETCH_INTERLEAVED_IQ_DATA;
+constexpr ViAttr kAttrFetchNumRecords = VEXA_ATTR_FETCH_NUM_RECORDS;
+constexpr ViAttr kAttrHorzNumRecords = VEXA_ATTR_HORZ_NUM_RECORDS;
 
 // The fetch data type codes that each waveform element type reorders with. Only membership of
 // the complex family (1000 to 1003) matters to the interleave factor, so any of its codes serves.

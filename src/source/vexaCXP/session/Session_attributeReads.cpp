@@ -10,6 +10,7 @@
 #include "foundation/StatusCodes.h"
 #include "miivi/utility/stringUtilities.h"
 #include "source/vexaCXP/session/Session.h"
+#include "vexa.h"
 #include "zusstutf8/mbsToUtf8.h"
 
 namespace vexacxp {
@@ -22,9 +23,6 @@ using attributerules::Table;
 using Library = vexa_wrapper::VexaLibraryInterface;
 
 namespace {
-
-constexpr ViAttr kChannelCount = 1050203;
-constexpr ViAttr kChannelEnabled = 1250005;
 
 // The rule of id, or the refusal; a forward or dispatch rule is returned.
 const Rule& ruleOf(const Table& table, ViAttr id) {
@@ -256,12 +254,12 @@ ViInt32 Session::getEnabledChannels(ViConstString /*channelName*/, ViAttr /*attr
   // failure, before anything is asked or written.
   if (bufferSize < 0 && value != nullptr) throw std::bad_array_new_length();
   ViInt32 count = 0;
-  GetAttributeViInt32("", kChannelCount, &count);
+  GetAttributeViInt32("", VEXA_ATTR_CHANNEL_COUNT, &count);
   std::string text;
   for (ViInt32 index = 1; index <= count; ++index) {
     const std::string name = channelNameGetter->getChannelName(index);
     ViBoolean enabled = 0;
-    GetAttributeViBoolean(name.c_str(), kChannelEnabled, &enabled);
+    GetAttributeViBoolean(name.c_str(), VEXA_ATTR_CHANNEL_ENABLED, &enabled);
     if (enabled != 1) continue;
     if (!text.empty()) text += ',';
     text += name;

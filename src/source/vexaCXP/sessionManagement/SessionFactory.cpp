@@ -27,14 +27,13 @@
 #include "source/vexaCXP/session/Session.h"
 #include "source/vexaCXP/sessionManagement/SessionRegistry.h"
 #include "source/vexaCXP/startup/StartupObjects.h"
+#include "vexa.h"
 #include "zuslid/deviceFinder/expertNames.h"
 #include "zusstutf8/mbsToUtf8.h"
 
 namespace vexacxp {
 namespace {
 
-constexpr ViAttr kChannelCount = 1050203;  // VEXA_ATTR_CHANNEL_COUNT
-constexpr ViAttr kProductCode = 1100105;   // VEXA_ATTR_PRODUCT_CODE
 constexpr std::int32_t kDebugSessionSettingsAreNotIdentical =
     static_cast<std::int32_t>(0xBFFA8BF0u);
 constexpr std::int32_t kSoftwareFault = static_cast<std::int32_t>(0xBFFA9178u);
@@ -104,7 +103,7 @@ std::vector<std::string> channelNamesOf(const vexa_wrapper::VexaLibraryInterface
                                         const cxp::ChildSessionManagerInterface& children) {
   std::vector<std::string> names;
   for (auto child = children.begin(); child != children.end(); ++child) {
-    const ViInt32 count = readInt32(library, statuses, child->vi, kChannelCount);
+    const ViInt32 count = readInt32(library, statuses, child->vi, VEXA_ATTR_CHANNEL_COUNT);
     for (ViInt32 index = 1; index <= count; ++index) {
       char name[256] = {};
       const ViStatus status = library.vexa_GetChannelName(child->vi, index, sizeof name, name);
@@ -221,7 +220,7 @@ void SessionFactory::create(const vexa_wrapper::VexaLibraryInterface& library,
   std::vector<ViInt32> codes;
   codes.reserve(handles.size());
   for (const ViSession child : handles)
-    codes.push_back(readInt32(library, *statuses, child, kProductCode));
+    codes.push_back(readInt32(library, *statuses, child, VEXA_ATTR_PRODUCT_CODE));
   for (const ViInt32 code : codes)
     if (code != codes.front()) raiseModelsDiffer();
 

@@ -10,19 +10,13 @@
 #include "foundation/OrderedDataWriter.h"
 #include "foundation/StatusCodes.h"
 #include "source/vexaCXP/session/Session.h"
+#include "vexa.h"
 
 namespace vexacxp {
 
 using Library = vexa_wrapper::VexaLibraryInterface;
 
 namespace {
-
-constexpr ViAttr kSimulate = 1050005;
-constexpr ViAttr kSynchronizationRequired = 1100146;
-constexpr ViAttr kSynchronizationEnabled = 1100145;
-constexpr ViAttr kTimebaseRate = 1150088;
-constexpr ViAttr kPhaseDacValue = 1150105;
-constexpr ViAttr kAbsoluteSampleClockOffset = 1150374;
 
 // A child's answer while synchronising: an error leaves with the child's code, a warning is
 // dropped.
@@ -150,7 +144,7 @@ std::vector<ViSession> Session::commitChildren() {
   // The children must run from one timebase rate: the rate's read refuses children that differ,
   // before anything is changed.
   ViReal64 rate = 0.0;
-  GetAttributeViReal64(nullptr, kTimebaseRate, &rate);
+  GetAttributeViReal64(nullptr, VEXA_ATTR_SAMP_CLK_TIMEBASE_RATE, &rate);
   std::vector<ViSession> handles;
   for (auto child = childSessionManager->begin(); child != childSessionManager->end(); ++child) {
     handles.push_back(child->vi);
@@ -169,8 +163,9 @@ void Session::synchronizeChildren(std::vector<ViSession>& handles) {
   bool required = false;
   for (const ViSession child : handles) {
     ViBoolean flag = VI_FALSE;
-    raiseChildError(
-        library.vexa_GetAttributeViBoolean(child, nullptr, kSynchronizationRequired, &flag), 151);
+    raiseChildError(library.vexa_GetAttributeViBoolean(child, nullptr,
+                                                       VEXA_ATTR_SYNCHRONIZATION_REQUIRED, &flag),
+                    151);
     if (flag == VI_TRUE) {
       required = true;
       break;
@@ -179,27 +174,31 @@ void Session::synchronizeChildren(std::vector<ViSession>& handles) {
   if (!required) return;
 
   ViBoolean simulated = VI_FALSE;
-  GetAttributeViBoolean(nullptr, kSimulate, &simulated);
+  GetAttributeViBoolean(nullptr, VEXA_ATTR_SIMULATE, &simulated);
   if (simulated == VI_FALSE) {
     const ViSession first = handles.front();
-    if (iviLibrary.Ivi_AttributeIsAvailable(first, kAbsoluteSampleClockOffset) != VI_FALSE) {
+    if (iviLibrary.Ivi_AttributeIsAvailable(first, VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET) !=
+        VI_FALSE) {
       for (const ViSession child : handles) {
-        raiseChildError(
-            library.vexa_SetAttributeViReal64(child, nullptr, kAbsoluteSampleClockOffset, 0.0),
-            170);
+        raiseChildError(library.vexa_SetAttributeViReal64(
+                            child, nullptr, VEXA_ATTR_ABSOLUTE_SAMPLE_CLOCK_OFFSET, 0.0),
+                        170);
       }
     }
-    if (iviLibrary.Ivi_AttributeIsAvailable(first, kPhaseDacValue) != VI_FALSE) {
+    if (iviLibrary.Ivi_AttributeIsAvailable(first, VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE) !=
+        VI_FALSE) {
       ViInt32 value = 0;
-      raiseChildError(library.vexa_GetAttributeViInt32(first, nullptr, kPhaseDacValue, &value),
+      raiseChildError(library.vexa_GetAttributeViInt32(
+                          first, nullptr, VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE, &value),
                       176);
       for (const ViSession child : handles) {
-        raiseChildError(library.vexa_SetAttributeViInt32(child, nullptr, kPhaseDacValue, value),
+        raiseChildError(library.vexa_SetAttributeViInt32(
+                            child, nullptr, VEXA_ATTR_OSCILLATOR_PHASE_DAC_VALUE, value),
                         179);
       }
     }
   }
-  SetAttributeViBoolean(nullptr, kSynchronizationEnabled, VI_TRUE);
+  SetAttributeViBoolean(nullptr, VEXA_ATTR_SYNCHRONIZATION_ENABLED, VI_TRUE);
   requireMeldFunction(meldLibrary.isAvailable_zuMeld_Synchronize(), "zuMeld_Synchronize");
   const ViStatus status =
       meldLibrary.zuMeld_Synchronize(static_cast<ViUInt32>(handles.size()), handles.data(), 0.0);

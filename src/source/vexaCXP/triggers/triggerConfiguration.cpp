@@ -8,14 +8,11 @@
 #include "source/vexaCXP/session/Session.h"
 #include "source/vexaCXP/triggers/migrateTriggerMaster.h"
 #include "source/vexaCXP/triggers/sendSoftwareTrigger.h"
+#include "vexa.h"
 
 namespace vexacxp {
 
 using Library = vexa_wrapper::VexaLibraryInterface;
-
-namespace {
-constexpr ViAttr kTriggerDelay = 1250015;
-}  // namespace
 
 template <class... Args>
 void Session::configureOnMaster(ViStatus (Library::*function)(ViSession, Args...) const,
@@ -38,7 +35,7 @@ void Session::configureMigrating(ViStatus (Library::*function)(ViSession, ViCons
   migrateTriggerMaster(source, *childSessionManager, *triggerMaster, *selectors.pinOrChannel,
                        *selectors.terminal);
   configureOnMaster<ViConstString, Args...>(function, source, args...);
-  SetAttributeViReal64("", kTriggerDelay, delay);
+  SetAttributeViReal64("", VEXA_ATTR_TRIGGER_DELAY_TIME, delay);
 }
 
 ViInt32 Session::ConfigureTriggerEdge(ViConstString triggerSource, ViReal64 level, ViInt32 slope,
@@ -121,7 +118,7 @@ ViInt32 Session::ConfigureTriggerSoftware(ViReal64 holdoff, ViReal64 delay) {
 
 ViInt32 Session::ConfigureTriggerImmediate() {
   configureOnMaster<>(&Library::vexa_ConfigureTriggerImmediate);
-  SetAttributeViReal64("", kTriggerDelay, 0.0);
+  SetAttributeViReal64("", VEXA_ATTR_TRIGGER_DELAY_TIME, 0.0);
   return 0;
 }
 
