@@ -20,6 +20,12 @@
 
 namespace testsupport {
 
+#ifdef VEXA_TEST_SANITIZER_HEAP
+constexpr bool kSanitizedHeap = true;
+#else
+constexpr bool kSanitizedHeap = false;
+#endif
+
 inline std::size_t heapInUse() {
 #ifdef VEXA_TEST_SANITIZER_HEAP
   return __sanitizer_get_current_allocated_bytes();

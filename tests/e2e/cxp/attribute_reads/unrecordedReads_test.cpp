@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <string>
 
 #include "HeapInUse.h"
 #include "vexa.h"
@@ -13,8 +12,11 @@
 namespace unrecorded {
 
 constexpr int kWarmUpReads = 1000;
+// A sanitizer's build runs the multi-instrument frame over a hundred times slower; a tenth of the
+// reads there still shows a log of some hundred bytes an entry.
 constexpr int kReads = 100000;
-// Far below one byte per read: a log entry costs about a hundred.
+constexpr int kSanitizedMultiReads = 10000;
+// At most a few bytes per read, far below one log entry.
 constexpr std::size_t kAllowedGrowth = 64 * 1024;
 
 TEST(UnrecordedReads, PollingAnAttributeKeepsNothingPerCall) {
@@ -22,9 +24,11 @@ TEST(UnrecordedReads, PollingAnAttributeKeepsNothingPerCall) {
     const char* resource;
     const char* options;
     const char* channel;
+    int reads;
   } cases[] = {
-      {"Scope1", "", "0"},
-      {"DevA,DevB", "Simulate=1,DriverSetup=Model:3470", "DevA/0,DevB/0"},
+      {"Scope1", "", "0", kReads},
+      {"DevA,DevB", "Simulate=1,DriverSetup=Model:3470", "DevA/0,DevB/0",
+       testsupport::kSanitizedHeap ? kSanitizedMultiReads : kReads},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.resource);
@@ -41,10 +45,10 @@ TEST(UnrecordedReads, PollingAnAttributeKeepsNothingPerCall) {
     // Whatever the first reads set up once (caches, thread-local records) is not per call.
     EXPECT_EQ(0, poll(kWarmUpReads));
     const std::size_t before = testsupport::heapInUse();
-    EXPECT_EQ(0, poll(kReads));
+    EXPECT_EQ(0, poll(c.reads));
     const std::size_t after = testsupport::heapInUse();
     EXPECT_LE(after, before + kAllowedGrowth)
-        << (after - before) / kReads << " bytes per read kept";
+        << (after - before) / c.reads << " bytes per read kept over " << c.reads << " reads";
     EXPECT_EQ(VI_SUCCESS, vexa_close(vi));
   }
 }
