@@ -266,10 +266,13 @@ class Fixture {
   std::map<std::string, int> notMade;
 
  private:
+  // The digitizer records calls only while asked to: here, while run runs.
   template <class Run>
   std::vector<ChildCall> record(Run run) {
     resetLog();
+    control<vexa_device_setRecording_fn>("setRecording")(1);
     run();
+    control<vexa_device_setRecording_fn>("setRecording")(0);
     std::vector<ChildCall> calls;
     for (const DigitizerCall& logged : DigitizerLog(digitizer(), "vexaDMF_").calls()) {
       calls.push_back(childCall(logged));

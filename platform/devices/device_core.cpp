@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device_standin.h"
@@ -48,6 +50,15 @@ struct State {
 };
 
 std::atomic<int> openSessions{0};
+
+// Off unless a test asks for the log (device_standin.h): a program that polls the digitizer for
+// hours keeps nothing per call and takes no lock for a log.
+bool recordingAtLoad() {
+  const char* setting = std::getenv("VEXA_DEVICE_STANDIN_RECORD");
+  return setting != nullptr && std::strcmp(setting, "1") == 0;
+}
+std::atomic<bool> recording{recordingAtLoad()};
+
 std::atomic<std::string (*)(ViSession)> resourceOfHandle{nullptr};
 
 ResourceSettings& settingsOf(State& s, const char* resource) {
@@ -78,6 +89,8 @@ void copyCut(const std::string& text, char* out, int size) {
 
 }  // namespace
 
+bool recordsCalls() { return recording.load(std::memory_order_relaxed); }
+
 Switch Call::finish() {
   State& s = state();
   Switch sw;
@@ -85,10 +98,13 @@ Switch Call::finish() {
   int toThrow = VEXA_DEVICE_THROW_NOTHING;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    s.calls.push_back(Record{name_, args_, now.tv_sec * 1000000000LL + now.tv_nsec, fields_,
-                             static_cast<unsigned long long>(pthread_self())});
+    if (recorded_) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      s.calls.push_back(Record{name_, std::move(args_), now.tv_sec * 1000000000LL + now.tv_nsec,
+                               std::move(fields_),
+                               static_cast<unsigned long long>(pthread_self())});
+    }
     auto it = s.statuses.find(name_);
     if (it != s.statuses.end()) sw = Switch{it->second, true, nullptr};
     auto sl = s.sleeps.find(name_);
@@ -258,6 +274,8 @@ ViStatus setStatus(const char* name, ViStatus status) {
 }
 
 void setCalibrationPassword(const char* password) { vexadevice::setCalibrationPassword(password); }
+
+void setRecording(int on) { recording.store(on != 0, std::memory_order_relaxed); }
 
 void reset() {
   std::lock_guard<std::mutex> lock(state().mutex);

@@ -33,11 +33,16 @@ struct CallFields {
   std::string options;
 };
 
+// Whether calls are recorded from now on (device_standin.h, standin_setRecording).
+bool recordsCalls();
+
 class Call {
  public:
-  explicit Call(const char* name) : name_(name) {}
+  // An unrecorded call keeps nothing of its arguments: the log is the arguments' only reader.
+  explicit Call(const char* name) : name_(name), recorded_(recordsCalls()) {}
 
   void arg(const char* name, const char* text) {
+    if (!recorded_) return;
     keepText(name, text);
     args_ += name;
     args_ += '=';
@@ -55,6 +60,7 @@ class Call {
   // Integers in decimal; floating-point values in hexadecimal ("%a"), so that every bit shows.
   template <class T>
   typename std::enable_if<std::is_arithmetic<T>::value>::type arg(const char* name, T value) {
+    if (!recorded_) return;
     // Integers are shown exactly, whatever their width: a 64-bit value may not fit a double's
     // conversion back to long long.
     const std::string shown =
@@ -73,12 +79,14 @@ class Call {
   }
   template <class T>
   void arg(const char* name, T* pointer) {
+    if (!recorded_) return;
     args_ += name;
     args_ += pointer == nullptr ? "=null;" : "=ptr;";
   }
 
   // The 16-byte aggregate by its two halves, so that every bit can be compared.
   void arg(const char* name, const vexa_value128& value) {
+    if (!recorded_) return;
     char text[48];
     std::snprintf(text, sizeof text, "={0x%016llx,0x%016llx};",
                   static_cast<unsigned long long>(value.low),
@@ -89,12 +97,13 @@ class Call {
 
   template <class T>
   typename std::enable_if<std::is_class<T>::value>::type arg(const char* name, const T&) {
+    if (!recorded_) return;
     args_ += name;
     args_ += "=record;";
   }
 
-  // Records the call, then applies the switches of its name (sleep, throw) and returns the
-  // status a test set for it.
+  // Records the call (when calls are recorded), then applies the switches of its name (sleep,
+  // throw) and returns the status a test set for it.
   Switch finish();
   // Records the call, then lets the device's body act on the switch.
   template <class Body>
@@ -108,6 +117,7 @@ class Call {
   void keepNumber(const char* name, double value, const char* integerText);
 
   const char* name_;
+  bool recorded_;
   std::string args_;
   CallFields fields_;
 };
@@ -202,6 +212,7 @@ void setCalibrationPassword(const char* password);
 namespace control {
 ViStatus setStatus(const char* name, ViStatus status);
 void setCalibrationPassword(const char* password);
+void setRecording(int on);
 void reset();
 ViStatus setSleep(const char* name, int milliseconds);
 ViStatus setThrow(const char* name, int what);
@@ -243,6 +254,7 @@ ViStatus setResourceActualSamples(const char* resource, const char* channel, ViI
   VEXA_DEVICE_CONTROL(prefix, ViStatus, setStatus, (const char* name, ViStatus status),          \
                       (name, status))                                                            \
   VEXA_DEVICE_CONTROL(prefix, void, setCalibrationPassword, (const char* password), (password))  \
+  VEXA_DEVICE_CONTROL(prefix, void, setRecording, (int on), (on))                                \
   VEXA_DEVICE_CONTROL(prefix, void, reset, (void), ())                                           \
   VEXA_DEVICE_CONTROL(prefix, ViStatus, setSleep, (const char* name, int milliseconds),          \
                       (name, milliseconds))                                                      \

@@ -21,8 +21,9 @@
  * (for instance <build>/devices/standard/libvexadmf2u.so); tests put the directory on the loader
  * path in their CTest environment.
  *
- * Every body first records the call (name and arguments, in call order), then applies the
- * switches set for its name: it sleeps, then throws (std::runtime_error or an int) when told to.
+ * Every body first records the call (name and arguments, in call order) when calls are recorded,
+ * then applies the switches set for its name: it sleeps, then throws (std::runtime_error or an
+ * int) when told to.
  * What it answers then depends on the device the build gives it:
  *
  * The recording device (sets "standard" and "three"): every name answers the status a test set
@@ -53,12 +54,21 @@
  * records passed by value as "record", except the 16-byte value of the private DPP family,
  * written as its two halves in hexadecimal, low first: "pair1={0x...,0x...};".
  *
+ * Recording is off unless a test asks for it, so that a program using the installed plug-ins
+ * keeps nothing per call and takes no lock for a log. It is on from the library's loading when
+ * the environment holds VEXA_DEVICE_STANDIN_RECORD=1 then (the tests' shared support sets it in
+ * every test process); <prefix>standin_setRecording turns it on or off from then on. Only
+ * recorded calls are in the log below (standin_callCount ... standin_callInfo).
+ *
  * Controls, exported by every variant under the variant's prefix, so that copies loaded with
  * RTLD_GLOBAL never answer for each other (the library is linked -Bsymbolic as well). A test may
  * dlopen a variant first to set statuses before libvexa asks for it:
  *
  *   ViStatus <prefix>standin_setStatus(const char* name, ViStatus status)  status of a name; 0
  *   void     <prefix>standin_reset(void)          forgets calls, statuses and the close pointer
+ *                                   (whether calls are recorded stays as it is)
+ *   void     <prefix>standin_setRecording(int on)  non-zero: calls are recorded from now on;
+ *                                   0: no longer (the calls recorded so far stay)
  *   int      <prefix>standin_callCount(void)      calls recorded so far
  *   int      <prefix>standin_countOf(const char* name)   calls of one name
  *   int      <prefix>standin_callAt(int index, char* name, int nameSize, char* args,
@@ -162,6 +172,7 @@
 
 typedef ViStatus (*vexa_device_setStatus_fn)(const char* name, ViStatus status);
 typedef void (*vexa_device_reset_fn)(void);
+typedef void (*vexa_device_setRecording_fn)(int on);
 typedef int (*vexa_device_callCount_fn)(void);
 typedef int (*vexa_device_countOf_fn)(const char* name);
 typedef int (*vexa_device_callAt_fn)(int index, char* name, int nameSize, char* args, int argsSize);

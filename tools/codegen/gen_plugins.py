@@ -314,7 +314,8 @@ CONTROLS = ["standin_setStatus", "standin_reset", "standin_callCount", "standin_
             "standin_setResourcePreset", "standin_setResourceFillPattern",
             "standin_setResourceState", "standin_setResourceAcquisitionsComplete",
             "standin_setResourceSelfTest", "standin_setResourceSilent",
-            "standin_setResourceStartTimestamp", "standin_setResourceActualSamples"]
+            "standin_setResourceStartTimestamp", "standin_setResourceActualSamples",
+            "standin_setRecording"]
 
 
 def device_map(doc, variant, prefix, decoy):

@@ -87,6 +87,26 @@ TEST(DeviceStandin, RecordsNullTextsAndPointersAndAnswersEachNamesStatus) {
             "value=\"x\";)");
 }
 
+// The tests' support asks for the log from the start; a call made while recording is off still
+// answers its switches but leaves no entry.
+TEST(DeviceStandin, RecordsOnlyWhileRecordingIsOn) {
+  Device d("standard");
+  auto setRecording = d.fn<vexa_device_setRecording_fn>("vexaDMF_standin_setRecording");
+  auto close = d.fn<CloseFn>("vexaDMF_close");
+  d.setStatus("close", 0x3FFA0004);
+  EXPECT_EQ(close(1), 0x3FFA0004);
+  setRecording(0);
+  EXPECT_EQ(close(2), 0x3FFA0004);
+  d.reset();  // keeps recording off
+  d.setStatus("close", 0x3FFA0005);
+  EXPECT_EQ(close(3), 0x3FFA0005);
+  EXPECT_EQ(d.count(), 0);
+  setRecording(1);
+  EXPECT_EQ(close(4), 0x3FFA0005);
+  ASSERT_EQ(d.count(), 1);
+  EXPECT_EQ(d.args(0), "close(vi=4;)");
+}
+
 TEST(DeviceStandin, CopiesLoadedTogetherKeepTheirOwnControlsAndRecords) {
   Device full("standard");
   Device three("three");
