@@ -472,23 +472,26 @@ class RatioReporter : public benchsupport::BestRunReporter {
                 f.importCalls.size());
     for (const auto& other : f.notMade)
       std::printf("  not made again: %s (%d)\n", other.first.c_str(), other.second);
-    ratio("export", "the session's round trips", "Export/real_time", "ExportRoundTrips/real_time");
-    ratio("import", "the session's round trips", "Import/real_time", "ImportRoundTrips/real_time");
+    constexpr const char* kTarget = " (target: at most 1.20)";
+    ratio("export", "the session's round trips", "Export/real_time", "ExportRoundTrips/real_time",
+          kTarget);
+    ratio("import", "the session's round trips", "Import/real_time", "ImportRoundTrips/real_time",
+          kTarget);
+    // What the session's dispatch adds on top of the instruments: shown, with no target.
     ratio("export", "its calls on the children alone", "Export/real_time",
-          "ExportChildCalls/real_time");
+          "ExportChildCalls/real_time", "");
     ratio("import", "its calls on the children alone", "Import/real_time",
-          "ImportChildCalls/real_time");
+          "ImportChildCalls/real_time", "");
   }
 
  private:
-  void ratio(const char* what, const char* against, const char* whole, const char* roundTrips) {
+  void ratio(const char* what, const char* against, const char* whole, const char* yardstick,
+             const char* target) {
     const double* a = realTime(whole);
-    const double* b = realTime(roundTrips);
+    const double* b = realTime(yardstick);
     if (a == nullptr || b == nullptr) return;
-    std::printf(
-        "whole %s against %s: %.2f ms / %.2f ms = %.2f x (target: at most 1.20); the rest %.2f "
-        "ms\n",
-        what, against, *a, *b, *a / *b, *a - *b);
+    std::printf("whole %s against %s: %.2f ms / %.2f ms = %.2f x%s; the rest %.2f ms\n", what,
+                against, *a, *b, *a / *b, target, *a - *b);
   }
 };
 

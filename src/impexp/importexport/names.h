@@ -10,7 +10,8 @@
 
 namespace impexp {
 
-// The IVI inherent options (1050002 to 1050007 and 1050021): never part of a configuration.
+// The IVI inherent options (range check, query instrument status, cache, simulate, record
+// coercions, driver setup, interchange check): never part of a configuration.
 bool isInherentOptionAttribute(std::uint32_t id);
 
 // Exactly one "/" anywhere; no trimming.
